@@ -1,0 +1,105 @@
+#include "platform/clock.h"
+
+#include <chrono>
+#include <cmath>
+
+#include "platform/host/host.h"
+#include "platform/machine.h"
+#include "platform/service.h"
+
+namespace {
+
+using Steady = std::chrono::steady_clock;
+
+struct ClockState {
+    bool is_virtual = false;
+    double start_ticks = 0;      // ticks since midnight at start, with the fraction
+    int64_t sixteenths = 0;      // virtual time since start, in 1/16 tick
+    Steady::time_point started = Steady::now();
+    double speed = 1;
+    int64_t last_read_tick = -1;
+    uint64_t last_read_writes = 0;
+};
+
+ClockState clock_state;
+
+double real_elapsed_ticks() {
+    std::chrono::duration<double> elapsed = Steady::now() - clock_state.started;
+    return elapsed.count() * clock_state.speed * pit_tick_rate_hz;
+}
+
+// Ticks since midnight with the fraction, before the midnight wrap.
+double exact_ticks() {
+    if (clock_state.is_virtual) return clock_state.start_ticks + clock_state.sixteenths / 16.0;
+    return clock_state.start_ticks + real_elapsed_ticks();
+}
+
+int64_t tick_counter() {
+    auto whole = static_cast<int64_t>(std::floor(exact_ticks()));
+    return whole % ticks_per_day;
+}
+
+// One read of the clock by the program: virtual time moves on; the real clock sleeps to the next
+// tick boundary when the program spins on an unchanged clock with nothing drawn.
+int64_t read_counter() {
+    if (clock_state.is_virtual) {
+        ++clock_state.sixteenths;
+        service_point();
+        return tick_counter();
+    }
+    service_point();
+    int64_t now = tick_counter();
+    if (now == clock_state.last_read_tick && machine.screen_writes == clock_state.last_read_writes) {
+        host().wait_input(microseconds_to_next_tick());
+        service_point();
+        now = tick_counter();
+    }
+    clock_state.last_read_tick = now;
+    clock_state.last_read_writes = machine.screen_writes;
+    return now;
+}
+
+}  // namespace
+
+void start_clock(bool virtual_clock, double start_seconds, double speed) {
+    clock_state = ClockState{};
+    clock_state.is_virtual = virtual_clock;
+    clock_state.speed = speed;
+    if (!virtual_clock) {
+        auto now = std::chrono::system_clock::now();
+        std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+        std::tm local{};
+        localtime_r(&seconds, &local);
+        auto fraction = now - std::chrono::system_clock::from_time_t(seconds);
+        start_seconds = local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec +
+                        std::chrono::duration<double>(fraction).count();
+    }
+    clock_state.start_ticks = start_seconds * pit_tick_rate_hz;
+}
+
+int64_t ticks_since_start() {
+    return static_cast<int64_t>(std::floor(exact_ticks())) -
+           static_cast<int64_t>(std::floor(clock_state.start_ticks));
+}
+
+void advance_idle_time() {
+    if (clock_state.is_virtual) ++clock_state.sixteenths;
+}
+
+bool clock_is_virtual() { return clock_state.is_virtual; }
+
+int64_t microseconds_to_next_tick() {
+    if (clock_state.is_virtual) return 0;
+    double ticks = exact_ticks();
+    double to_next = std::floor(ticks) + 1 - ticks;
+    return static_cast<int64_t>(to_next / (pit_tick_rate_hz * clock_state.speed) * 1e6) + 1;
+}
+
+int tick_byte() { return static_cast<int>(read_counter() & 0xFF); }
+
+float clock_seconds() {
+    // Hundredths from the tick count, as DOS derives the time of day from it.
+    int64_t ticks = read_counter();
+    int64_t hundredths = ticks * 65536 * 100 / 1193182;
+    return static_cast<float>(hundredths / 100.0);
+}

@@ -1,0 +1,57 @@
+// The machine as the platform keeps it: the mode, the index framebuffer, the palette, the text
+// grid, the cursor and the current point. Hosts read it to show the screen; the programs never
+// see it. Drawing only stores into it and counts the change in screen_writes.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "platform/screen.h"
+
+struct Rgb6 {
+    uint8_t red = 0;
+    uint8_t green = 0;
+    uint8_t blue = 0;
+};
+
+struct TextCell {
+    uint8_t character = ' ';
+    uint8_t attribute = 0x07;  // background << 4 | foreground, bit 7 blink
+};
+
+inline constexpr int max_width = 640;
+inline constexpr int max_height = 480;
+inline constexpr int max_text_columns = 80;
+inline constexpr int max_text_rows = 30;
+
+struct Machine {
+    ScreenMode mode = ScreenMode::text_80x25;
+    int width = 0;           // pixels of the graphics modes; 0 in text mode
+    int height = 0;
+    int colour_mask = 0xFF;  // the colour bits that count in this mode
+    int text_columns = 80;
+    int text_rows = 25;
+    int glyph_height = 16;   // pixels a text row takes in the graphics modes
+
+    std::array<uint8_t, max_width * max_height> pixels{};  // row-major, width a row
+    std::array<Rgb6, 256> palette{};
+    std::array<TextCell, max_text_columns * max_text_rows> text{};  // text_columns a row
+
+    int cursor_row = 1;      // from 1
+    int cursor_column = 1;   // from 1; text_columns + 1 means a wrap is pending
+    int text_colour = 15;
+    int stroke_colour = 15;
+    double current_x = 0;
+    double current_y = 0;
+
+    // Counts every change of what the screen shows (pixels, palette, text, mode).
+    uint64_t screen_writes = 0;
+    // Counts palette writes alone, so a host can re-colour without re-reading pixels.
+    uint64_t palette_writes = 0;
+};
+
+extern Machine machine;
+
+inline TextCell& text_cell(int row, int column) {
+    return machine.text[(row - 1) * machine.text_columns + (column - 1)];
+}

@@ -1,0 +1,172 @@
+#include "platform/options.h"
+
+#include <charconv>
+#include <cstdlib>
+
+namespace {
+
+HostOptions current_options;
+
+bool parse_int(std::string_view text, int64_t& value) {
+    if (text.empty()) return false;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && end == text.data() + text.size();
+}
+
+bool parse_real(std::string_view text, double& value) {
+    if (text.empty() || text.size() > 32) return false;
+    std::string copy(text);
+    char* end = nullptr;
+    value = std::strtod(copy.c_str(), &end);
+    return end == copy.c_str() + copy.size() && value == value;
+}
+
+bool parse_key_name(std::string_view name, ScriptedKey& key) {
+    struct Named {
+        std::string_view name;
+        uint8_t ascii;
+        uint8_t scan;
+    };
+    static constexpr Named named[] = {
+        {"Space", ' ', 0x39}, {"Esc", 27, 0x01},  {"Enter", 13, 0x1C}, {"Comma", ',', 0x33},
+        {"Up", 0, 'H'},       {"Down", 0, 'P'},   {"Left", 0, 'K'},    {"Right", 0, 'M'},
+        {"Backspace", 8, 0x0E}, {"Tab", 9, 0x0F},
+    };
+    for (const Named& n : named) {
+        if (name == n.name) {
+            key.ascii = n.ascii;
+            key.scan = n.scan;
+            return true;
+        }
+    }
+    if (name.size() != 1) return false;
+    key.ascii = static_cast<uint8_t>(name[0]);
+    key.scan = 0;
+    return key.ascii >= 32 && key.ascii < 127;
+}
+
+bool parse_display(std::string_view value, DisplayKind& display) {
+    if (value == "window") display = DisplayKind::window;
+    else if (value == "fullscreen") display = DisplayKind::fullscreen;
+    else if (value == "terminal") display = DisplayKind::terminal;
+    else if (value == "none") display = DisplayKind::none;
+    else return false;
+    return true;
+}
+
+// Applies one "--name=value" option; returns the error message or "".
+std::string apply_option(std::string_view name, std::string_view value, bool has_value,
+                         HostOptions& options) {
+    auto bad = [&](std::string_view why) {
+        return "option --" + std::string(name) + ": " + std::string(why);
+    };
+    if (name == "help" || name == "version") {
+        if (has_value) return bad("takes no value");
+        (name == "help" ? options.help : options.version) = true;
+        return "";
+    }
+    if (!has_value || value.empty()) return bad("needs a value");
+    int64_t number = 0;
+    double real = 0;
+    if (name == "display") {
+        if (!parse_display(value, options.display))
+            return bad("must be window, fullscreen, terminal or none");
+    } else if (name == "scale") {
+        if (!parse_int(value, number) || number < 1 || number > 16)
+            return bad("must be a whole number from 1 to 16");
+        options.scale = static_cast<int>(number);
+    } else if (name == "clock") {
+        if (value != "real" && value != "virtual") return bad("must be real or virtual");
+        options.virtual_clock = value == "virtual";
+    } else if (name == "time") {
+        if (!parse_time(value, options.start_seconds)) return bad("must be HH:MM:SS.hh");
+    } else if (name == "keys") {
+        if (!parse_keys(value, options.keys)) return bad("must be a list of TICK:KEY");
+    } else if (name == "run-ticks") {
+        if (!parse_int(value, number) || number < 0) return bad("must be a whole number of ticks");
+        options.run_ticks = number;
+    } else if (name == "snapshot") {
+        options.snapshot = value;
+    } else if (name == "text-dump") {
+        options.text_dump = value;
+    } else if (name == "record") {
+        options.record = value;
+    } else if (name == "speed") {
+        if (!parse_real(value, real) || real < 0.1 || real > 100)
+            return bad("must be a number from 0.1 to 100");
+        options.speed = real;
+    } else {
+        return "unknown option --" + std::string(name);
+    }
+    return "";
+}
+
+}  // namespace
+
+bool parse_time(std::string_view text, double& seconds) {
+    // HH:MM:SS or HH:MM:SS.hh
+    if (text.size() != 8 && text.size() != 11) return false;
+    auto digits = [&](size_t at, int& value) {
+        if (!std::isdigit(static_cast<unsigned char>(text[at])) ||
+            !std::isdigit(static_cast<unsigned char>(text[at + 1])))
+            return false;
+        value = (text[at] - '0') * 10 + (text[at + 1] - '0');
+        return true;
+    };
+    int hours = 0, minutes = 0, secs = 0, hundredths = 0;
+    if (!digits(0, hours) || text[2] != ':' || !digits(3, minutes) || text[5] != ':' ||
+        !digits(6, secs))
+        return false;
+    if (text.size() == 11 && (text[8] != '.' || !digits(9, hundredths))) return false;
+    if (hours > 23 || minutes > 59 || secs > 59) return false;
+    seconds = hours * 3600.0 + minutes * 60.0 + secs + hundredths / 100.0;
+    return true;
+}
+
+bool parse_keys(std::string_view list, std::vector<ScriptedKey>& keys) {
+    std::vector<ScriptedKey> parsed;
+    size_t start = 0;
+    while (start <= list.size()) {
+        size_t colon = list.find(':', start);
+        if (colon == std::string_view::npos) return false;
+        // A key may itself be a comma only through its name, so the item ends at the next comma
+        // after the first character of the key.
+        size_t end = colon + 1 < list.size() ? list.find(',', colon + 2) : std::string_view::npos;
+        if (end == std::string_view::npos) end = list.size();
+        ScriptedKey key;
+        if (!parse_int(list.substr(start, colon - start), key.tick) || key.tick < 0) return false;
+        if (!parse_key_name(list.substr(colon + 1, end - colon - 1), key)) return false;
+        parsed.push_back(key);
+        start = end + 1;
+        if (end == list.size()) break;
+    }
+    if (parsed.empty()) return false;
+    for (size_t i = 1; i < parsed.size(); ++i)
+        if (parsed[i].tick < parsed[i - 1].tick) return false;
+    keys = std::move(parsed);
+    return true;
+}
+
+std::string parse_host_options(int argc, char** argv, HostOptions& options) {
+    int i = 1;
+    for (; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        if (arg == "--") {
+            ++i;
+            break;
+        }
+        if (arg.substr(0, 2) != "--") break;
+        std::string_view body = arg.substr(2);
+        size_t equals = body.find('=');
+        bool has_value = equals != std::string_view::npos;
+        std::string_view name = has_value ? body.substr(0, equals) : body;
+        std::string_view value = has_value ? body.substr(equals + 1) : std::string_view();
+        std::string error = apply_option(name, value, has_value, options);
+        if (!error.empty()) return error;
+    }
+    for (; i < argc; ++i) options.tail.emplace_back(argv[i]);
+    current_options = options;
+    return "";
+}
+
+const HostOptions& host_options() { return current_options; }

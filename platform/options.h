@@ -1,0 +1,42 @@
+// The host options that come before a program's own command tail.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/host/host.h"
+
+struct ScriptedKey {
+    int64_t tick = 0;   // ticks after start at which the key enters the buffer
+    uint8_t ascii = 0;  // 0 for an extended key
+    uint8_t scan = 0;
+};
+
+struct HostOptions {
+    DisplayKind display = DisplayKind::automatic;
+    int scale = 1;
+    bool virtual_clock = false;
+    double start_seconds = 0;  // time of day at start for the virtual clock
+    std::vector<ScriptedKey> keys;
+    std::optional<int64_t> run_ticks;
+    std::string snapshot;
+    std::string text_dump;
+    std::string record;
+    double speed = 1;
+    bool help = false;
+    bool version = false;
+    std::vector<std::string> tail;  // what command_argument sees
+};
+
+// Fills options from argv[1..]; returns an error message naming the option, or "" on success.
+std::string parse_host_options(int argc, char** argv, HostOptions& options);
+// "TICK:KEY,TICK:KEY,..." with KEY one character or Space, Esc, Enter, Comma, Up, Down, Left, Right.
+bool parse_keys(std::string_view list, std::vector<ScriptedKey>& keys);
+// "HH:MM:SS.hh" (the hundredths may be left out) into seconds since midnight.
+bool parse_time(std::string_view text, double& seconds);
+
+// The options the running program was started with.
+const HostOptions& host_options();

@@ -1,0 +1,36 @@
+// The command line, the end of a program and the error stop.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The platform's texts for a failing call.
+enum class PlatformError {
+    file_not_found,
+    path_not_found,
+    input_past_end,
+    illegal_function_call,
+    subscript_out_of_range,
+    out_of_memory,
+    disk_full,
+};
+
+std::string_view error_text(PlatformError error);
+
+// The command tail: leading blanks skipped, a-z turned to A-Z; "" when there is none.
+std::string command_argument();
+
+// Ends the program; the display returns to the mode the program started in.
+[[noreturn]] void end_program();
+// Stops the program with the error report "PROGRAM: TEXT: what" and exit status 1.
+[[noreturn]] void error_stop(PlatformError error, std::string_view what = {});
+
+struct ProgramInfo {
+    const char* name;      // "tavik"
+    const char* usage;     // the argument part of the usage line, e.g. "LANGUAGE-FILE"
+    const char* summary;   // one line for --help
+    void (*entry)();       // the program itself; never returns normally
+};
+
+// Parses the host options, starts the host, runs the program and returns the exit status.
+int run_program(int argc, char** argv, const ProgramInfo& info);

@@ -1,0 +1,4 @@
+// Not built yet: the effect runs nothing.
+#include "tavik/effects/effects.h"
+
+void run_pulsing_boxes() {}

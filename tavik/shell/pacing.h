@@ -1,0 +1,14 @@
+// Frame pacing on the clock tick, and the keys every effect obeys.
+#pragma once
+
+#include <cstdint>
+
+enum class KeyOutcome { keep_going, end_effect };
+
+inline constexpr int16_t no_tick_target = -1;
+extern int16_t tick_target;
+
+void set_tick_target(int16_t n);
+bool tick_target_reached();
+void wait_tick_target();
+KeyOutcome effect_key_check();
