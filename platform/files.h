@@ -21,3 +21,6 @@ void read_item(int channel, float& number);
 void read_item(int channel, std::string& text);
 // A line end is CR LF.
 void write_text(int channel, std::string_view text, bool line_end);
+
+// Where the last item read on a channel came from, for error reports: "tavik.cfg, item 7".
+std::string last_item_place(int channel);
