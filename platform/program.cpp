@@ -94,6 +94,8 @@ int finish_run(const ProgramInfo& info, int status) {
     return status;
 }
 
+}  // namespace
+
 void reset_machine() {
     machine = Machine{};
     set_mode(ScreenMode::text_80x25);
@@ -103,7 +105,7 @@ void reset_machine() {
     next_scripted_key = 0;
 }
 
-}  // namespace
+std::string_view last_error_report() { return error_report; }
 
 std::string_view error_text(PlatformError error) {
     switch (error) {

@@ -11,6 +11,12 @@ struct ProgramEnd {
     int status = 0;
 };
 
+// Back to the machine a program starts on: text mode, empty key buffer, the random generator's
+// starting state, no scripted key delivered yet. Tests call it before each case.
+void reset_machine();
+// The error report of the last error stop, without the program's name.
+std::string_view last_error_report();
+
 // Puts a key into the keyboard buffer; a full buffer refuses it, as the BIOS does.
 void push_key(uint8_t ascii, uint8_t scan);
 void clear_key_buffer();
