@@ -1,0 +1,108 @@
+#include "tavik/config/effect_table.h"
+
+#include <cmath>
+#include <string>
+
+#include "platform/files.h"
+#include "platform/numbers.h"
+#include "platform/program.h"
+#include "platform/random.h"
+
+std::array<EffectRecord, max_effect_records + 1> effect_table{};
+int16_t effect_count = 0;
+int16_t pause_ticks = 0;
+int16_t free_running = 0;
+std::array<int16_t, weighted_list_size> weighted_list{};
+int16_t weighted_count = 0;
+
+namespace {
+
+constexpr const char* config_file = "tavik.cfg";
+constexpr int config_channel = 1;
+
+[[noreturn]] void refuse_item(PlatformError error, const std::string& why) {
+    error_stop(error, last_item_place(config_channel) + ": " + why);
+}
+
+// A value that does not fit 16 bits would wrap into a different number, so it is refused.
+int16_t checked_int16(long value) {
+    if (value < INT16_MIN || value > INT16_MAX)
+        refuse_item(PlatformError::illegal_function_call,
+                    "value " + std::to_string(value) + " outside -32768..32767");
+    return static_cast<int16_t>(value);
+}
+
+int16_t read_config_number() {
+    float item = 0;
+    read_item(config_channel, item);
+    if (!std::isfinite(item))
+        refuse_item(PlatformError::illegal_function_call, "not a finite number");
+    return checked_int16(round_even(item));
+}
+
+void read_record(EffectRecord& record, long& weight_sum) {
+    record.weight = read_config_number();
+    if (record.weight > 0) weight_sum += record.weight;
+    if (weight_sum > weighted_list_size)
+        refuse_item(PlatformError::subscript_out_of_range,
+                    "weight sum above " + std::to_string(weighted_list_size));
+    record.clear_before = read_config_number();
+    record.clear_after = read_config_number();
+    record.iter_min = read_config_number();
+    int16_t highest = read_config_number();
+    record.iter_span = checked_int16(static_cast<long>(highest) - record.iter_min);
+    record.iter_scale = read_config_number();
+    record.iter_cap = read_config_number();
+}
+
+}  // namespace
+
+void load_configuration() {
+    open_text_file(config_file, config_channel, FileMode::reading);
+    effect_count = read_config_number();
+    if (effect_count < 0 || effect_count > max_effect_records)
+        refuse_item(PlatformError::subscript_out_of_range,
+                    "effect count " + std::to_string(effect_count) + " outside 0.." +
+                        std::to_string(max_effect_records));
+    pause_ticks = read_config_number();
+    free_running = read_config_number();
+    long weight_sum = 0;
+    for (int k = 1; k <= effect_count; ++k) read_record(effect_table[k], weight_sum);
+    close_file(config_channel);
+}
+
+void write_config_number(int16_t value, bool last) {
+    write_text(config_channel, std::to_string(value) + (last ? "" : ","), last);
+}
+
+void save_configuration() {
+    open_text_file(config_file, config_channel, FileMode::writing);
+    write_config_number(effect_count, false);
+    write_config_number(pause_ticks, false);
+    write_config_number(free_running, true);
+    for (int k = 1; k <= effect_count; ++k) {
+        const EffectRecord& record = effect_table[k];
+        write_config_number(record.weight, false);
+        write_config_number(record.clear_before, false);
+        write_config_number(record.clear_after, false);
+        write_config_number(record.iter_min, false);
+        write_config_number(static_cast<int16_t>(record.iter_min + record.iter_span), false);
+        write_config_number(record.iter_scale, false);
+        write_config_number(record.iter_cap, true);
+    }
+    close_file(config_channel);
+}
+
+void build_weighted_list() {
+    weighted_count = 0;
+    // The settings screen can raise weights past what the loader allowed: the list stops full.
+    for (int16_t k = 1; k <= effect_count; ++k)
+        for (int n = 1; n <= effect_table[k].weight && weighted_count < weighted_list_size; ++n)
+            weighted_list[weighted_count++] = k;
+}
+
+int16_t iteration_count(int k) {
+    const EffectRecord& record = effect_table[k];
+    double r = std::floor(static_cast<double>(random_unit()) * record.iter_span);
+    return to_int16((record.iter_min + r) * record.iter_scale);
+}

@@ -1,0 +1,51 @@
+#include "tavik/shell/pacing.h"
+
+#include <string>
+
+#include "platform/clock.h"
+#include "platform/keyboard.h"
+#include "tavik/config/effect_table.h"
+#include "tavik/settings/settings_screen.h"
+#include "tavik/shell/player.h"
+
+int16_t tick_target = 0;
+
+namespace {
+
+constexpr int tick_cycle = 256;
+constexpr char esc_key = 27;
+
+}  // namespace
+
+void set_tick_target(int16_t n) {
+    // A true modulo: a negative pause from tavik.cfg still gives a target the clock can reach.
+    int target = (tick_byte() + n) % tick_cycle;
+    if (target < 0) target += tick_cycle;
+    tick_target = static_cast<int16_t>(target);
+}
+
+bool tick_target_reached() {
+    if (free_running == 1) return true;
+    int d = tick_byte() - tick_target;
+    // On the target, passed by fewer than 100 ticks, or passed before a wrap of the counter.
+    return d == 0 || (d > 0 && d < 100) || d < -100;
+}
+
+void wait_tick_target() {
+    if (tick_target == no_tick_target) return;
+    while (!tick_target_reached()) {
+    }
+    tick_target = no_tick_target;
+}
+
+KeyOutcome effect_key_check() {
+    std::string k = poll_key();
+    if (k == " ") return KeyOutcome::end_effect;
+    if (k == std::string(1, esc_key)) quit_player();
+    // An extended key is two characters, so the right arrow (NUL and "M") is not M.
+    if (k == "M" || k == "m") {
+        run_settings_screen();
+        return KeyOutcome::end_effect;
+    }
+    return KeyOutcome::keep_going;
+}
