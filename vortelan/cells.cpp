@@ -1,0 +1,59 @@
+#include "vortelan/cells.h"
+
+#include <array>
+#include <cmath>
+#include <string>
+#include <string_view>
+
+#include "platform/screen.h"
+
+namespace {
+
+constexpr int16_t grid_columns = 34;
+constexpr int16_t cell_size = 16;
+
+constexpr int black = 0;
+constexpr int blue = 1;
+constexpr int dark_grey = 8;
+
+// Each glyph starts at its pen start and stays within the 4x7 box to its right and below.
+constexpr std::array<std::string_view, 10> digit_strokes = {
+    "c15br1r1f1d4g1l1h1u4",
+    "c15bd2e2d6r1l3",
+    "c15bd1e1r1f1d1g3d1r3",
+    "c15bd1e1r1f1d1g1f1d1g1l1h1",
+    "c15d3r3u3d6",
+    "c15nr3d2f1r1f1d1g1l1h1",
+    "c15br2l1g1d4f1r1e1u1h1l1",
+    "c15nd1r3d2g1d1g1d1",
+    "c15bd2u1e1r1f1d1g1l1g1d1f1r1e1u1",
+    "c15bd6br1r1e1u4h1l1g1d1f1r1",
+};
+
+}  // namespace
+
+int16_t cell_x(int16_t n) { return static_cast<int16_t>(n % grid_columns * cell_size); }
+
+int16_t cell_y(int16_t n) { return static_cast<int16_t>(n / grid_columns * cell_size); }
+
+void draw_cell(int16_t n) {
+    int16_t x = cell_x(n);
+    int16_t y = cell_y(n);
+    fill_box(x, y, x + 15, y + 15, black);
+    fill_box(x + 1, y + 1, x + 14, y + 14, n < 2 ? blue : dark_grey);
+    if (n < 2) return;
+    std::string digits = std::to_string(n);
+    auto len = static_cast<int16_t>(digits.size());
+    // Glyphs 5 pixels apart, the group centred in the cell.
+    for (int16_t j = 1; j <= len; ++j) {
+        auto px = static_cast<int16_t>(x + 5 * j + 3 - std::floor(2.5 * len));
+        auto py = static_cast<int16_t>(y + 4);
+        draw_digit(px, py, static_cast<int16_t>(digits[j - 1] - '0'));
+    }
+}
+
+void draw_digit(int16_t px, int16_t py, int16_t d) {
+    // Plotting the pixel in its own colour makes the pen start the current point.
+    plot(px, py, read_pixel(px, py));
+    if (d >= 0 && d <= 9) draw_strokes(digit_strokes[d]);
+}

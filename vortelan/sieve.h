@@ -1,0 +1,51 @@
+// The sieve of Eratosthenes as an animation on the grid of cells. The screen is the sieve's
+// memory: a number is still unmarked while the test pixel of its cell keeps colour 8.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+// A prime's block on the screen: its current top-left pixel.
+struct BlockPosition {
+    int16_t x = 0;
+    int16_t y = 0;
+};
+
+inline constexpr int prime_count = 168;  // the primes below 1000
+inline constexpr int slot_words = 66;    // one 16x16 block in the 16-colour mode
+
+// Tick byte at which the pending pause ends, or -1 when none is pending.
+extern int16_t pause_target;
+// Saved 16x16 blocks, slot_words apiece: slot 0 first holds the marking image, then the
+// gathering puts the primes' cells into slots 0 to 167.
+extern std::array<int16_t, 12001> block_store;
+// Where the block of each prime stands now, in increasing order of the primes.
+extern std::array<BlockPosition, prime_count> prime_list;
+// Procession: index of the last block that has joined (-1 before any), and how many leading
+// blocks (0, 1, 2, ... in order) have reached their target column.
+extern int16_t last_joined;
+extern int16_t done;
+
+std::span<int16_t> block_slot(int slot);
+
+bool is_unmarked(int16_t n);
+void schedule_pause(int16_t d);
+// Waits for the pause target, watching the keyboard; a key ends the program through the quit
+// path. Returns at once when no pause is pending.
+void pause_or_quit();
+
+// Draws cells 0 to 999.
+void draw_grid();
+// Visits and marks the multiples of every prime from 2 to 31, pausing after each straight run.
+void cross_out_multiples();
+// Copies the cells still unmarked into slots 0, 1, ... and records where they stand.
+void gather_primes();
+// One frame of the procession: the cell of number t is tested, then every joined block moves.
+void procession_frame(int16_t t);
+
+// Everything up to the final wait: the grid, the sieve, the beep, the gathering and the
+// procession.
+void run_animation();
+// The whole program: the animation, then a wait for a key and the end.
+void run_sieve();
