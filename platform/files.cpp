@@ -1,1 +1,402 @@
-// Being written.
+#include "platform/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+#include "platform/cp866.h"
+#include "platform/program.h"
+
+namespace {
+
+constexpr int first_channel = 1;
+constexpr int last_channel = 255;
+constexpr char end_of_file_mark = 26;  // Ctrl-Z ends a DOS text file
+constexpr size_t flush_threshold = 4096;
+constexpr size_t shown_text_length = 20;
+
+struct Channel {
+    bool open = false;
+    FileMode mode = FileMode::reading;
+    std::string name;  // as the program gave it, for reports
+    int items = 0;     // items read so far
+    // Reading: the whole file and the place of the next byte.
+    std::string data;
+    size_t position = 0;
+    // Writing: the temporary file beside the target and what waits to be written to it.
+    int fd = -1;
+    std::string temp_path;
+    std::string target_path;
+    std::string pending;
+};
+
+std::array<Channel, last_channel + 1> channels;
+
+// --- Names, resolved as DOS resolves them ---------------------------------------------------
+
+bool same_ignoring_case(std::string_view a, std::string_view b) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) {
+               return lower(x) == lower(y);
+           });
+}
+
+bool exists(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0;
+}
+
+bool is_folder(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::string join(const std::string& folder, std::string_view entry) {
+    if (folder.empty()) return std::string(entry);
+    if (folder.back() == '/') return folder + std::string(entry);
+    return folder + "/" + std::string(entry);
+}
+
+// The entry of folder that is named entry: the exact name when it exists, else the first (in
+// sorted order) that differs only in case; nothing when there is neither.
+std::optional<std::string> find_entry(const std::string& folder, std::string_view entry) {
+    std::string exact = join(folder, entry);
+    if (exists(exact)) return exact;
+    DIR* listing = opendir(folder.empty() ? "." : folder.c_str());
+    if (!listing) return std::nullopt;
+    std::vector<std::string> matches;
+    while (dirent* found = readdir(listing))
+        if (same_ignoring_case(found->d_name, entry)) matches.emplace_back(found->d_name);
+    closedir(listing);
+    if (matches.empty()) return std::nullopt;
+    return join(folder, *std::min_element(matches.begin(), matches.end()));
+}
+
+struct ResolvedName {
+    std::string folder;  // the folder that holds the file, "" for the current one
+    std::string leaf;    // the file's name as given
+    std::optional<std::string> path;  // the existing entry, when there is one
+};
+
+std::vector<std::string_view> split_path(std::string_view name) {
+    std::vector<std::string_view> parts;
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t end = name.find_first_of("/\\", start);
+        if (end == std::string_view::npos) end = name.size();
+        if (end > start) parts.push_back(name.substr(start, end - start));
+        start = end + 1;
+    }
+    return parts;
+}
+
+// Resolves every component of name; stops with "Path not found" when a folder on the way is
+// missing.
+ResolvedName resolve_name(std::string_view name) {
+    std::vector<std::string_view> parts = split_path(name);
+    if (parts.empty()) error_stop(PlatformError::file_not_found, name);
+    ResolvedName resolved;
+    if (name.front() == '/' || name.front() == '\\') resolved.folder = "/";
+    for (size_t i = 0; i + 1 < parts.size(); ++i) {
+        std::optional<std::string> folder = find_entry(resolved.folder, parts[i]);
+        if (!folder || !is_folder(*folder)) error_stop(PlatformError::path_not_found, name);
+        resolved.folder = *folder;
+    }
+    resolved.leaf = std::string(parts.back());
+    resolved.path = find_entry(resolved.folder, resolved.leaf);
+    return resolved;
+}
+
+std::string with_reason(std::string_view name, int error) {
+    return std::string(name) + " (" + std::strerror(error) + ")";
+}
+
+// --- Channels -------------------------------------------------------------------------------
+
+Channel& open_channel(int channel, FileMode mode) {
+    if (channel < first_channel || channel > last_channel || !channels[channel].open)
+        error_stop(PlatformError::illegal_function_call,
+                   "channel " + std::to_string(channel) + " is not open");
+    Channel& open = channels[channel];
+    if (open.mode != mode)
+        error_stop(PlatformError::illegal_function_call,
+                   open.name + " is not open for " +
+                       (mode == FileMode::reading ? "reading" : "writing"));
+    return open;
+}
+
+// --- Reading --------------------------------------------------------------------------------
+
+// A file saved as UTF-8 shows as CP866 bytes; any other file is taken byte for byte.
+std::string as_cp866(std::string bytes) {
+    constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
+    bool marked = bytes.starts_with(byte_order_mark);
+    bool high = std::any_of(bytes.begin(), bytes.end(),
+                            [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    if (!marked && !high) return bytes;
+    std::string_view text = bytes;
+    if (marked) text.remove_prefix(byte_order_mark.size());
+    std::string converted;
+    if (!utf8_to_cp866(text, converted)) return bytes;
+    return converted;
+}
+
+std::string read_whole_file(std::string_view name, const std::string& path) {
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) error_stop(PlatformError::file_not_found, with_reason(name, errno));
+    struct stat info {};
+    if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+        close(fd);
+        error_stop(PlatformError::file_not_found, with_reason(name, EISDIR));
+    }
+    std::string bytes;
+    char block[8192];
+    for (;;) {
+        ssize_t got = read(fd, block, sizeof block);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            int error = errno;
+            close(fd);
+            error_stop(PlatformError::file_not_found, with_reason(name, error));
+        }
+        if (got == 0) break;
+        bytes.append(block, static_cast<size_t>(got));
+    }
+    close(fd);
+    size_t mark = bytes.find(end_of_file_mark);
+    if (mark != std::string::npos) bytes.erase(mark);
+    return bytes;
+}
+
+void open_for_reading(std::string_view name, Channel& channel) {
+    ResolvedName resolved = resolve_name(name);
+    if (!resolved.path) error_stop(PlatformError::file_not_found, name);
+    channel.data = as_cp866(read_whole_file(name, *resolved.path));
+    channel.position = 0;
+}
+
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+bool is_line_end(char c) { return c == '\r' || c == '\n'; }
+
+bool at_end(const Channel& channel) { return channel.position >= channel.data.size(); }
+char next_byte(const Channel& channel) { return channel.data[channel.position]; }
+
+void skip_blanks(Channel& channel) {
+    while (!at_end(channel) && is_blank(next_byte(channel))) ++channel.position;
+}
+
+// Consumes one comma or line end (CR LF, LF or CR) if one comes next.
+void skip_separator(Channel& channel) {
+    if (at_end(channel)) return;
+    char c = next_byte(channel);
+    if (c == ',' || c == '\n') {
+        ++channel.position;
+    } else if (c == '\r') {
+        ++channel.position;
+        if (!at_end(channel) && next_byte(channel) == '\n') ++channel.position;
+    }
+}
+
+// Starts the next item: stops with "Input past end of file" when there is none.
+void begin_item(Channel& channel) {
+    if (at_end(channel)) error_stop(PlatformError::input_past_end, channel.name);
+    ++channel.items;
+}
+
+// The bytes up to the next comma or line end (or, with blanks_end, blank), which stay unread.
+std::string take_until_separator(Channel& channel, bool blanks_end) {
+    size_t start = channel.position;
+    while (!at_end(channel)) {
+        char c = next_byte(channel);
+        if (c == ',' || is_line_end(c) || (blanks_end && is_blank(c))) break;
+        ++channel.position;
+    }
+    return channel.data.substr(start, channel.position - start);
+}
+
+enum class NumberSyntax { good, not_a_number, out_of_range };
+
+// Decimal: sign, digits with at most one point, then an exponent with E or D.
+NumberSyntax parse_number(std::string_view text, float& value) {
+    std::string normal(text);
+    if (normal.starts_with('+')) normal.erase(0, 1);
+    size_t at = normal.starts_with('-') ? 1 : 0;
+    size_t digits = 0;
+    bool point = false;
+    for (; at < normal.size(); ++at) {
+        char c = normal[at];
+        if (c >= '0' && c <= '9') ++digits;
+        else if (c == '.' && !point) point = true;
+        else break;
+    }
+    if (digits == 0) return NumberSyntax::not_a_number;
+    if (at < normal.size()) {
+        char& marker = normal[at];
+        if (marker != 'E' && marker != 'e' && marker != 'D' && marker != 'd')
+            return NumberSyntax::not_a_number;
+        marker = 'e';
+        size_t exponent = at + 1;
+        if (exponent < normal.size() && (normal[exponent] == '+' || normal[exponent] == '-'))
+            ++exponent;
+        if (exponent == normal.size()) return NumberSyntax::not_a_number;
+        for (size_t i = exponent; i < normal.size(); ++i)
+            if (normal[i] < '0' || normal[i] > '9') return NumberSyntax::not_a_number;
+    }
+    auto [end, error] = std::from_chars(normal.data(), normal.data() + normal.size(), value);
+    if (error == std::errc::result_out_of_range) return NumberSyntax::out_of_range;
+    if (error != std::errc() || end != normal.data() + normal.size())
+        return NumberSyntax::not_a_number;
+    return NumberSyntax::good;
+}
+
+// --- Writing --------------------------------------------------------------------------------
+
+// Ends a failed save: the temporary file goes, the target stays as it was.
+[[noreturn]] void fail_writing(Channel& channel, int error) {
+    if (channel.fd >= 0) close(channel.fd);
+    unlink(channel.temp_path.c_str());
+    channel.open = false;
+    channel.fd = -1;
+    channel.pending.clear();
+    PlatformError stop = error == ENOSPC || error == EDQUOT ? PlatformError::disk_full
+                                                            : PlatformError::path_not_found;
+    error_stop(stop, with_reason(channel.name, error));
+}
+
+void flush_pending(Channel& channel) {
+    size_t done = 0;
+    while (done < channel.pending.size()) {
+        ssize_t wrote = write(channel.fd, channel.pending.data() + done, channel.pending.size() - done);
+        if (wrote < 0 && errno == EINTR) continue;
+        if (wrote < 0) fail_writing(channel, errno);
+        done += static_cast<size_t>(wrote);
+    }
+    channel.pending.clear();
+}
+
+void open_for_writing(std::string_view name, Channel& channel) {
+    ResolvedName resolved = resolve_name(name);
+    channel.target_path = resolved.path.value_or(join(resolved.folder, resolved.leaf));
+    if (is_folder(channel.target_path))
+        error_stop(PlatformError::path_not_found, with_reason(name, EISDIR));
+    channel.temp_path = join(resolved.folder, "." + resolved.leaf + ".XXXXXX");
+    channel.fd = mkostemp(channel.temp_path.data(), O_CLOEXEC);
+    if (channel.fd < 0) error_stop(PlatformError::path_not_found, with_reason(name, errno));
+    channel.open = true;  // so that a failure from here on removes the temporary file
+    channel.mode = FileMode::writing;
+    if (fchmod(channel.fd, 0644) != 0) fail_writing(channel, errno);
+}
+
+void close_writing(Channel& channel) {
+    flush_pending(channel);
+    if (fsync(channel.fd) != 0) fail_writing(channel, errno);
+    int fd = channel.fd;
+    channel.fd = -1;
+    if (close(fd) != 0) fail_writing(channel, errno);
+    if (rename(channel.temp_path.c_str(), channel.target_path.c_str()) != 0)
+        fail_writing(channel, errno);
+}
+
+void drop_channel(Channel& channel) {
+    if (channel.mode == FileMode::writing && channel.fd >= 0) {
+        close(channel.fd);
+        unlink(channel.temp_path.c_str());
+    }
+    channel.open = false;
+    channel.fd = -1;
+    channel.data.clear();
+    channel.pending.clear();
+}
+
+}  // namespace
+
+void open_text_file(std::string_view name, int channel, FileMode mode) {
+    if (channel < first_channel || channel > last_channel)
+        error_stop(PlatformError::illegal_function_call,
+                   "channel " + std::to_string(channel) + " does not exist");
+    Channel& chosen = channels[channel];
+    if (chosen.open)
+        error_stop(PlatformError::illegal_function_call,
+                   "channel " + std::to_string(channel) + " is already open");
+    chosen = Channel{};
+    chosen.name = std::string(name);
+    if (mode == FileMode::reading) open_for_reading(name, chosen);
+    else open_for_writing(name, chosen);
+    chosen.open = true;
+    chosen.mode = mode;
+}
+
+void close_file(int channel) {
+    if (channel < first_channel || channel > last_channel || !channels[channel].open) return;
+    Channel& chosen = channels[channel];
+    if (chosen.mode == FileMode::writing) close_writing(chosen);
+    drop_channel(chosen);
+}
+
+void close_all_files() {
+    for (Channel& channel : channels)
+        if (channel.open) drop_channel(channel);
+}
+
+void read_item(int channel, float& number) {
+    Channel& from = open_channel(channel, FileMode::reading);
+    while (!at_end(from) && (is_blank(next_byte(from)) || is_line_end(next_byte(from))))
+        ++from.position;
+    begin_item(from);
+    std::string text = take_until_separator(from, true);
+    skip_blanks(from);
+    skip_separator(from);
+    if (text.empty()) {
+        number = 0;
+        return;
+    }
+    float value = 0;
+    NumberSyntax syntax = parse_number(text, value);
+    if (syntax != NumberSyntax::good)
+        error_stop(PlatformError::illegal_function_call,
+                   last_item_place(channel) +
+                       (syntax == NumberSyntax::out_of_range ? ": number out of range: "
+                                                             : ": not a number: ") +
+                       text.substr(0, shown_text_length));
+    number = value;
+}
+
+void read_item(int channel, std::string& text) {
+    Channel& from = open_channel(channel, FileMode::reading);
+    skip_blanks(from);
+    begin_item(from);
+    if (next_byte(from) == '"') {
+        size_t start = from.position + 1;
+        size_t quote = from.data.find('"', start);
+        if (quote == std::string::npos) quote = from.data.size();
+        text = from.data.substr(start, quote - start);
+        from.position = std::min(quote + 1, from.data.size());
+        take_until_separator(from, false);
+    } else {
+        text = take_until_separator(from, false);
+        while (!text.empty() && is_blank(text.back())) text.pop_back();
+    }
+    skip_separator(from);
+}
+
+void write_text(int channel, std::string_view text, bool line_end) {
+    Channel& to = open_channel(channel, FileMode::writing);
+    to.pending += text;
+    if (line_end) to.pending += "\r\n";
+    if (to.pending.size() >= flush_threshold) flush_pending(to);
+}
+
+std::string last_item_place(int channel) {
+    if (channel < first_channel || channel > last_channel) return "";
+    const Channel& from = channels[channel];
+    return from.name + ", item " + std::to_string(from.items);
+}
