@@ -1,0 +1,41 @@
+#include "tavik/config/language.h"
+
+#include <cstddef>
+
+#include "platform/files.h"
+#include "platform/program.h"
+#include "tavik/config/effect_table.h"
+
+std::array<std::string, screen_text_count> screen_texts{};
+
+namespace {
+
+constexpr int language_channel = 1;
+constexpr int heading_items = 3;
+constexpr std::size_t name_length = 20;
+constexpr std::size_t description_length = 15;
+
+std::string read_text() {
+    std::string text;
+    read_item(language_channel, text);
+    return text;
+}
+
+// Cut to the field's length or padded with blanks on the right.
+std::string fitted(std::string text, std::size_t length) {
+    text.resize(length, ' ');
+    return text;
+}
+
+}  // namespace
+
+void load_language_file() {
+    open_text_file(command_argument(), language_channel, FileMode::reading);
+    for (int i = 1; i <= heading_items; ++i) read_text();
+    for (int k = 1; k <= effect_count; ++k) {
+        effect_table[k].name = fitted(read_text(), name_length);
+        effect_table[k].description = fitted(read_text(), description_length);
+    }
+    for (std::string& text : screen_texts) text = read_text();
+    close_file(language_channel);
+}

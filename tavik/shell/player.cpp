@@ -1,0 +1,110 @@
+#include "tavik/shell/player.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "platform/clock.h"
+#include "platform/program.h"
+#include "platform/random.h"
+#include "platform/screen.h"
+#include "platform/text.h"
+#include "tavik/config/effect_table.h"
+#include "tavik/config/language.h"
+#include "tavik/effects/effects.h"
+#include "tavik/shell/pacing.h"
+#include "tavik/shell/palette.h"
+
+namespace {
+
+constexpr int16_t no_effect = -1;
+constexpr int16_t start_fill_mode = 64;
+constexpr int16_t clear_fill_mode = 0;
+constexpr double chance_steps = 20;
+constexpr int text_grid_columns = 40;
+
+using EffectEntry = void (*)();
+constexpr EffectEntry effect_entries[] = {
+    run_column_fill,  run_voxel_cube,      run_expanding_rings, run_formula_patterns,
+    run_pulsing_boxes, run_bouncing_path,  run_colour_bands,    run_wandering_boxes,
+    run_shaded_discs, run_rotating_rings,
+};
+constexpr int16_t entry_count = sizeof(effect_entries) / sizeof(effect_entries[0]);
+
+// What a pass with no record uses: no chance of a clear.
+const EffectRecord without_record{};
+
+// A clear with the given chance in twentieths: a fresh palette colour, then colour 0 everywhere.
+void maybe_clear(int16_t chance) {
+    double u = static_cast<double>(random_unit()) * chance_steps;
+    if (chance > u) {
+        generate_palette(clear_fill_mode);
+        clear_screen();
+    }
+}
+
+// An index that names no effect still watches the keys for one tick, so Space, Esc and M keep
+// working when every weight is 0 or only records without an effect are weighted.
+void watch_keys_for_a_tick() {
+    set_tick_target(1);
+    do {
+        if (effect_key_check() == KeyOutcome::end_effect) return;
+    } while (!tick_target_reached());
+}
+
+int16_t pick_effect() {
+    if (weighted_count == 0) return no_effect;
+    auto position = static_cast<int>(std::floor(static_cast<double>(random_unit()) * weighted_count));
+    return static_cast<int16_t>(weighted_list[position] - 1);
+}
+
+}  // namespace
+
+void print_centred(int16_t row, int16_t text_index, int16_t colour) {
+    const std::string& text = screen_texts[text_index];
+    auto half = static_cast<int>(text.size() / 2);
+    set_text_colour(colour);
+    // A text longer than the row starts in column 1 and runs on into the next row.
+    move_cursor(row, std::max(1, text_grid_columns / 2 + 1 - half));
+    print_text(text, true);
+}
+
+void show_start_screen() {
+    for (int16_t row = 8; row <= 15; ++row)
+        print_centred(row, static_cast<int16_t>(row + 4), static_cast<int16_t>(4 * row + 128));
+}
+
+void run_effect(int16_t index) {
+    int k = index + 1;
+    const EffectRecord& record = k >= 1 && k <= max_effect_records ? effect_table[k] : without_record;
+    maybe_clear(record.clear_before);
+    set_tick_target(pause_ticks);
+    wait_tick_target();
+    if (index >= 0 && index < entry_count) effect_entries[index]();
+    else watch_keys_for_a_tick();
+    maybe_clear(record.clear_after);
+}
+
+void quit_player() {
+    set_mode(ScreenMode::text_80x25);
+    set_text_size(80, 25);
+    clear_screen();
+    end_program();
+}
+
+void run_player() {
+    if (command_argument().empty()) {
+        print_text("Please run VODUVedo.riv or TAVIKeng.bat", true);
+        end_program();
+    }
+    load_configuration();
+    load_language_file();
+    build_weighted_list();
+    set_mode(ScreenMode::graphics_320x200);
+    show_start_screen();
+    generate_palette(start_fill_mode);
+    for (;;) {
+        seed_random(clock_seconds());
+        run_effect(pick_effect());
+    }
+}
