@@ -1,4 +1,65 @@
-// Not built yet: the effect runs nothing.
-#include "tavik/effects/effects.h"
+// Bands of parallel strokes at random places: stroke j adds j to every pixel it crosses,
+// wrapped into the new bank, and a stroke leaving one screen edge comes back at the opposite one.
+#include "tavik/effects/colour_bands.h"
 
-void run_colour_bands() {}
+#include <cmath>
+
+#include "platform/random.h"
+#include "platform/screen.h"
+#include "tavik/config/effect_table.h"
+#include "tavik/effects/effects.h"
+#include "tavik/shell/pacing.h"
+#include "tavik/shell/palette.h"
+
+namespace {
+
+// floor(random_unit * n): the draws are whole numbers, held exactly in an int.
+int random_below(int n) { return static_cast<int>(std::floor(double{random_unit()} * n)); }
+
+ColourBand draw_colour_band() {
+    ColourBand band;
+    do {
+        band.x0 = random_below(320);
+        band.y0 = random_below(200);
+        band.d1 = random_below(3) - 1;
+        band.d2 = random_below(3) - 1;
+        band.length = random_below(100) + 10;
+        band.width = random_below(100) + 10;
+    } while (band.d1 == 0 && band.d2 == 0);
+    return band;
+}
+
+void add_to_pixel(int x, int y, int j) {
+    plot(x, y, bank_base + (read_pixel(x, y) + j) % 128);
+}
+
+}  // namespace
+
+void paint_colour_band(ColourBand band) {
+    const bool diagonal = band.d1 * band.d2 != 0;
+    for (int j = 0; j <= band.width; ++j) {
+        int x = band.x0;
+        int y = band.y0;
+        for (int step = 0; step <= band.length; ++step) {
+            // The start lies at most 110 strokes off the screen, so both dividends stay positive.
+            x = (x + band.d2 + 320) % 320;
+            y = (y - band.d1 + 200) % 200;
+            add_to_pixel(x, y, j);
+            // Not wrapped: past the right edge it is off the screen and not drawn.
+            if (diagonal) add_to_pixel(x + 1, y, j);
+        }
+        band.x0 += band.d1;
+        band.y0 += band.d2;
+    }
+}
+
+void run_colour_bands() {
+    generate_palette(128);
+    const int16_t last_band = iteration_count(7);
+    for (int k = 0; k <= last_band; ++k) {
+        set_tick_target(5);
+        paint_colour_band(draw_colour_band());
+        if (effect_key_check() == KeyOutcome::end_effect) return;
+        wait_tick_target();
+    }
+}

@@ -1,4 +1,51 @@
-// Not built yet: the effect runs nothing.
-#include "tavik/effects/effects.h"
+// Turns the picture left on the screen into a swirl: each of 99 nested one-pixel rings moves one
+// position counter-clockwise a pass, so the shorter inner rings turn faster.
+#include "tavik/effects/rotating_rings.h"
 
-void run_rotating_rings() {}
+#include <vector>
+
+#include "platform/screen.h"
+#include "tavik/config/effect_table.h"
+#include "tavik/effects/effects.h"
+#include "tavik/shell/pacing.h"
+
+namespace {
+
+constexpr int innermost_ring = 98;
+constexpr int strip_words = 201;
+
+// No strip reads a pixel that an earlier strip of the same ring has rewritten; the two corners
+// that the strips overwrite are saved first and plotted one place on.
+void turn_ring(int m, std::span<int16_t> strip) {
+    const int left = m, top = m, right = 319 - m, bottom = 199 - m;
+    const int top_left = read_pixel(left, top);
+    const int bottom_right = read_pixel(right, bottom);
+    copy_block(left + 1, top, right, top, strip);
+    paste_block(left, top, strip, PasteAction::copy);
+    copy_block(left, bottom, right - 1, bottom, strip);
+    paste_block(left + 1, bottom, strip, PasteAction::copy);
+    copy_block(left, top + 1, left, bottom - 1, strip);
+    paste_block(left, top + 2, strip, PasteAction::copy);
+    copy_block(right, top + 1, right, bottom - 1, strip);
+    paste_block(right, top, strip, PasteAction::copy);
+    plot(left, top + 1, top_left);
+    plot(right, bottom - 1, bottom_right);
+}
+
+}  // namespace
+
+void turn_rings(std::span<int16_t> strip) {
+    for (int m = innermost_ring; m >= 0; --m) turn_ring(m, strip);
+}
+
+void run_rotating_rings() {
+    // Released by its destructor on every ending; Esc ends the whole program.
+    std::vector<int16_t> strip(strip_words);
+    const int16_t last_pass = iteration_count(10);
+    for (int k = 0; k <= last_pass; ++k) {
+        set_tick_target(2);
+        turn_rings(strip);
+        if (effect_key_check() == KeyOutcome::end_effect) return;
+        wait_tick_target();
+    }
+}

@@ -1,4 +1,57 @@
-// Not built yet: the effect runs nothing.
-#include "tavik/effects/effects.h"
+// Discs of radius 63 at random places, each adding a cone of brightness to the colours under
+// it, wrapped into the new bank; discs may hang over the edges and overlapping ones add up.
+#include "tavik/effects/shaded_discs.h"
 
-void run_shaded_discs() {}
+#include <cmath>
+#include <cstdint>
+
+#include "platform/numbers.h"
+#include "platform/random.h"
+#include "platform/screen.h"
+#include "tavik/config/effect_table.h"
+#include "tavik/effects/effects.h"
+#include "tavik/shell/pacing.h"
+#include "tavik/shell/palette.h"
+
+namespace {
+
+constexpr int radius = 63;
+
+float random_centre(int range) {
+    return to_single(std::floor(double{random_unit()} * range) - 32);
+}
+
+// The row offset j starts at -h, not at a whole number, so a column with fractional h
+// need not lie symmetric about row cy once its rows are rounded.
+void stamp_column(double x, float cy, int i) {
+    const float h = to_single(std::sqrt(static_cast<double>(radius * radius - i * i)));
+    for (float j = -h; j <= h; j = to_single(double{j} + 1)) {
+        const double y = double{cy} + j;
+        const int u = read_pixel(x, y);
+        const long n = round_even(u + (radius - std::sqrt(static_cast<double>(i * i) + double{j} * j)));
+        plot(x, y, static_cast<int>(bank_base + n % 128));
+    }
+}
+
+}  // namespace
+
+void stamp_shaded_disc(float cx, float cy) {
+    for (int i = -radius; i <= radius; ++i) {
+        const double x = double{cx} + i;
+        if (x < 0 || x > 319) continue;
+        stamp_column(x, cy, i);
+    }
+}
+
+void run_shaded_discs() {
+    generate_palette(128);
+    const int16_t last_disc = iteration_count(9);
+    for (int k = 0; k <= last_disc; ++k) {
+        const float cx = random_centre(384);
+        const float cy = random_centre(264);
+        set_tick_target(3);
+        stamp_shaded_disc(cx, cy);
+        if (effect_key_check() == KeyOutcome::end_effect) return;
+        wait_tick_target();
+    }
+}

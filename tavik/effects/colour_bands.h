@@ -1,0 +1,14 @@
+// One band of the wrapping colour bands, reachable for tests.
+#pragma once
+
+struct ColourBand {
+    int x0 = 0;      // start of stroke 0; not wrapped itself
+    int y0 = 0;
+    int d1 = 0;      // the start moves by (d1, d2) from stroke to stroke,
+    int d2 = 0;      // and a stroke walks in steps of (d2, -d1)
+    int length = 0;  // a stroke paints length + 1 pixels
+    int width = 0;   // a band has width + 1 strokes
+};
+
+// Stroke j adds j to every pixel it crosses, wrapped into the bank at bank_base.
+void paint_colour_band(ColourBand band);
