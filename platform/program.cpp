@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 
 #include "platform/files.h"
@@ -30,6 +31,17 @@ void catch_signals() {
     for (int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, on_signal);
 }
 
+// Whether a window could be shown without taking over the console: an X or Wayland session, or
+// a video driver the user names.
+bool graphical_session() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+        const char* value = std::getenv(name);
+        if (value && *value) return true;
+    }
+    return false;
+}
+
+// The default falls back silently: window, else terminal, else none.
 std::unique_ptr<Host> choose_host(const HostSettings& settings) {
     switch (settings.display) {
         case DisplayKind::window:
@@ -38,7 +50,8 @@ std::unique_ptr<Host> choose_host(const HostSettings& settings) {
         case DisplayKind::none: return make_headless_host();
         case DisplayKind::automatic: break;
     }
-    if (auto window = make_window_host(settings)) return window;
+    if (graphical_session())
+        if (auto window = make_window_host(settings)) return window;
     if (isatty(STDOUT_FILENO))
         if (auto terminal = make_terminal_host(settings)) return terminal;
     return make_headless_host();
