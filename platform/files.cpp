@@ -41,6 +41,10 @@ struct Channel {
 
 std::array<Channel, last_channel + 1> channels;
 
+std::string with_reason(std::string_view name, int error) {
+    return std::string(name) + " (" + std::strerror(error) + ")";
+}
+
 // --- Names, resolved as DOS resolves them ---------------------------------------------------
 
 bool same_ignoring_case(std::string_view a, std::string_view b) {
@@ -108,16 +112,13 @@ ResolvedName resolve_name(std::string_view name) {
     if (name.front() == '/' || name.front() == '\\') resolved.folder = "/";
     for (size_t i = 0; i + 1 < parts.size(); ++i) {
         std::optional<std::string> folder = find_entry(resolved.folder, parts[i]);
-        if (!folder || !is_folder(*folder)) error_stop(PlatformError::path_not_found, name);
+        if (!folder || !is_folder(*folder))
+            error_stop(PlatformError::path_not_found, with_reason(name, folder ? ENOTDIR : ENOENT));
         resolved.folder = *folder;
     }
     resolved.leaf = std::string(parts.back());
     resolved.path = find_entry(resolved.folder, resolved.leaf);
     return resolved;
-}
-
-std::string with_reason(std::string_view name, int error) {
-    return std::string(name) + " (" + std::strerror(error) + ")";
 }
 
 // --- Channels -------------------------------------------------------------------------------

@@ -1,0 +1,61 @@
+#include "platform/clock.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "host_args.h"
+#include "platform/service.h"
+
+namespace {
+
+class ClockTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        set_host_args({"--display=none", "--clock=virtual"});
+        reset_machine();
+    }
+};
+
+TEST_F(ClockTest, VirtualTickByteMovesOneSixteenthPerRead) {
+    start_clock(true, 0, 1);
+    for (int read = 1; read <= 15; ++read) ASSERT_EQ(tick_byte(), 0) << "read " << read;
+    EXPECT_EQ(tick_byte(), 1);
+    for (int read = 17; read < 256 * 16; ++read) tick_byte();
+    EXPECT_EQ(tick_byte(), 0);  // the low byte wraps after 256 ticks
+    EXPECT_EQ(ticks_since_start(), 256);
+}
+
+TEST_F(ClockTest, SecondsToHundredthsFromTheTickCount) {
+    struct Case {
+        double start;
+        int reads;
+        float seconds;
+    };
+    const Case cases[] = {
+        {0, 1, 0.0f},        // tick 0
+        {0, 16, 0.05f},      // tick 1 is 0.0549 s
+        {3600, 1, 3599.97f},  // tick 65543, the tick count's own hour
+        {3600, 16, 3600.03f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.start);
+        start_clock(true, c.start, 1);
+        for (int read = 1; read < c.reads; ++read) tick_byte();
+        EXPECT_FLOAT_EQ(clock_seconds(), c.seconds);
+    }
+}
+
+TEST_F(ClockTest, TimeOfDayWrapsAtMidnight) {
+    start_clock(true, 86399, 1);  // 23:59:59 is tick 1573024 of 1573040
+    std::vector<float> seconds;
+    for (int read = 1; read <= 249; ++read) seconds.push_back(clock_seconds());
+    EXPECT_FLOAT_EQ(seconds.front(), 86398.97f);
+    EXPECT_FLOAT_EQ(seconds[247], 86399.79f);  // the day's last tick
+    EXPECT_EQ(seconds[248], 0.0f);
+    for (size_t i = 1; i < 248; ++i) ASSERT_GE(seconds[i], seconds[i - 1]);
+    EXPECT_EQ(tick_byte(), 0);
+    EXPECT_EQ(ticks_since_start(), 16);  // time since start runs on across midnight
+}
+
+}  // namespace
