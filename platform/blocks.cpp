@@ -1,1 +1,144 @@
-// Being written.
+// Block copies between the screen and a buffer of 16-bit words.
+// After the two header words come the rows as bytes, packed little-endian into the words: one
+// byte a pixel in 256 colours; in 16 colours four bit planes a row (plane 0, bit value 1, first),
+// each ceil(width / 8) bytes with the most significant bit the leftmost pixel.
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+#include "platform/raster.h"
+#include "platform/screen.h"
+
+static_assert(std::endian::native == std::endian::little,
+              "block rows are stored as the words' bytes in memory order");
+
+namespace {
+
+constexpr int header_words = 2;
+constexpr int plane_count = 4;
+
+bool planar() { return machine.mode == ScreenMode::graphics_640x480; }
+int bits_per_pixel() { return planar() ? 1 : 8; }
+
+int64_t row_bytes(int64_t width) { return planar() ? plane_count * ((width + 7) / 8) : width; }
+
+int64_t words_for(int64_t width, int64_t height) {
+    return header_words + (row_bytes(width) * height + 1) / 2;
+}
+
+[[noreturn]] void refuse(const char* why) { error_stop(PlatformError::illegal_function_call, why); }
+
+// Bit b of a plane byte spread to byte 7 - b of a word: one pixel's bit per byte.
+constexpr std::array<uint64_t, 256> spread_bits = [] {
+    std::array<uint64_t, 256> table{};
+    for (int value = 0; value < 256; ++value)
+        for (int pixel = 0; pixel < 8; ++pixel)
+            if (value & (0x80 >> pixel)) table[value] |= uint64_t{1} << (8 * pixel);
+    return table;
+}();
+
+// Bit 0 of each of the eight bytes gathered into one byte, the first byte the most significant
+// bit. The multiplier puts each bit at its own place in the top byte, with no carries between.
+uint8_t gather_bits(uint64_t ones) {
+    return static_cast<uint8_t>((ones * 0x8040201008040201ULL) >> 56);
+}
+
+void pack_planes(const uint8_t* pixels, int64_t width, uint8_t* out) {
+    int64_t plane_bytes = (width + 7) / 8;
+    for (int64_t group = 0; group < plane_bytes; ++group) {
+        uint64_t eight = 0;
+        std::memcpy(&eight, pixels + 8 * group, static_cast<size_t>(std::min<int64_t>(8, width - 8 * group)));
+        for (int plane = 0; plane < plane_count; ++plane)
+            out[plane * plane_bytes + group] = gather_bits(eight >> plane & 0x0101010101010101ULL);
+    }
+}
+
+void unpack_planes(const uint8_t* planes, int64_t width, uint8_t* pixels) {
+    int64_t plane_bytes = (width + 7) / 8;
+    for (int64_t group = 0; group < plane_bytes; ++group) {
+        uint64_t eight = 0;
+        for (int plane = 0; plane < plane_count; ++plane)
+            eight |= spread_bits[planes[plane * plane_bytes + group]] << plane;
+        std::memcpy(pixels + 8 * group, &eight, static_cast<size_t>(std::min<int64_t>(8, width - 8 * group)));
+    }
+}
+
+void combine_row(uint8_t* screen, const uint8_t* block, int64_t width, PasteAction action) {
+    uint8_t mask = static_cast<uint8_t>(machine.colour_mask);
+    switch (action) {
+        case PasteAction::copy: std::memcpy(screen, block, static_cast<size_t>(width)); break;
+        case PasteAction::bitwise_or:
+            for (int64_t i = 0; i < width; ++i) screen[i] |= block[i];
+            break;
+        case PasteAction::bitwise_and:
+            for (int64_t i = 0; i < width; ++i) screen[i] &= block[i];
+            break;
+        case PasteAction::bitwise_xor:
+            for (int64_t i = 0; i < width; ++i) screen[i] ^= block[i];
+            break;
+        case PasteAction::inverted_copy:
+            for (int64_t i = 0; i < width; ++i) screen[i] = static_cast<uint8_t>(~block[i] & mask);
+            break;
+    }
+}
+
+bool known_action(PasteAction action) {
+    return static_cast<int>(action) >= 0 && static_cast<int>(action) <= 4;
+}
+
+}  // namespace
+
+int block_words(int width, int height) {
+    require_graphics("block_words");
+    if (width < 1 || height < 1) refuse("block_words of an empty block");
+    return static_cast<int>(words_for(width, height));
+}
+
+void copy_block(double x1, double y1, double x2, double y2, std::span<int16_t> buffer) {
+    require_graphics("copy_block");
+    int64_t ax = pixel_coordinate(x1), ay = pixel_coordinate(y1);
+    int64_t bx = pixel_coordinate(x2), by = pixel_coordinate(y2);
+    int64_t left = std::min(ax, bx), top = std::min(ay, by);
+    int64_t width = std::max(ax, bx) - left + 1, height = std::max(ay, by) - top + 1;
+    if (!on_screen(left, top) || !on_screen(left + width - 1, top + height - 1))
+        refuse("copy_block of a rectangle off the screen");
+    int64_t words = words_for(width, height);
+    if (static_cast<int64_t>(buffer.size()) < words) refuse("copy_block into a buffer too small");
+    buffer[0] = static_cast<int16_t>(width * bits_per_pixel());
+    buffer[1] = static_cast<int16_t>(height);
+    buffer[words - 1] = 0;  // the spare byte of an odd count stays clear
+    auto* out = reinterpret_cast<uint8_t*>(buffer.data() + header_words);
+    for (int64_t y = top; y < top + height; ++y, out += row_bytes(width)) {
+        const uint8_t* row = pixel_row(y) + left;
+        if (planar())
+            pack_planes(row, width, out);
+        else
+            std::memcpy(out, row, static_cast<size_t>(width));
+    }
+}
+
+void paste_block(double x, double y, std::span<const int16_t> buffer, PasteAction action) {
+    require_graphics("paste_block");
+    if (!known_action(action)) refuse("paste_block with an unknown action");
+    if (buffer.size() < header_words) refuse("paste_block of a buffer without a header");
+    int64_t width = buffer[0] / bits_per_pixel(), height = buffer[1];
+    if (width < 1 || height < 1) refuse("paste_block of an empty block");
+    if (static_cast<int64_t>(buffer.size()) < words_for(width, height))
+        refuse("paste_block of a buffer shorter than its block");
+    int64_t left = pixel_coordinate(x), top = pixel_coordinate(y);
+    if (!on_screen(left, top) || !on_screen(left + width - 1, top + height - 1))
+        refuse("paste_block of a block off the screen");
+    auto* in = reinterpret_cast<const uint8_t*>(buffer.data() + header_words);
+    std::array<uint8_t, max_width> unpacked;  // written before it is read
+    for (int64_t row = 0; row < height; ++row, in += row_bytes(width)) {
+        const uint8_t* pixels = in;
+        if (planar()) {
+            unpack_planes(in, width, unpacked.data());
+            pixels = unpacked.data();
+        }
+        combine_row(pixel_row(top + row) + left, pixels, width, action);
+    }
+    ++machine.screen_writes;
+}

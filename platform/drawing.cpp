@@ -1,1 +1,149 @@
-// Being written.
+// Lines, box outlines and filled boxes, clipped to the screen.
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <utility>
+
+#include "platform/raster.h"
+#include "platform/screen.h"
+
+namespace {
+
+struct Point {
+    int64_t x;
+    int64_t y;
+};
+
+Point pixel_point(double x, double y) { return {pixel_coordinate(x), pixel_coordinate(y)}; }
+
+// The style mask rotates left before each pixel; the bit that leaves bit 15 says whether the
+// pixel is drawn. Pixels off the screen still turn it, so a pattern stays anchored to its line.
+struct Style {
+    uint16_t mask;
+
+    bool next() {
+        bool draw = (mask & 0x8000) != 0;
+        mask = static_cast<uint16_t>(mask << 1 | mask >> 15);
+        return draw;
+    }
+    void skip(int64_t pixels) {
+        int turns = static_cast<int>(pixels % 16);
+        if (turns != 0) mask = static_cast<uint16_t>(mask << turns | mask >> (16 - turns));
+    }
+};
+
+// The steps of a line along one axis: start, direction and the screen size on that axis.
+struct Axis {
+    int64_t start;
+    int step;
+    int size;
+};
+
+// Bresenham's line over `length` + 1 pixels: the major coordinate moves every step, the minor
+// one moves `rise` times in all, at the steps where the exact line passes half a pixel (ties
+// stay behind). Only the steps whose major coordinate lies on the screen are visited.
+void trace(Axis major, Axis minor, int64_t length, int64_t rise, uint8_t colour, Style& style,
+           bool major_is_x) {
+    int64_t first = major.step > 0 ? -major.start : major.start - (major.size - 1);
+    int64_t last = major.step > 0 ? major.size - 1 - major.start : major.start;
+    first = std::max<int64_t>(first, 0);
+    last = std::min(last, length);
+    if (first > last) {
+        style.skip(length + 1);
+        return;
+    }
+    style.skip(first);
+    // Minor offset after i steps: floor((2 i rise + length - 1) / (2 length)).
+    int64_t span = 2 * std::max<int64_t>(length, 1);
+    int64_t numerator = 2 * first * rise + length - 1;
+    int64_t offset = length == 0 ? 0 : numerator / span;
+    int64_t remainder = length == 0 ? 0 : numerator % span;
+    int64_t along = major.start + major.step * first;
+    int64_t across = minor.start + minor.step * offset;
+    for (int64_t i = first; i <= last; ++i) {
+        bool draw = style.next();
+        if (draw && across >= 0 && across < minor.size) {
+            int64_t x = major_is_x ? along : across, y = major_is_x ? across : along;
+            pixel_row(y)[x] = colour;
+        }
+        along += major.step;
+        remainder += 2 * rise;
+        if (remainder >= span) {
+            remainder -= span;
+            across += minor.step;
+        }
+    }
+    style.skip(length - last);
+}
+
+// Every pixel of the line, both ends included, from the end with the smaller x (a vertical
+// line from its start).
+void trace_line(Point from, Point to, uint8_t colour, Style& style) {
+    if (to.x < from.x) std::swap(from, to);
+    int64_t dx = to.x - from.x, dy = to.y - from.y;
+    int y_step = dy < 0 ? -1 : 1;
+    int64_t rise = dy < 0 ? -dy : dy;
+    Axis xs{from.x, 1, machine.width}, ys{from.y, y_step, machine.height};
+    if (dx >= rise)
+        trace(xs, ys, dx, rise, colour, style, true);
+    else
+        trace(ys, xs, rise, dx, colour, style, false);
+}
+
+void finish_drawing(Point end) {
+    machine.current_x = static_cast<double>(end.x);
+    machine.current_y = static_cast<double>(end.y);
+    ++machine.screen_writes;
+}
+
+}  // namespace
+
+void draw_line(double x1, double y1, double x2, double y2, int colour, int16_t style) {
+    require_graphics("draw_line");
+    Point from = pixel_point(x1, y1), to = pixel_point(x2, y2);
+    Style mask{static_cast<uint16_t>(style)};
+    trace_line(from, to, mode_colour(colour), mask);
+    finish_drawing(to);
+}
+
+void draw_line(double x1, double y1, Offset to, int colour, int16_t style) {
+    draw_line(x1, y1, x1 + to.dx, y1 + to.dy, colour, style);
+}
+
+void line_to(double x, double y, int colour) {
+    draw_line(machine.current_x, machine.current_y, x, y, colour, solid_style);
+}
+
+void draw_box(double x1, double y1, double x2, double y2, int colour, int16_t style) {
+    require_graphics("draw_box");
+    Point first = pixel_point(x1, y1), second = pixel_point(x2, y2);
+    uint8_t ink = mode_colour(colour);
+    // One mask runs on across the four sides, in this order.
+    Style mask{static_cast<uint16_t>(style)};
+    trace_line({first.x, second.y}, second, ink, mask);
+    trace_line(first, {second.x, first.y}, ink, mask);
+    trace_line({second.x, first.y}, second, ink, mask);
+    trace_line(first, {first.x, second.y}, ink, mask);
+    finish_drawing(second);
+}
+
+void draw_box(double x1, double y1, Offset to, int colour, int16_t style) {
+    draw_box(x1, y1, x1 + to.dx, y1 + to.dy, colour, style);
+}
+
+void fill_box(double x1, double y1, double x2, double y2, int colour) {
+    require_graphics("fill_box");
+    Point first = pixel_point(x1, y1), second = pixel_point(x2, y2);
+    int64_t left = std::max<int64_t>(std::min(first.x, second.x), 0);
+    int64_t right = std::min<int64_t>(std::max(first.x, second.x), machine.width - 1);
+    int64_t top = std::max<int64_t>(std::min(first.y, second.y), 0);
+    int64_t bottom = std::min<int64_t>(std::max(first.y, second.y), machine.height - 1);
+    uint8_t ink = mode_colour(colour);
+    for (int64_t y = top; left <= right && y <= bottom; ++y)
+        std::memset(pixel_row(y) + left, ink, static_cast<size_t>(right - left + 1));
+    finish_drawing(second);
+}
+
+void fill_box(double x1, double y1, Offset to, int colour) {
+    fill_box(x1, y1, x1 + to.dx, y1 + to.dy, colour);
+}

@@ -6,6 +6,7 @@
 #include "platform/numbers.h"
 #include "platform/palettes.h"
 #include "platform/program.h"
+#include "platform/raster.h"
 
 namespace {
 
@@ -77,4 +78,19 @@ void set_palette(int index, int32_t value) {
                               static_cast<uint8_t>(blue)};
     ++machine.palette_writes;
     ++machine.screen_writes;
+}
+
+void plot(double x, double y, int colour) {
+    require_graphics("plot");
+    int64_t px = pixel_coordinate(x), py = pixel_coordinate(y);
+    if (on_screen(px, py)) pixel_row(py)[px] = mode_colour(colour);
+    machine.current_x = static_cast<double>(px);
+    machine.current_y = static_cast<double>(py);
+    ++machine.screen_writes;
+}
+
+int read_pixel(double x, double y) {
+    if (machine.mode == ScreenMode::text_80x25) return -1;
+    int64_t px = pixel_coordinate(x), py = pixel_coordinate(y);
+    return on_screen(px, py) ? pixel_row(py)[px] : -1;
 }

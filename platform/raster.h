@@ -1,0 +1,32 @@
+// What the drawing services share behind their public calls: the graphics-mode check,
+// pixel coordinates and direct access to the framebuffer.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <string_view>
+
+#include "platform/machine.h"
+#include "platform/numbers.h"
+#include "platform/program.h"
+
+// Far beyond any screen, yet small enough that products of two coordinates fit 64 bits.
+inline constexpr double coordinate_limit = 1 << 24;
+
+inline int64_t pixel_coordinate(double v) {
+    return round_even(std::clamp(v, -coordinate_limit, coordinate_limit));
+}
+
+// Pixels exist only in the graphics modes.
+inline void require_graphics(std::string_view call) {
+    if (machine.mode == ScreenMode::text_80x25)
+        error_stop(PlatformError::illegal_function_call, call);
+}
+
+inline bool on_screen(int64_t x, int64_t y) {
+    return x >= 0 && y >= 0 && x < machine.width && y < machine.height;
+}
+
+inline uint8_t* pixel_row(int64_t y) { return machine.pixels.data() + y * machine.width; }
+
+inline uint8_t mode_colour(int colour) { return static_cast<uint8_t>(colour & machine.colour_mask); }

@@ -1,0 +1,208 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <utility>
+#include <vector>
+
+#include "platform/machine.h"
+#include "platform/screen.h"
+#include "platform/service.h"
+
+namespace {
+
+using Pixels = std::vector<std::pair<int, int>>;
+
+// The lit pixels, row by row, left to right.
+Pixels lit() {
+    Pixels found;
+    for (int y = 0; y < machine.height; ++y)
+        for (int x = 0; x < machine.width; ++x)
+            if (machine.pixels[y * machine.width + x] != 0) found.emplace_back(x, y);
+    return found;
+}
+
+Pixels row_pixels(int y, std::vector<int> xs) {
+    Pixels found;
+    for (int x : xs) found.emplace_back(x, y);
+    return found;
+}
+
+class DrawingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        reset_machine();
+        set_mode(ScreenMode::graphics_320x200);
+    }
+};
+
+TEST_F(DrawingTest, LinesLightTheNearestPixelsWithBothEnds) {
+    struct Case {
+        int x1, y1, x2, y2;
+        Pixels expected;
+    };
+    const Case cases[] = {
+        {0, 0, 2, 1, {{0, 0}, {1, 0}, {2, 1}}},          // a tie stays with the left end
+        {2, 1, 0, 0, {{0, 0}, {1, 0}, {2, 1}}},
+        {0, 0, 1, 2, {{0, 0}, {0, 1}, {1, 2}}},
+        {0, 1, 2, 0, {{0, 1}, {1, 1}, {2, 0}}},          // rising: the tie stays low
+        {3, 4, 3, 4, {{3, 4}}},
+        {1, 0, 4, 3, {{1, 0}, {2, 1}, {3, 2}, {4, 3}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x1 << "," << c.y1 << "-" << c.x2 << "," << c.y2);
+        clear_screen();
+        draw_line(c.x1, c.y1, c.x2, c.y2, 4);
+        Pixels got = lit();
+        Pixels expected = c.expected;
+        std::sort(expected.begin(), expected.end(),
+                  [](auto a, auto b) { return std::pair(a.second, a.first) < std::pair(b.second, b.first); });
+        EXPECT_EQ(got, expected);
+        EXPECT_EQ(machine.current_x, c.x2);
+        EXPECT_EQ(machine.current_y, c.y2);
+    }
+}
+
+TEST_F(DrawingTest, EveryLineHasOnePixelPerStepWithinHalfAPixel) {
+    std::srand(7);
+    for (int n = 0; n < 200; ++n) {
+        int x1 = std::rand() % 60, y1 = std::rand() % 60, x2 = std::rand() % 60, y2 = std::rand() % 60;
+        SCOPED_TRACE(testing::Message() << x1 << "," << y1 << "-" << x2 << "," << y2);
+        clear_screen();
+        draw_line(x1, y1, x2, y2, 1);
+        Pixels forward = lit();
+        int dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
+        ASSERT_EQ(forward.size(), static_cast<size_t>(std::max(dx, dy) + 1));
+        for (auto [x, y] : forward) {
+            // Distance from the ideal line along the minor axis.
+            double off = dx >= dy ? (dx == 0 ? 0 : std::abs(y - (y1 + double(y2 - y1) * (x - x1) / (x2 - x1))))
+                                  : std::abs(x - (x1 + double(x2 - x1) * (y - y1) / (y2 - y1)));
+            EXPECT_LE(off, 0.5);
+        }
+        clear_screen();
+        draw_line(x2, y2, x1, y1, 1);
+        EXPECT_EQ(lit(), forward);
+    }
+}
+
+TEST_F(DrawingTest, StyleMaskRunsFromTheLeftEndOrAVerticalLinesStart) {
+    const int16_t every_16th = static_cast<int16_t>(0x8000);
+    draw_line(39, 0, 0, 0, 2, every_16th);
+    EXPECT_EQ(lit(), row_pixels(0, {0, 16, 32}));
+
+    clear_screen();
+    draw_line(0, 39, 0, 0, 2, every_16th);
+    EXPECT_EQ(lit(), (Pixels{{0, 7}, {0, 23}, {0, 39}}));
+
+    clear_screen();
+    draw_line(0, 0, 19, 0, 2, static_cast<int16_t>(0xC001));  // 1100 0000 0000 0001
+    EXPECT_EQ(lit(), row_pixels(0, {0, 1, 15, 16, 17}));
+
+    clear_screen();
+    draw_line(0, 0, 30, 0, 2, 0);
+    EXPECT_TRUE(lit().empty());
+}
+
+TEST_F(DrawingTest, ClippingKeepsThePatternAnchoredToTheLine) {
+    const int16_t every_16th = static_cast<int16_t>(0x8000);
+    draw_line(-5, 0, 40, 0, 3, every_16th);
+    EXPECT_EQ(lit(), row_pixels(0, {11, 27}));
+
+    // Steep, leaving the screen at the top and the bottom.
+    clear_screen();
+    draw_line(2, -10, 2, 205, 3, every_16th);
+    Pixels column = lit();
+    ASSERT_FALSE(column.empty());
+    EXPECT_EQ(column.front(), std::pair(2, 6));
+    EXPECT_EQ(column.back(), std::pair(2, 198));
+    EXPECT_EQ(column.size(), 13u);
+
+    // Far off the screen on both ends: only the visible part is drawn, at the right pixels.
+    clear_screen();
+    draw_line(-100000, -100000, 100000, 100000, 3);
+    Pixels diagonal = lit();
+    ASSERT_EQ(diagonal.size(), 200u);
+    EXPECT_EQ(diagonal.front(), std::pair(0, 0));
+    EXPECT_EQ(diagonal.back(), std::pair(199, 199));
+}
+
+TEST_F(DrawingTest, BoxSidesTakeTheMaskInTurn) {
+    // Sides: bottom (4 pixels), top (4), right (3), left (3); the mask runs on across them.
+    draw_box(0, 0, 3, 2, 5, static_cast<int16_t>(0xF0F0));
+    EXPECT_EQ(lit(), (Pixels{{0, 0}, {3, 0}, {3, 1}, {0, 2}, {1, 2}, {2, 2}, {3, 2}}));
+
+    // Every 16th of 10 + 10 + 6 + 6 steps: the bottom's first pixel and the top's seventh; the
+    // second box starts its mask afresh and lights the same two.
+    clear_screen();
+    draw_box(0, 0, 9, 5, 5, static_cast<int16_t>(0x8000));
+    draw_box(0, 0, 9, 5, 5, static_cast<int16_t>(0x8000));
+    EXPECT_EQ(lit(), (Pixels{{6, 0}, {0, 5}}));
+    EXPECT_EQ(machine.current_x, 9);
+    EXPECT_EQ(machine.current_y, 5);
+}
+
+TEST_F(DrawingTest, SolidBoxesAreTheSameOutlineForAnyCornerOrderAndClip) {
+    draw_box(0, 0, 3, 2, 5);
+    Pixels outline = lit();
+    EXPECT_EQ(outline.size(), 10u);
+    for (auto [a, b] : {std::pair{std::pair{3, 2}, std::pair{0, 0}}, {{0, 2}, {3, 0}}, {{3, 0}, {0, 2}}}) {
+        clear_screen();
+        draw_box(a.first, a.second, b.first, b.second, 5);
+        EXPECT_EQ(lit(), outline);
+    }
+    clear_screen();
+    draw_box(1, 1, Offset{-1, 1}, 5);
+    EXPECT_EQ(lit(), (Pixels{{0, 1}, {1, 1}, {0, 2}, {1, 2}}));
+
+    // Sides off the screen vanish; those across it are cut at its edges.
+    clear_screen();
+    draw_box(-2, -2, 5, 5, 5);
+    Pixels clipped = lit();
+    EXPECT_EQ(clipped.size(), 11u);
+    for (auto [x, y] : clipped) EXPECT_TRUE(x == 5 || y == 5);
+    clear_screen();
+    draw_box(0, 0, 320, 199, 5);
+    EXPECT_EQ(lit().size(), 320u * 2 + 198u);
+}
+
+TEST_F(DrawingTest, FilledBoxesCoverTheClippedRectangle) {
+    fill_box(5, 3, -2, 1, 0x107);
+    Pixels filled = lit();
+    EXPECT_EQ(filled.size(), 18u);
+    EXPECT_EQ(filled.front(), std::pair(0, 1));
+    EXPECT_EQ(filled.back(), std::pair(5, 3));
+    EXPECT_EQ(machine.pixels[1 * 320 + 0], 7);
+
+    clear_screen();
+    fill_box(318, 198, Offset{5, 5}, 1);
+    EXPECT_EQ(lit(), (Pixels{{318, 198}, {319, 198}, {318, 199}, {319, 199}}));
+
+    clear_screen();
+    uint64_t writes = machine.screen_writes;
+    fill_box(400, 0, 500, 10, 1);
+    EXPECT_TRUE(lit().empty());
+    EXPECT_EQ(machine.screen_writes, writes + 1);
+}
+
+TEST_F(DrawingTest, LineToStartsAtTheCurrentPoint) {
+    plot(2, 2, 0);
+    line_to(4, 2, 6);
+    line_to(4, 3, 6);
+    EXPECT_EQ(lit(), (Pixels{{2, 2}, {3, 2}, {4, 2}, {4, 3}}));
+    EXPECT_EQ(machine.current_x, 4);
+    EXPECT_EQ(machine.current_y, 3);
+    draw_line(10, 10, Offset{2.5, 0}, 6);
+    EXPECT_EQ(machine.current_x, 12);  // 12.5 rounds to even
+}
+
+TEST_F(DrawingTest, DrawingInTextModeStops) {
+    set_mode(ScreenMode::text_80x25);
+    EXPECT_THROW(draw_line(0, 0, 1, 1, 1), ProgramEnd);
+    EXPECT_EQ(last_error_report(), "Illegal function call: draw_line");
+    EXPECT_THROW(draw_box(0, 0, 1, 1, 1), ProgramEnd);
+    EXPECT_THROW(fill_box(0, 0, 1, 1, 1), ProgramEnd);
+    EXPECT_THROW(line_to(1, 1, 1), ProgramEnd);
+}
+
+}  // namespace
