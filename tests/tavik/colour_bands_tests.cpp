@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/machine.h"
+#include "platform/random.h"
+#include "platform/screen.h"
+#include "platform/service.h"
+#include "tavik/config/effect_table.h"
+#include "tavik/effects/colour_bands.h"
+#include "tavik/effects/effects.h"
+#include "tavik/shell/palette.h"
+
+namespace {
+
+class ColourBands : public ::testing::Test {
+protected:
+    void SetUp() override {
+        saved_record_ = effect_table[7];
+        saved_free_running_ = free_running;
+        reset_machine();
+        set_mode(ScreenMode::graphics_320x200);
+        start_clock(true, 0, 1);
+        free_running = 1;
+        bank_base = 128;
+    }
+    void TearDown() override {
+        effect_table[7] = saved_record_;
+        free_running = saved_free_running_;
+        start_clock(false, 0, 1);
+    }
+
+    int painted_count() {
+        int count = 0;
+        for (uint8_t pixel : machine.pixels) count += pixel != 0;
+        return count;
+    }
+    void run_with_bands(int16_t last_band) {
+        effect_table[7].iter_min = last_band;
+        effect_table[7].iter_span = 0;
+        effect_table[7].iter_scale = 1;
+        run_colour_bands();
+    }
+
+private:
+    EffectRecord saved_record_;
+    int16_t saved_free_running_ = 0;
+};
+
+TEST_F(ColourBands, HorizontalStrokesStackIntoARampOfRows) {
+    // d1 = 0, d2 = 1: strokes run right, the start moves down; stroke j adds j.
+    paint_colour_band({100, 50, 0, 1, 10, 12});
+    EXPECT_EQ(painted_count(), 11 * 13);
+    for (int j = 0; j <= 12; ++j) {
+        EXPECT_EQ(read_pixel(101, 50 + j), 128 + j);
+        EXPECT_EQ(read_pixel(111, 50 + j), 128 + j);
+    }
+    // The start point itself is one step before the first pixel.
+    EXPECT_EQ(read_pixel(100, 50), 0);
+    EXPECT_EQ(read_pixel(112, 50), 0);
+}
+
+TEST_F(ColourBands, VerticalStrokesStackIntoColumns) {
+    // d2 = 0, d1 = -1: strokes run down, the start moves left.
+    paint_colour_band({100, 50, -1, 0, 10, 12});
+    EXPECT_EQ(painted_count(), 11 * 13);
+    EXPECT_EQ(read_pixel(100, 51), 128);
+    EXPECT_EQ(read_pixel(100, 61), 128);
+    EXPECT_EQ(read_pixel(88, 61), 128 + 12);
+    EXPECT_EQ(read_pixel(87, 61), 0);
+}
+
+TEST_F(ColourBands, StrokesWrapAtTheEdges) {
+    struct Case {
+        ColourBand band;
+        int x[3];
+        int y[3];
+    };
+    const Case cases[] = {
+        {{318, 10, 0, 1, 2, 0}, {319, 0, 1}, {10, 10, 10}},     // right, past the right edge
+        {{5, 0, 1, 0, 2, 0}, {5, 5, 5}, {199, 198, 197}},       // up, past the top
+        {{1, 10, 0, -1, 2, 0}, {0, 319, 318}, {10, 10, 10}},    // left, past the left edge
+        {{5, 198, -1, 0, 2, 0}, {5, 5, 5}, {199, 0, 1}},        // down, past the bottom
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.band.x0 << "," << c.band.y0);
+        clear_screen();
+        paint_colour_band(c.band);
+        EXPECT_EQ(painted_count(), 3);
+        for (int step = 0; step < 3; ++step) EXPECT_EQ(read_pixel(c.x[step], c.y[step]), 128);
+    }
+}
+
+TEST_F(ColourBands, DiagonalStepsPaintTwoPixelsTheSecondNotWrapped) {
+    // d1 = d2 = 1: strokes run up and right, each step paints (x, y) and (x + 1, y).
+    paint_colour_band({317, 100, 1, 1, 2, 0});
+    EXPECT_EQ(read_pixel(318, 99), 128);
+    EXPECT_EQ(read_pixel(319, 99), 128);
+    EXPECT_EQ(read_pixel(319, 98), 128);  // its second pixel lies off the screen
+    EXPECT_EQ(read_pixel(0, 98), 0);
+    EXPECT_EQ(read_pixel(0, 97), 128);
+    EXPECT_EQ(read_pixel(1, 97), 128);
+    EXPECT_EQ(painted_count(), 5);
+}
+
+TEST_F(ColourBands, StrokeAddsItsNumberWrappedIntoTheBank) {
+    struct Case {
+        int16_t bank;
+        int present;
+        int j;
+        int expected;
+    };
+    const Case cases[] = {
+        {128, 250, 10, 132},  // 260 MOD 128 = 4
+        {0, 200, 0, 72},      // stroke 0 only moves the colour into the bank
+        {128, 5, 0, 133},
+        {0, 127, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.present << " + " << c.j);
+        clear_screen();
+        bank_base = c.bank;
+        // Strokes of one pixel: stroke j paints (10, 20 + j) only.
+        plot(10, 20 + c.j, c.present);
+        paint_colour_band({9, 20, 0, 1, 0, 10});
+        EXPECT_EQ(read_pixel(10, 20 + c.j), c.expected);
+    }
+}
+
+TEST_F(ColourBands, RunDrawsPaletteCountThenTheBandsOwnDraws) {
+    run_with_bands(0);
+    const auto one_band = machine.pixels;
+    EXPECT_GT(painted_count(), 0);
+
+    clear_screen();
+    reset_random();
+    for (int draw = 0; draw < 4; ++draw) random_unit();  // palette colour and iteration count
+    auto below = [](int n) { return static_cast<int>(std::floor(random_unit() * static_cast<double>(n))); };
+    ColourBand band;
+    do {
+        band.x0 = below(320);
+        band.y0 = below(200);
+        band.d1 = below(3) - 1;
+        band.d2 = below(3) - 1;
+        band.length = below(100) + 10;
+        band.width = below(100) + 10;
+    } while (band.d1 == 0 && band.d2 == 0);
+    paint_colour_band(band);
+    EXPECT_TRUE(machine.pixels == one_band);
+}
+
+TEST_F(ColourBands, RunDrawsOneBandMoreThanTheCount) {
+    run_with_bands(0);
+    const auto one_band = machine.pixels;
+
+    clear_screen();
+    reset_random();
+    run_with_bands(-1);
+    EXPECT_EQ(painted_count(), 0);
+
+    reset_random();
+    run_with_bands(1);
+    EXPECT_FALSE(machine.pixels == one_band);
+}
+
+TEST_F(ColourBands, PacedRunTakesFiveTicksABand) {
+    free_running = 0;
+    run_with_bands(1);
+    const int64_t two_bands = ticks_since_start();
+    start_clock(true, 0, 1);
+    run_with_bands(5);
+    EXPECT_NEAR(ticks_since_start() - two_bands, 4 * 5, 1);
+}
+
+}  // namespace

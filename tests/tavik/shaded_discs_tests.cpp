@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/machine.h"
+#include "platform/random.h"
+#include "platform/screen.h"
+#include "platform/service.h"
+#include "tavik/config/effect_table.h"
+#include "tavik/effects/effects.h"
+#include "tavik/effects/shaded_discs.h"
+#include "tavik/shell/palette.h"
+
+namespace {
+
+class ShadedDiscs : public ::testing::Test {
+protected:
+    void SetUp() override {
+        saved_record_ = effect_table[9];
+        saved_free_running_ = free_running;
+        reset_machine();
+        set_mode(ScreenMode::graphics_320x200);
+        start_clock(true, 0, 1);
+        free_running = 1;
+        bank_base = 128;
+    }
+    void TearDown() override {
+        effect_table[9] = saved_record_;
+        free_running = saved_free_running_;
+        start_clock(false, 0, 1);
+    }
+
+    int painted_count() {
+        int count = 0;
+        for (uint8_t pixel : machine.pixels) count += pixel != 0;
+        return count;
+    }
+    void run_with_discs(int16_t last_disc) {
+        effect_table[9].iter_min = last_disc;
+        effect_table[9].iter_span = 0;
+        effect_table[9].iter_scale = 1;
+        run_shaded_discs();
+    }
+
+private:
+    EffectRecord saved_record_;
+    int16_t saved_free_running_ = 0;
+};
+
+TEST_F(ShadedDiscs, CentreGainsSixtyThreeAndTheRimNothing) {
+    fill_box(0, 0, 319, 199, 100);
+    stamp_shaded_disc(160, 100);
+    EXPECT_EQ(read_pixel(160, 100), 128 + 35);  // 163 MOD 128
+    for (auto [x, y] : {std::pair{223, 100}, {97, 100}, {160, 37}, {160, 163}})
+        EXPECT_EQ(read_pixel(x, y), 128 + 100) << x << "," << y;  // on the rim
+    for (auto [x, y] : {std::pair{224, 100}, {96, 100}, {160, 36}, {160, 164}})
+        EXPECT_EQ(read_pixel(x, y), 100) << x << "," << y;  // outside
+    // Column 31 crosses row 100 at j = 0.155, where the cone stands 31.9996 high.
+    EXPECT_EQ(read_pixel(191, 100), 128 + (100 + 32) % 128);
+}
+
+TEST_F(ShadedDiscs, ColumnsStartAtMinusHAndNeedNotBeSymmetric) {
+    struct Case {
+        int i;
+        int first_row;  // offsets from cy of the column's first and last rows
+        int last_row;
+    };
+    const Case cases[] = {
+        {0, -63, 63}, {1, -63, 62}, {-1, -63, 62}, {10, -62, 62}, {63, 0, 0}, {-63, 0, 0},
+    };
+    stamp_shaded_disc(160, 100);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.i);
+        const int x = 160 + c.i;
+        EXPECT_EQ(read_pixel(x, 100 + c.first_row - 1), 0);
+        EXPECT_GE(read_pixel(x, 100 + c.first_row), 128);
+        EXPECT_GE(read_pixel(x, 100 + c.last_row), 128);
+        EXPECT_EQ(read_pixel(x, 100 + c.last_row + 1), 0);
+    }
+}
+
+TEST_F(ShadedDiscs, DiscsOverTheEdgesDrawOnlyTheirPartOnTheScreen) {
+    stamp_shaded_disc(-32, 100);
+    EXPECT_GE(read_pixel(31, 100), 128);
+    EXPECT_GE(read_pixel(0, 46), 128);  // column 32 starts at j = -54.27
+    EXPECT_EQ(read_pixel(0, 45), 0);
+    EXPECT_EQ(read_pixel(32, 100), 0);
+
+    clear_screen();
+    stamp_shaded_disc(160, 231);
+    EXPECT_GE(read_pixel(160, 168), 128);
+    EXPECT_GE(read_pixel(160, 199), 128);
+    EXPECT_EQ(read_pixel(160, 167), 0);
+}
+
+TEST_F(ShadedDiscs, StampedDiscsAddUpWrappingInTheBank) {
+    stamp_shaded_disc(160, 100);
+    stamp_shaded_disc(160, 100);
+    EXPECT_EQ(read_pixel(160, 100), 128 + (128 + 63 + 63) % 128);
+    stamp_shaded_disc(160, 100);
+    EXPECT_EQ(read_pixel(160, 100), 128 + (254 + 63) % 128);
+}
+
+TEST_F(ShadedDiscs, RunDrawsPaletteCountThenTheCentre) {
+    run_with_discs(0);
+    const auto one_disc = machine.pixels;
+    const int16_t bank = bank_base;
+
+    clear_screen();
+    reset_random();
+    for (int draw = 0; draw < 4; ++draw) random_unit();  // palette colour and iteration count
+    float cx = static_cast<float>(std::floor(random_unit() * 384.0) - 32);
+    float cy = static_cast<float>(std::floor(random_unit() * 264.0) - 32);
+    bank_base = bank;
+    stamp_shaded_disc(cx, cy);
+    EXPECT_TRUE(machine.pixels == one_disc);
+}
+
+TEST_F(ShadedDiscs, RunDrawsOneDiscMoreThanTheCount) {
+    run_with_discs(0);
+    const auto one_disc = machine.pixels;
+
+    clear_screen();
+    reset_random();
+    run_with_discs(-1);
+    EXPECT_EQ(painted_count(), 0);
+
+    reset_random();
+    run_with_discs(1);
+    EXPECT_FALSE(machine.pixels == one_disc);
+}
+
+TEST_F(ShadedDiscs, PacedRunTakesThreeTicksADisc) {
+    free_running = 0;
+    run_with_discs(1);
+    const int64_t two_discs = ticks_since_start();
+    start_clock(true, 0, 1);
+    run_with_discs(5);
+    EXPECT_NEAR(ticks_since_start() - two_discs, 4 * 3, 1);
+}
+
+}  // namespace
