@@ -1,5 +1,6 @@
 #include "platform/options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 
@@ -57,6 +58,13 @@ bool parse_display(std::string_view value, DisplayKind& display) {
 // Applies one "--name=value" option; returns the error message or "".
 std::string apply_option(std::string_view name, std::string_view value, bool has_value,
                          HostOptions& options) {
+    static constexpr std::string_view known[] = {
+        "help", "version", "display", "scale",  "clock", "time",
+        "keys", "run-ticks", "snapshot", "text-dump", "record", "speed",
+    };
+    // An unknown name is reported as such, value or not.
+    if (std::find(std::begin(known), std::end(known), name) == std::end(known))
+        return "unknown option --" + std::string(name);
     auto bad = [&](std::string_view why) {
         return "option --" + std::string(name) + ": " + std::string(why);
     };
@@ -95,8 +103,6 @@ std::string apply_option(std::string_view name, std::string_view value, bool has
         if (!parse_real(value, real) || real < 0.1 || real > 100)
             return bad("must be a number from 0.1 to 100");
         options.speed = real;
-    } else {
-        return "unknown option --" + std::string(name);
     }
     return "";
 }

@@ -1,0 +1,172 @@
+#include "platform/options.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/program.h"
+#include "host_args.h"
+
+namespace {
+
+struct Key {
+    int64_t tick;
+    int ascii;
+    int scan;
+    bool operator==(const Key&) const = default;
+};
+
+std::vector<Key> plain(const std::vector<ScriptedKey>& keys) {
+    std::vector<Key> out;
+    for (const ScriptedKey& k : keys) out.push_back({k.tick, k.ascii, k.scan});
+    return out;
+}
+
+TEST(OptionsTest, KeyLists) {
+    struct Case {
+        std::string list;
+        bool good;
+        std::vector<Key> keys;
+    };
+    const Case cases[] = {
+        {"5:a", true, {{5, 'a', 0}}},
+        {"0:Space,3:Esc,3:Enter,9:Comma", true,
+         {{0, ' ', 0x39}, {3, 27, 0x01}, {3, 13, 0x1C}, {9, ',', 0x33}}},
+        {"1:Up,2:Down,3:Left,4:Right", true,
+         {{1, 0, 'H'}, {2, 0, 'P'}, {3, 0, 'K'}, {4, 0, 'M'}}},
+        {"1:,,2:+", true, {{1, ',', 0}, {2, '+', 0}}},
+        {"", false, {}},
+        {"5", false, {}},
+        {"5:", false, {}},
+        {"5:a,", false, {}},
+        {"x:a", false, {}},
+        {"-1:a", false, {}},
+        {"5:ab", false, {}},
+        {"5:Home", false, {}},
+        {"5:a,3:b", false, {}},  // ticks must not go back
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list);
+        std::vector<ScriptedKey> keys;
+        EXPECT_EQ(parse_keys(c.list, keys), c.good);
+        EXPECT_EQ(plain(keys), c.keys);
+    }
+}
+
+TEST(OptionsTest, TimesOfDay) {
+    struct Case {
+        std::string text;
+        bool good;
+        double seconds;
+    };
+    const Case cases[] = {
+        {"00:00:00", true, 0},           {"12:30:15", true, 45015},
+        {"23:59:59.99", true, 86399.99}, {"07:05:03.50", true, 25503.5},
+        {"24:00:00", false, 0},          {"12:60:00", false, 0},
+        {"12:00:60", false, 0},          {"1:00:00", false, 0},
+        {"12:00:00.5", false, 0},        {"12-00-00", false, 0},
+        {"ab:cd:ef", false, 0},          {"", false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        double seconds = 0;
+        EXPECT_EQ(parse_time(c.text, seconds), c.good);
+        EXPECT_DOUBLE_EQ(seconds, c.seconds);
+    }
+}
+
+TEST(OptionsTest, GoodOptions) {
+    struct Case {
+        std::vector<std::string> args;
+        std::function<void(const HostOptions&)> check;
+    };
+    const Case cases[] = {
+        {{}, [](const HostOptions& o) {
+             EXPECT_EQ(o.display, DisplayKind::automatic);
+             EXPECT_FALSE(o.virtual_clock);
+             EXPECT_FALSE(o.run_ticks);
+             EXPECT_TRUE(o.tail.empty());
+         }},
+        {{"--display=none", "--clock=virtual", "--time=23:59:59", "--run-ticks=40"},
+         [](const HostOptions& o) {
+             EXPECT_EQ(o.display, DisplayKind::none);
+             EXPECT_TRUE(o.virtual_clock);
+             EXPECT_DOUBLE_EQ(o.start_seconds, 86399);
+             EXPECT_EQ(o.run_ticks, 40);
+         }},
+        {{"--scale=3", "--speed=0.5", "--keys=2:M", "--snapshot=a.png", "--text-dump=t",
+          "--record=r.gif"},
+         [](const HostOptions& o) {
+             EXPECT_EQ(o.scale, 3);
+             EXPECT_DOUBLE_EQ(o.speed, 0.5);
+             EXPECT_EQ(plain(o.keys), (std::vector<Key>{{2, 'M', 0}}));
+             EXPECT_EQ(o.snapshot, "a.png");
+             EXPECT_EQ(o.text_dump, "t");
+             EXPECT_EQ(o.record, "r.gif");
+         }},
+        {{"--display=terminal", "lang.txt", "--scale=2"}, [](const HostOptions& o) {
+             EXPECT_EQ(o.display, DisplayKind::terminal);
+             EXPECT_EQ(o.scale, 1);  // after the first argument, options are the tail's
+             EXPECT_EQ(o.tail, (std::vector<std::string>{"lang.txt", "--scale=2"}));
+         }},
+        {{"--scale=2", "--", "--keys=x", "lang"}, [](const HostOptions& o) {
+             EXPECT_EQ(o.scale, 2);
+             EXPECT_EQ(o.tail, (std::vector<std::string>{"--keys=x", "lang"}));
+         }},
+        {{"--help"}, [](const HostOptions& o) { EXPECT_TRUE(o.help); }},
+        {{"--version"}, [](const HostOptions& o) { EXPECT_TRUE(o.version); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        HostOptions options;
+        EXPECT_EQ(set_host_args(c.args, options), "");
+        c.check(options);
+        c.check(host_options());
+    }
+}
+
+TEST(OptionsTest, BadOptionsNameTheOption) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"--display=tv", "--display"},   {"--display", "--display"},
+        {"--scale=0", "--scale"},        {"--scale=17", "--scale"},
+        {"--scale=2x", "--scale"},       {"--scale=", "--scale"},
+        {"--clock=fast", "--clock"},     {"--time=25:00:00", "--time"},
+        {"--keys=5", "--keys"},          {"--run-ticks=-1", "--run-ticks"},
+        {"--run-ticks=1.5", "--run-ticks"}, {"--speed=0.05", "--speed"},
+        {"--speed=101", "--speed"},      {"--speed=nan", "--speed"},
+        {"--speed=fast", "--speed"},     {"--snapshot", "--snapshot"},
+        {"--help=1", "--help"},          {"--frobnicate", "unknown option --frobnicate"},
+        {"--Display=none", "unknown option --Display"},
+    };
+    for (const auto& [arg, named] : cases) {
+        SCOPED_TRACE(arg);
+        HostOptions options;
+        std::string error = set_host_args({arg, "lang.txt"}, options);
+        EXPECT_NE(error.find(named), std::string::npos) << error;
+    }
+}
+
+TEST(OptionsTest, CommandArgumentIsTheUpperCasedTail) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string argument;
+    };
+    const Case cases[] = {
+        {{"--display=none", "data/english.txt"}, "DATA/ENGLISH.TXT"},
+        {{"--", "  Mixed-Case_1.txt"}, "MIXED-CASE_1.TXT"},
+        {{"a", "b"}, "A B"},
+        {{"\xD0\xB0z"}, "\xD0\xB0Z"},  // only a-z change
+        {{"   "}, ""},
+        {{"--display=none"}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        HostOptions options;
+        ASSERT_EQ(set_host_args(c.args, options), "");
+        EXPECT_EQ(command_argument(), c.argument);
+    }
+}
+
+}  // namespace
