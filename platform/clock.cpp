@@ -7,6 +7,8 @@
 #include "platform/machine.h"
 #include "platform/service.h"
 
+uint64_t clock_reads = 0;
+
 namespace {
 
 using Steady = std::chrono::steady_clock;
@@ -42,6 +44,7 @@ int64_t tick_counter() {
 // One read of the clock by the program: virtual time moves on; the real clock sleeps to the next
 // tick boundary when the program spins on an unchanged clock with nothing drawn.
 int64_t read_counter() {
+    ++clock_reads;
     if (clock_state.is_virtual) {
         ++clock_state.sixteenths;
         service_point();

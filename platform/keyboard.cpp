@@ -18,17 +18,18 @@ struct KeyBuffer {
 
 KeyBuffer buffer;
 
-// What the previous poll saw, to tell an idle key loop from one that works between polls.
+// What the previous poll saw, to tell an idle key loop from one that works between polls: a loop
+// that reads the clock between polls is timed by its reads alone.
 uint64_t writes_at_last_poll = 0;
 uint64_t draws_at_last_poll = 0;
-int64_t ticks_at_last_poll = -1;
+uint64_t reads_at_last_poll = 0;
 
 bool idle_since_last_poll() {
     bool idle = machine.screen_writes == writes_at_last_poll &&
-                random_draws == draws_at_last_poll && ticks_at_last_poll == ticks_since_start();
+                random_draws == draws_at_last_poll && clock_reads == reads_at_last_poll;
     writes_at_last_poll = machine.screen_writes;
     draws_at_last_poll = random_draws;
-    ticks_at_last_poll = ticks_since_start();
+    reads_at_last_poll = clock_reads;
     return idle;
 }
 

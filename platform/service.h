@@ -38,5 +38,6 @@ void advance_idle_time();
 bool clock_is_virtual();
 // Microseconds until the real tick counter next changes.
 int64_t microseconds_to_next_tick();
-// Counts random draws, so an idle key poll can tell a busy loop from a waiting one.
+// Count random draws and clock reads, so an idle key poll can tell a busy loop from a waiting one.
 extern uint64_t random_draws;
+extern uint64_t clock_reads;

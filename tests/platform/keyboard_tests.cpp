@@ -1,0 +1,81 @@
+#include "platform/keyboard.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "host_args.h"
+#include "platform/clock.h"
+#include "platform/service.h"
+
+namespace {
+
+void start_virtual(const std::vector<std::string>& extra = {}) {
+    std::vector<std::string> args{"--display=none", "--clock=virtual"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    ASSERT_EQ(set_host_args(args), "");
+    reset_machine();
+    start_clock(true, 0, 1);
+}
+
+TEST(KeyboardTest, BufferHoldsFifteenKeysAndRefusesMore) {
+    start_virtual();
+    for (char key = 'a'; key < 'a' + 16; ++key) push_key(static_cast<uint8_t>(key), 0);
+    for (char key = 'a'; key < 'a' + 15; ++key) EXPECT_EQ(poll_key(), std::string(1, key));
+    EXPECT_EQ(poll_key(), "");
+}
+
+TEST(KeyboardTest, ExtendedKeyPollsAsNulAndScanCode) {
+    start_virtual();
+    push_key(0, scan_code::up);
+    push_key('a', 0x1E);
+    EXPECT_EQ(poll_key(), std::string("\0H", 2));
+    EXPECT_EQ(poll_key(), "a");
+}
+
+TEST(KeyboardTest, ScriptedKeysArriveAtTheirTick) {
+    start_virtual({"--keys=2:a,2:Up,5:Esc"});
+    std::vector<std::pair<std::string, int64_t>> arrived;
+    while (ticks_since_start() < 7) {
+        tick_byte();
+        std::string key = poll_key();
+        if (!key.empty()) arrived.emplace_back(key, ticks_since_start());
+    }
+    using Arrival = std::pair<std::string, int64_t>;
+    EXPECT_EQ(arrived, (std::vector<Arrival>{{"a", 2}, {std::string("\0H", 2), 2}, {"\x1b", 5}}));
+}
+
+// A poll right after a clock read leaves the clock alone, so a loop that reads the clock and
+// polls still takes 16 reads a tick; polls with nothing between them move it on 1/16 each.
+TEST(KeyboardTest, OnlyIdlePollsMoveTheVirtualClock) {
+    start_virtual();
+    int reads = 1;
+    while (tick_byte() == 0) {
+        poll_key();
+        ++reads;
+    }
+    EXPECT_EQ(reads, 16);
+
+    int polls = 0;
+    while (ticks_since_start() < 3) {
+        poll_key();
+        ++polls;
+    }
+    EXPECT_EQ(polls, 1 + 32);  // the first follows a read
+}
+
+TEST(KeyboardTest, WaitKeyLeavesTheKeyAndEndsWhenNoneCanCome) {
+    start_virtual({"--keys=3:x"});
+    wait_key();
+    EXPECT_EQ(ticks_since_start(), 3);
+    EXPECT_EQ(poll_key(), "x");
+    try {
+        wait_key();
+        FAIL() << "wait_key returned without a key";
+    } catch (const ProgramEnd& end) {
+        EXPECT_EQ(end.status, 0);
+    }
+}
+
+}  // namespace
