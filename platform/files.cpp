@@ -49,9 +49,8 @@ std::string with_reason(std::string_view name, int error) {
 
 bool same_ignoring_case(std::string_view a, std::string_view b) {
     auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) {
-               return lower(x) == lower(y);
-           });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [&](char x, char y) { return lower(x) == lower(y); });
 }
 
 bool exists(const std::string& path) {
@@ -86,8 +85,8 @@ std::optional<std::string> find_entry(const std::string& folder, std::string_vie
 }
 
 struct ResolvedName {
-    std::string folder;  // the folder that holds the file, "" for the current one
-    std::string leaf;    // the file's name as given
+    std::string folder;               // the folder that holds the file, "" for the current one
+    std::string leaf;                 // the file's name as given
     std::optional<std::string> path;  // the existing entry, when there is one
 };
 
@@ -129,9 +128,9 @@ Channel& open_channel(int channel, FileMode mode) {
                    "channel " + std::to_string(channel) + " is not open");
     Channel& open = channels[channel];
     if (open.mode != mode)
-        error_stop(PlatformError::illegal_function_call,
-                   open.name + " is not open for " +
-                       (mode == FileMode::reading ? "reading" : "writing"));
+        error_stop(
+            PlatformError::illegal_function_call,
+            open.name + " is not open for " + (mode == FileMode::reading ? "reading" : "writing"));
     return open;
 }
 
@@ -235,9 +234,12 @@ NumberSyntax parse_number(std::string_view text, float& value) {
     bool point = false;
     for (; at < normal.size(); ++at) {
         char c = normal[at];
-        if (c >= '0' && c <= '9') ++digits;
-        else if (c == '.' && !point) point = true;
-        else break;
+        if (c >= '0' && c <= '9')
+            ++digits;
+        else if (c == '.' && !point)
+            point = true;
+        else
+            break;
     }
     if (digits == 0) return NumberSyntax::not_a_number;
     if (at < normal.size()) {
@@ -276,7 +278,8 @@ NumberSyntax parse_number(std::string_view text, float& value) {
 void flush_pending(Channel& channel) {
     size_t done = 0;
     while (done < channel.pending.size()) {
-        ssize_t wrote = write(channel.fd, channel.pending.data() + done, channel.pending.size() - done);
+        ssize_t wrote =
+            write(channel.fd, channel.pending.data() + done, channel.pending.size() - done);
         if (wrote < 0 && errno == EINTR) continue;
         if (wrote < 0) fail_writing(channel, errno);
         done += static_cast<size_t>(wrote);
@@ -330,8 +333,10 @@ void open_text_file(std::string_view name, int channel, FileMode mode) {
                    "channel " + std::to_string(channel) + " is already open");
     chosen = Channel{};
     chosen.name = std::string(name);
-    if (mode == FileMode::reading) open_for_reading(name, chosen);
-    else open_for_writing(name, chosen);
+    if (mode == FileMode::reading)
+        open_for_reading(name, chosen);
+    else
+        open_for_writing(name, chosen);
     chosen.open = true;
     chosen.mode = mode;
 }

@@ -1,10 +1,9 @@
-#include "platform/clock.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "host_args.h"
+#include "platform/clock.h"
 #include "platform/service.h"
 
 namespace {
@@ -33,8 +32,8 @@ TEST_F(ClockTest, SecondsToHundredthsFromTheTickCount) {
         float seconds;
     };
     const Case cases[] = {
-        {0, 1, 0.0f},        // tick 0
-        {0, 16, 0.05f},      // tick 1 is 0.0549 s
+        {0, 1, 0.0f},         // tick 0
+        {0, 16, 0.05f},       // tick 1 is 0.0549 s
         {3600, 1, 3599.97f},  // tick 65543, the tick count's own hour
         {3600, 16, 3600.03f},
     };

@@ -1,5 +1,3 @@
-#include "platform/files.h"
-
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -10,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
 #include "platform/service.h"
 #include "support/run_binary.h"
 
@@ -55,7 +54,8 @@ struct TextCase {
 TEST_F(FilesTest, TextItemsFollowQuotesBlanksCommasAndLineEnds) {
     const TextCase cases[] = {
         {"blanks around, inner tab kept", "  a , b\tc  ,d\r\n", {"a", "b\tc", "d"}},
-        {"quoted keeps blanks and commas, tail skipped", "\"  x, y  \" junk,next\r\n",
+        {"quoted keeps blanks and commas, tail skipped",
+         "\"  x, y  \" junk,next\r\n",
          {"  x, y  ", "next"}},
         {"quoted runs over line ends", "\"a\r\nb\"\r\nc", {"a\r\nb", "c"}},
         {"empty lines are empty items", "a\r\n\r\nb\n\nc\rd", {"a", "", "b", "", "c", "d"}},
@@ -205,7 +205,8 @@ TEST_F(FilesTest, Utf8FilesReadAsCp866) {
         std::string item;
     };
     const Case cases[] = {
-        {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF\xD0\x9C\xD0\xB8\xD1\x80\r\n", "\x8C\xA8\xE0"},
+        {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF\xD0\x9C\xD0\xB8\xD1\x80\r\n",
+         "\x8C\xA8\xE0"},
         {"UTF-8 without a mark", "\xD0\x9C\xD0\xB8\xD1\x80,x", "\x8C\xA8\xE0"},
         {"mark on plain ASCII", "\xEF\xBB\xBFplain", "plain"},
         {"CP866 bytes stay as they are", "\x8C\xA8\xE0\r\n", "\x8C\xA8\xE0"},

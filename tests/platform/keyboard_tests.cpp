@@ -1,5 +1,3 @@
-#include "platform/keyboard.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,6 +5,7 @@
 
 #include "host_args.h"
 #include "platform/clock.h"
+#include "platform/keyboard.h"
 #include "platform/service.h"
 
 namespace {

@@ -1,13 +1,12 @@
-#include "platform/options.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "platform/program.h"
 #include "host_args.h"
+#include "platform/options.h"
+#include "platform/program.h"
 
 namespace {
 
@@ -32,10 +31,10 @@ TEST(OptionsTest, KeyLists) {
     };
     const Case cases[] = {
         {"5:a", true, {{5, 'a', 0}}},
-        {"0:Space,3:Esc,3:Enter,9:Comma", true,
+        {"0:Space,3:Esc,3:Enter,9:Comma",
+         true,
          {{0, ' ', 0x39}, {3, 27, 0x01}, {3, 13, 0x1C}, {9, ',', 0x33}}},
-        {"1:Up,2:Down,3:Left,4:Right", true,
-         {{1, 0, 'H'}, {2, 0, 'P'}, {3, 0, 'K'}, {4, 0, 'M'}}},
+        {"1:Up,2:Down,3:Left,4:Right", true, {{1, 0, 'H'}, {2, 0, 'P'}, {3, 0, 'K'}, {4, 0, 'M'}}},
         {"1:,,2:+", true, {{1, ',', 0}, {2, '+', 0}}},
         {"", false, {}},
         {"5", false, {}},
@@ -62,12 +61,10 @@ TEST(OptionsTest, TimesOfDay) {
         double seconds;
     };
     const Case cases[] = {
-        {"00:00:00", true, 0},           {"12:30:15", true, 45015},
-        {"23:59:59.99", true, 86399.99}, {"07:05:03.50", true, 25503.5},
-        {"24:00:00", false, 0},          {"12:60:00", false, 0},
-        {"12:00:60", false, 0},          {"1:00:00", false, 0},
-        {"12:00:00.5", false, 0},        {"12-00-00", false, 0},
-        {"ab:cd:ef", false, 0},          {"", false, 0},
+        {"00:00:00", true, 0},          {"12:30:15", true, 45015}, {"23:59:59.99", true, 86399.99},
+        {"07:05:03.50", true, 25503.5}, {"24:00:00", false, 0},    {"12:60:00", false, 0},
+        {"12:00:60", false, 0},         {"1:00:00", false, 0},     {"12:00:00.5", false, 0},
+        {"12-00-00", false, 0},         {"ab:cd:ef", false, 0},    {"", false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -83,7 +80,8 @@ TEST(OptionsTest, GoodOptions) {
         std::function<void(const HostOptions&)> check;
     };
     const Case cases[] = {
-        {{}, [](const HostOptions& o) {
+        {{},
+         [](const HostOptions& o) {
              EXPECT_EQ(o.display, DisplayKind::automatic);
              EXPECT_FALSE(o.virtual_clock);
              EXPECT_FALSE(o.run_ticks);
@@ -106,12 +104,14 @@ TEST(OptionsTest, GoodOptions) {
              EXPECT_EQ(o.text_dump, "t");
              EXPECT_EQ(o.record, "r.gif");
          }},
-        {{"--display=terminal", "lang.txt", "--scale=2"}, [](const HostOptions& o) {
+        {{"--display=terminal", "lang.txt", "--scale=2"},
+         [](const HostOptions& o) {
              EXPECT_EQ(o.display, DisplayKind::terminal);
              EXPECT_EQ(o.scale, 1);  // after the first argument, options are the tail's
              EXPECT_EQ(o.tail, (std::vector<std::string>{"lang.txt", "--scale=2"}));
          }},
-        {{"--scale=2", "--", "--keys=x", "lang"}, [](const HostOptions& o) {
+        {{"--scale=2", "--", "--keys=x", "lang"},
+         [](const HostOptions& o) {
              EXPECT_EQ(o.scale, 2);
              EXPECT_EQ(o.tail, (std::vector<std::string>{"--keys=x", "lang"}));
          }},
@@ -129,15 +129,24 @@ TEST(OptionsTest, GoodOptions) {
 
 TEST(OptionsTest, BadOptionsNameTheOption) {
     const std::pair<const char*, const char*> cases[] = {
-        {"--display=tv", "--display"},   {"--display", "--display"},
-        {"--scale=0", "--scale"},        {"--scale=17", "--scale"},
-        {"--scale=2x", "--scale"},       {"--scale=", "--scale"},
-        {"--clock=fast", "--clock"},     {"--time=25:00:00", "--time"},
-        {"--keys=5", "--keys"},          {"--run-ticks=-1", "--run-ticks"},
-        {"--run-ticks=1.5", "--run-ticks"}, {"--speed=0.05", "--speed"},
-        {"--speed=101", "--speed"},      {"--speed=nan", "--speed"},
-        {"--speed=fast", "--speed"},     {"--snapshot", "--snapshot"},
-        {"--help=1", "--help"},          {"--frobnicate", "unknown option --frobnicate"},
+        {"--display=tv", "--display"},
+        {"--display", "--display"},
+        {"--scale=0", "--scale"},
+        {"--scale=17", "--scale"},
+        {"--scale=2x", "--scale"},
+        {"--scale=", "--scale"},
+        {"--clock=fast", "--clock"},
+        {"--time=25:00:00", "--time"},
+        {"--keys=5", "--keys"},
+        {"--run-ticks=-1", "--run-ticks"},
+        {"--run-ticks=1.5", "--run-ticks"},
+        {"--speed=0.05", "--speed"},
+        {"--speed=101", "--speed"},
+        {"--speed=nan", "--speed"},
+        {"--speed=fast", "--speed"},
+        {"--snapshot", "--snapshot"},
+        {"--help=1", "--help"},
+        {"--frobnicate", "unknown option --frobnicate"},
         {"--Display=none", "unknown option --Display"},
     };
     for (const auto& [arg, named] : cases) {
