@@ -10,6 +10,7 @@
 #include "tavik/effects/colour_bands.h"
 #include "tavik/effects/effects.h"
 #include "tavik/shell/palette.h"
+#include "tavik/effect_runs.h"
 
 namespace {
 
@@ -170,6 +171,23 @@ TEST_F(ColourBands, PacedRunTakesFiveTicksABand) {
     start_clock(true, 0, 1);
     run_with_bands(5);
     EXPECT_NEAR(ticks_since_start() - two_bands, 4 * 5, 1);
+}
+
+TEST(ColourBandsProgram, PlayerLaysBandsInTheNewMirroredBank) {
+    SoleEffect effect;
+    effect.index = 6;
+    effect.clear_before = 20;
+    effect.iter_min = effect.iter_highest = 1000;
+    PngImage shot = run_sole_effect(effect, 60);
+    int painted = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x) {
+            int colour = shot.index_at(x, y);
+            ASSERT_TRUE(colour == 0 || colour >= 128) << x << "," << y;
+            painted += colour != 0;
+        }
+    EXPECT_GT(painted, 1000);
+    for (int j = 0; j < 64; ++j) EXPECT_EQ(shot.palette.at(128 + j), shot.palette.at(255 - j)) << j;
 }
 
 }  // namespace

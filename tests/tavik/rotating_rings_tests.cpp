@@ -10,6 +10,7 @@
 #include "tavik/config/effect_table.h"
 #include "tavik/effects/effects.h"
 #include "tavik/effects/rotating_rings.h"
+#include "tavik/effect_runs.h"
 
 namespace {
 
@@ -164,6 +165,24 @@ TEST_F(RotatingRings, PacedRunTakesTwoTicksAPass) {
     free_running = 0;
     run_with_passes(3);
     EXPECT_NEAR(ticks_since_start(), 8, 1);
+}
+
+TEST(RotatingRingsProgram, PlayerSwirlsTheStartScreenWithoutLosingAPixel) {
+    SoleEffect effect;
+    effect.index = 9;
+    effect.iter_min = effect.iter_highest = -1;  // no pass: the start screen stays
+    PngImage still = run_sole_effect(effect, 40);
+    effect.iter_min = effect.iter_highest = 1000;
+    PngImage turned = run_sole_effect(effect, 40);
+
+    std::array<int, 256> still_colours{}, turned_colours{};
+    for (uint8_t pixel : still.pixels) ++still_colours[pixel];
+    for (uint8_t pixel : turned.pixels) ++turned_colours[pixel];
+    EXPECT_EQ(still_colours, turned_colours);
+    EXPECT_GT(320 * 200 - still_colours[0], 0);  // the start screen has text to turn
+    EXPECT_NE(still.pixels, turned.pixels);
+    for (int y = 99; y <= 100; ++y)
+        for (int x = 99; x <= 220; ++x) ASSERT_EQ(turned.index_at(x, y), still.index_at(x, y));
 }
 
 }  // namespace

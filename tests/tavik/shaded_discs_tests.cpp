@@ -10,6 +10,7 @@
 #include "tavik/effects/effects.h"
 #include "tavik/effects/shaded_discs.h"
 #include "tavik/shell/palette.h"
+#include "tavik/effect_runs.h"
 
 namespace {
 
@@ -137,6 +138,23 @@ TEST_F(ShadedDiscs, PacedRunTakesThreeTicksADisc) {
     start_clock(true, 0, 1);
     run_with_discs(5);
     EXPECT_NEAR(ticks_since_start() - two_discs, 4 * 3, 1);
+}
+
+TEST(ShadedDiscsProgram, PlayerStampsDiscsInTheNewBank) {
+    SoleEffect effect;
+    effect.index = 8;
+    effect.clear_before = 20;
+    effect.iter_min = effect.iter_highest = 1000;
+    PngImage shot = run_sole_effect(effect, 60);
+    int painted = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x) {
+            int colour = shot.index_at(x, y);
+            ASSERT_TRUE(colour == 0 || colour >= 128) << x << "," << y;
+            painted += colour != 0;
+        }
+    // A disc covers about 12,500 pixels, a part of it at the least on the screen.
+    EXPECT_GT(painted, 3000);
 }
 
 }  // namespace

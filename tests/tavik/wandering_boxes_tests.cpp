@@ -7,6 +7,7 @@
 #include "tavik/effects/effects.h"
 #include "tavik/effects/wandering_boxes.h"
 #include "tavik/shell/palette.h"
+#include "tavik/effect_runs.h"
 
 namespace {
 
@@ -132,6 +133,26 @@ TEST_F(WanderingBoxes, PacedRunDrawsTwoFramesATick) {
     start_clock(true, 0, 1);
     run_with_frames(41);
     EXPECT_NEAR(ticks_since_start() - two_frames, 20, 1);
+}
+
+TEST(WanderingBoxesProgram, PlayerDrawsOutlinesInTheRewrittenLowerHalfOfTheBank) {
+    SoleEffect effect;
+    effect.index = 7;
+    effect.clear_before = 20;
+    effect.iter_min = effect.iter_highest = 1000;
+    PngImage shot = run_sole_effect(effect, 120);
+    int painted = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x) {
+            int colour = shot.index_at(x, y);
+            ASSERT_TRUE(colour == 0 || (colour >= 128 && colour <= 191)) << x << "," << y;
+            painted += colour != 0;
+        }
+    EXPECT_GT(painted, 100);
+    // Over 64 frames every outline entry is rewritten, each component at most 62 of 63
+    // (widened to 8 bits: 251); the generator's ramp had 63 at its top.
+    for (int e = 0; e < 64; ++e)
+        for (uint8_t component : shot.palette.at(128 + e)) EXPECT_LE(component, 251) << e;
 }
 
 }  // namespace
