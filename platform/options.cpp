@@ -1,6 +1,7 @@
 #include "platform/options.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cstdlib>
 
