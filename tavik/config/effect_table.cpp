@@ -35,8 +35,6 @@ int16_t checked_int16(long value) {
 int16_t read_config_number() {
     float item = 0;
     read_item(config_channel, item);
-    if (!std::isfinite(item))
-        refuse_item(PlatformError::illegal_function_call, "not a finite number");
     return checked_int16(round_even(item));
 }
 
