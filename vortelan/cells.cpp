@@ -17,6 +17,7 @@ constexpr int blue = 1;
 constexpr int dark_grey = 8;
 
 // Each glyph starts at its pen start and stays within the 4x7 box to its right and below.
+// clang-format off
 constexpr std::array<std::string_view, 10> digit_strokes = {
     "c15br1r1f1d4g1l1h1u4",
     "c15bd2e2d6r1l3",
@@ -29,6 +30,7 @@ constexpr std::array<std::string_view, 10> digit_strokes = {
     "c15bd2u1e1r1f1d1g1l1g1d1f1r1e1u1",
     "c15bd6br1r1e1u4h1l1g1d1f1r1",
 };
+// clang-format on
 
 }  // namespace
 

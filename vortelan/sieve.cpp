@@ -101,8 +101,10 @@ void move_block(int16_t q) {
     int16_t tx = cell_x(q);
     int16_t ty = cell_y(q);
     if (at.x == tx && (at.y == ty || q > done)) return;
-    if (at.x == tx) --at.y;
-    else at.x = static_cast<int16_t>(at.x + (tx > at.x ? 1 : -1));
+    if (at.x == tx)
+        --at.y;
+    else
+        at.x = static_cast<int16_t>(at.x + (tx > at.x ? 1 : -1));
     paste_block(at.x, at.y, block_slot(q), PasteAction::copy);
     if (at.x == tx && q == done) ++done;
 }
@@ -158,8 +160,10 @@ void procession_frame(int16_t t) {
     schedule_pause(1);
     // The erase front passes one cell a frame, ahead of every block, so cell t still shows
     // the sieve's result and a prime's block joins at the frame of its own number.
-    if (is_unmarked(t)) ++last_joined;
-    else fill_box(cell_x(t), cell_y(t), Offset{15, 15}, black);
+    if (is_unmarked(t))
+        ++last_joined;
+    else
+        fill_box(cell_x(t), cell_y(t), Offset{15, 15}, black);
     int16_t last = last_joined;
     for (int16_t q = 0; q <= last; ++q) move_block(q);
     pause_or_quit();

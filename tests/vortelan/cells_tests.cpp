@@ -2,6 +2,7 @@
 
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -39,24 +40,62 @@ Pixels glyph_of(int d) {
     return white_pixels_around(100, 100);
 }
 
+// The pixels marked '#' in rows of text, the first row after the opening line break.
+Pixels picture(std::string_view rows) {
+    Pixels lit;
+    int x = 0, y = -1;
+    for (char c : rows) {
+        if (c == '\n') {
+            ++y;
+            x = 0;
+            continue;
+        }
+        if (c == '#') lit.insert({x, y});
+        ++x;
+    }
+    return lit;
+}
+
 TEST_F(CellsTest, GridPositionsIncludeThoseBeyondTheLastCell) {
     struct Case {
         int n, x, y;
     };
-    for (Case c : std::vector<Case>{
-             {0, 0, 0}, {33, 528, 0}, {34, 0, 16}, {999, 208, 464}, {1000, 224, 464}, {1020, 0, 480}}) {
+    for (Case c : std::vector<Case>{{0, 0, 0},
+                                    {33, 528, 0},
+                                    {34, 0, 16},
+                                    {999, 208, 464},
+                                    {1000, 224, 464},
+                                    {1020, 0, 480}}) {
         EXPECT_EQ(cell_x(static_cast<int16_t>(c.n)), c.x) << c.n;
         EXPECT_EQ(cell_y(static_cast<int16_t>(c.n)), c.y) << c.n;
     }
 }
 
 TEST_F(CellsTest, DigitsLightExactlyTheirGlyphPixels) {
-    EXPECT_EQ(glyph_of(7), (Pixels{{0, 0}, {1, 0}, {2, 0}, {3, 0}, {0, 1}, {3, 1}, {3, 2}, {2, 3},
-                                   {2, 4}, {1, 5}, {1, 6}}));
-    EXPECT_EQ(glyph_of(5), (Pixels{{0, 0}, {1, 0}, {2, 0}, {3, 0}, {0, 1}, {0, 2}, {1, 3}, {2, 3},
-                                   {3, 4}, {0, 5}, {3, 5}, {1, 6}, {2, 6}}));
-    EXPECT_EQ(glyph_of(8), (Pixels{{1, 0}, {2, 0}, {0, 1}, {3, 1}, {0, 2}, {3, 2}, {1, 3}, {2, 3},
-                                   {0, 4}, {3, 4}, {0, 5}, {3, 5}, {1, 6}, {2, 6}}));
+    EXPECT_EQ(glyph_of(7), picture(R"(
+####
+#..#
+...#
+..#.
+..#.
+.#..
+.#..)"));
+    EXPECT_EQ(glyph_of(5), picture(R"(
+####
+#...
+#...
+.##.
+...#
+#..#
+.##.)"));
+    EXPECT_EQ(glyph_of(8), picture(R"(
+.##.
+#..#
+#..#
+.##.
+#..#
+#..#
+.##.)"));
 }
 
 TEST_F(CellsTest, EveryGlyphStaysInItsBoxAndLightsThePenStartOnlyWithoutAMoveFirst) {
@@ -97,9 +136,12 @@ TEST_F(CellsTest, EveryCellShowsFrameBackgroundAndCentredDigits) {
             for (int dx = 0; dx <= 15; ++dx) {
                 int colour = read_pixel(x + dx, y + dy);
                 bool frame = dx == 0 || dx == 15 || dy == 0 || dy == 15;
-                if (colour == 15) white.insert({dx, dy});
-                else if (frame) ASSERT_EQ(colour, 0) << "cell " << n;
-                else ASSERT_EQ(colour, background) << "cell " << n << " at " << dx << "," << dy;
+                if (colour == 15)
+                    white.insert({dx, dy});
+                else if (frame)
+                    ASSERT_EQ(colour, 0) << "cell " << n;
+                else
+                    ASSERT_EQ(colour, background) << "cell " << n << " at " << dx << "," << dy;
             }
         }
         ASSERT_EQ(white, expected_white) << "cell " << n;

@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/host/snapshot.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/screen.h"
 #include "platform/service.h"
-#include "platform/host/snapshot.h"
 #include "vortelan/cells.h"
 #include "vortelan/sieve.h"
 
@@ -42,7 +42,7 @@ void draw_and_sieve() {
 
 TEST(PauseTest, WaitsUntilTheTargetIsReachedOrHasWrappedPast) {
     struct Case {
-        int start;        // tick byte when the pause begins
+        int start;  // tick byte when the pause begins
         int target;
         int ticks_waited;
     };
@@ -111,9 +111,12 @@ TEST(SieveTest, ExactlyThePrimesKeepTheirBackground) {
         for (int dy = 1; dy <= 14; ++dy) {
             for (int dx = 1; dx <= 14; ++dx) {
                 int colour = read_pixel(x + dx, y + dy);
-                if (n < 2) ASSERT_EQ(colour, 1) << n;
-                else if (is_prime(n)) ASSERT_TRUE(colour == 8 || colour == 15) << n;
-                else ASSERT_TRUE(colour == 9 || colour == 11 || colour == 15) << n;
+                if (n < 2)
+                    ASSERT_EQ(colour, 1) << n;
+                else if (is_prime(n))
+                    ASSERT_TRUE(colour == 8 || colour == 15) << n;
+                else
+                    ASSERT_TRUE(colour == 9 || colour == 11 || colour == 15) << n;
             }
         }
     }
@@ -129,11 +132,11 @@ TEST(SieveTest, StraightRunsDrawTheirSegmentsAndCrossesOnlyUnmarkedCells) {
         int colour;
     };
     for (Case c : std::vector<Case>{
-             {4, 8, 1, 11},    // column run of 2: x+8 down the cell
-             {4, 1, 1, 9},     // no cross on a run cell
-             {6, 14, 1, 11},   // 6 lies on a run of 3 (down-left) as well as of 2
-             {10, 1, 1, 11},   // run of 5 (down-right)
-             {26, 1, 1, 9},    // 2 * 13: already marked by 2, so 13 draws no cross
+             {4, 8, 1, 11},   // column run of 2: x+8 down the cell
+             {4, 1, 1, 9},    // no cross on a run cell
+             {6, 14, 1, 11},  // 6 lies on a run of 3 (down-left) as well as of 2
+             {10, 1, 1, 11},  // run of 5 (down-right)
+             {26, 1, 1, 9},   // 2 * 13: already marked by 2, so 13 draws no cross
              {26, 14, 1, 9},
              {169, 1, 1, 11},  // 13 * 13: crossed by 13
              {169, 14, 1, 11},
@@ -164,10 +167,10 @@ TEST(ProcessionTest, BlocksJoinSlideWaitAndRiseOnTheirFrames) {
     }
 
     const std::vector<Milestone> milestones = {
-        {1, 0, 32, 0, 0},       {2, 0, 31, 0, 0},       {32, 0, 1, 0, 0},
-        {33, 0, 0, 0, 1},       {33, 1, 17, 0, 1},      {34, 1, 16, 0, 2},
-        {163, 11, 175, 16, -1}, {164, 11, 176, 16, -1}, {365, 11, 176, 16, 10},
-        {366, 11, 176, 15, 26}, {380, 11, 176, 1, -1},  {381, 11, 176, 0, -1},
+        {1, 0, 32, 0, 0},         {2, 0, 31, 0, 0},         {32, 0, 1, 0, 0},
+        {33, 0, 0, 0, 1},         {33, 1, 17, 0, 1},        {34, 1, 16, 0, 2},
+        {163, 11, 175, 16, -1},   {164, 11, 176, 16, -1},   {365, 11, 176, 16, 10},
+        {366, 11, 176, 15, 26},   {380, 11, 176, 1, -1},    {381, 11, 176, 0, -1},
         {1789, 166, 480, 65, -1}, {1790, 166, 480, 64, -1},
     };
     last_joined = -1;
