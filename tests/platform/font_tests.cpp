@@ -26,6 +26,18 @@ TEST(Font, LatinAndCyrillicLettersHaveDistinctGlyphsInBothSizes) {
     }
 }
 
+// Console fonts give some Cyrillic capitals the bitmap of a box-drawing character.
+TEST(Font, CyrillicCapitalsAreNotBoxDrawings) {
+    struct Case {
+        uint8_t letter, box_drawing;
+    };
+    for (Case c : {Case{0x83, 0xC3}, Case{0x8F, 0xD0}, Case{0x94, 0xD6}})
+        for (int height : {8, 16}) {
+            SCOPED_TRACE(testing::Message() << static_cast<int>(c.letter) << " " << height);
+            EXPECT_NE(glyph(c.letter, height), glyph(c.box_drawing, height));
+        }
+}
+
 TEST(Font, BlanksAndFullBlock) {
     for (int height : {8, 16}) {
         SCOPED_TRACE(height);
