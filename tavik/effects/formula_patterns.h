@@ -1,0 +1,10 @@
+// The formula table and the repainting of one pixel, reachable by tests.
+#pragma once
+
+inline constexpr int formula_count = 17;
+
+// Formula f (0..16) of the centre distances p and q, both above 0; never negative.
+float formula_value(int f, float p, float q);
+// The colour of a pixel whose present colour is `present` after adding v: the sum rounded,
+// ties to even, wrapped into the 128 colours of the current bank.
+int repainted_colour(int present, float v);

@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/numbers.h"
+#include "platform/random.h"
+#include "platform/screen.h"
+#include "platform/service.h"
+#include "tavik/config/effect_table.h"
+#include "tavik/effects/effects.h"
+#include "tavik/effects/formula_patterns.h"
+#include "tavik/shell/palette.h"
+#include "tavik/effect_runs.h"
+
+namespace {
+
+class FormulaPatterns : public ::testing::Test {
+protected:
+    void SetUp() override {
+        saved_free_running_ = free_running;
+        reset_machine();
+        set_mode(ScreenMode::graphics_320x200);
+        start_clock(true, 0, 1);
+        free_running = 1;
+        bank_base = 0;
+    }
+    void TearDown() override {
+        free_running = saved_free_running_;
+        start_clock(false, 0, 1);
+    }
+
+private:
+    int16_t saved_free_running_ = 0;
+};
+
+TEST_F(FormulaPatterns, TableOfFormulas) {
+    struct Case {
+        int f;
+        float p, q;
+        double v;
+    };
+    const Case cases[] = {
+        {0, 3, 4, 10.898673},   {1, 3, 4, 2.5062205},  {2, 6, 4, 0.0063701919},
+        {3, 3, 4, std::sqrt(7)}, {4, 3, 4, std::sqrt(12)}, {5, 3, 4, 5},
+        {6, 3, 4, 7},           {7, 3, 4, 37},         {8, 3, 4, std::sqrt(7)},
+        {9, 3, 4, 5.4531101},   {10, 3, 4, 2},         {11, 3, 4, 0.75},
+        {12, 3, 4, 11},         {13, 3, 4, 1},         {14, 3, 4, 6},
+        {15, 3, 4, 7},          {16, 3, 4, 12},        {5, 4, 1, 19},
+        {14, 4, 1, 2},          {10, 1, 4, 2},         {11, 160.01f, 0.01f, 16001},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.f);
+        EXPECT_NEAR(formula_value(c.f, c.p, c.q), c.v, 2e-6 * std::max(1.0, c.v));
+    }
+}
+
+TEST_F(FormulaPatterns, NewColourIsTheRoundedSumWrappedIntoTheBank) {
+    struct Case {
+        int present;
+        float v;
+        int offset;
+    };
+    const Case cases[] = {
+        {200, 0.4f, 72},  {200, 0.5f, 72}, {201, 0.5f, 74},  {0, 127.5f, 0},
+        {0, 126.5f, 126}, {255, 0, 127},   {0, 16001, 1}, {5, 2.4999f, 7},
+    };
+    for (int bank : {0, 128}) {
+        bank_base = static_cast<int16_t>(bank);
+        for (const Case& c : cases)
+            EXPECT_EQ(repainted_colour(c.present, c.v), bank + c.offset) << c.present << '+' << c.v;
+    }
+}
+
+// On a black screen the picture is the formula alone: mirror-symmetric about column 159 and
+// row 99, in the new bank, and the same as the formula at the centre and at a corner.
+TEST_F(FormulaPatterns, BlackScreenShowsTheFormulaAlone) {
+    for (double seed : {0.0, 3.5, 1234.5, 40000.25, 86000.75}) {
+        SCOPED_TRACE(seed);
+        reset_random();
+        seed_random(seed);
+        for (int i = 0; i < 3; ++i) random_unit();  // the palette's colour
+        const float zoom = to_single((std::floor(random_unit() * 10.0) + 1) / 10);
+        const int f = static_cast<int>(std::floor(random_unit() * 17.0));
+        reset_random();
+        seed_random(seed);
+        clear_screen();
+        bank_base = 0;
+        run_formula_patterns();
+        ASSERT_EQ(bank_base, 128);
+
+        auto expected = [&](float p, float q) {
+            return 128 + static_cast<int>(round_even(formula_value(f, p, q)) % 128);
+        };
+        EXPECT_EQ(read_pixel(159, 99), expected(0.01f, 0.01f));
+        EXPECT_EQ(read_pixel(0, 0), expected(to_single(159.0 * zoom + double(0.01f)),
+                                             to_single(99.0 * zoom + double(0.01f))));
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 320; ++x) {
+                const int c = read_pixel(x, y);
+                ASSERT_GE(c, 128) << x << ',' << y;
+                if (x < 159) ASSERT_EQ(c, read_pixel(318 - x, y)) << x << ',' << y;
+                if (y < 99) ASSERT_EQ(c, read_pixel(x, 198 - y)) << x << ',' << y;
+            }
+    }
+}
+
+// Laid over the start screen: rows clear of the start texts stay mirror-symmetric.
+TEST(FormulaPatternsRun, PlayerSweepsTheWholeScreenOnce) {
+    SoleEffect effect;
+    effect.index = 3;
+    effect.pause_ticks = 60;
+    PngImage shot = run_sole_effect(effect, 280);
+    int coloured = 0;
+    for (int y = 0; y < 56; ++y)
+        for (int x = 0; x < 320; ++x) {
+            const int c = shot.index_at(x, y);
+            coloured += c != 0;
+            ASSERT_LT(c, 128) << x << ',' << y;
+            ASSERT_EQ(c, shot.index_at(x, 198 - y)) << x << ',' << y;
+            if (x < 159) ASSERT_EQ(c, shot.index_at(318 - x, y)) << x << ',' << y;
+        }
+    EXPECT_GT(coloured, 320 * 56 / 2);
+}
+
+}  // namespace
