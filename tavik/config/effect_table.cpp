@@ -1,6 +1,7 @@
 #include "tavik/config/effect_table.h"
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "platform/files.h"
@@ -24,18 +25,23 @@ constexpr int config_channel = 1;
     error_stop(error, last_item_place(config_channel) + ": " + why);
 }
 
-// A value that does not fit 16 bits would wrap into a different number, so it is refused.
-int16_t checked_int16(long value) {
-    if (value < INT16_MIN || value > INT16_MAX)
+// Rounds to the nearest integer, ties to even. A value that does not fit 16 bits would wrap into
+// a different number, so it is refused.
+int16_t checked_int16(double value) {
+    double rounded = std::nearbyint(value);
+    if (rounded < INT16_MIN || rounded > INT16_MAX) {
+        char shown[32];
+        std::snprintf(shown, sizeof shown, "%.8g", rounded);
         refuse_item(PlatformError::illegal_function_call,
-                    "value " + std::to_string(value) + " outside -32768..32767");
-    return static_cast<int16_t>(value);
+                    std::string("value ") + shown + " outside -32768..32767");
+    }
+    return static_cast<int16_t>(rounded);
 }
 
 int16_t read_config_number() {
     float item = 0;
     read_item(config_channel, item);
-    return checked_int16(round_even(item));
+    return checked_int16(item);
 }
 
 void read_record(EffectRecord& record, long& weight_sum) {
@@ -48,7 +54,7 @@ void read_record(EffectRecord& record, long& weight_sum) {
     record.clear_after = read_config_number();
     record.iter_min = read_config_number();
     int16_t highest = read_config_number();
-    record.iter_span = checked_int16(static_cast<long>(highest) - record.iter_min);
+    record.iter_span = checked_int16(static_cast<double>(highest) - record.iter_min);
     record.iter_scale = read_config_number();
     record.iter_cap = read_config_number();
 }

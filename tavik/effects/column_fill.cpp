@@ -1,4 +1,6 @@
 // Effect 0: pixels rain into random columns until all 320 columns reach the bottom row.
+#include "tavik/effects/column_fill.h"
+
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -6,7 +8,6 @@
 #include "platform/numbers.h"
 #include "platform/random.h"
 #include "platform/screen.h"
-#include "tavik/effects/column_fill.h"
 #include "tavik/effects/effects.h"
 #include "tavik/shell/pacing.h"
 #include "tavik/shell/palette.h"
@@ -19,7 +20,9 @@ constexpr int16_t full_column = -1;
 constexpr int pixels_per_tick = 300;
 constexpr int16_t ramp_mode = 64;
 
-int random_below(int n) { return static_cast<int>(std::floor(static_cast<double>(random_unit()) * n)); }
+int random_below(int n) {
+    return static_cast<int>(std::floor(static_cast<double>(random_unit()) * n));
+}
 
 float column_pattern(float v, int x) {
     float next = to_single(static_cast<double>(basic_mod(x + 160, 128)) - 63 + v / 30.0);
@@ -40,9 +43,12 @@ float product_pattern(float v, int x, int h) {
 
 float next_fill_value(int rule, float v, int x, int h) {
     switch (rule) {
-        case 0: return column_pattern(v, x);
-        case 1: return drawing_order_ramp(v);
-        default: return product_pattern(v, x, h);
+        case 0:
+            return column_pattern(v, x);
+        case 1:
+            return drawing_order_ramp(v);
+        default:
+            return product_pattern(v, x, h);
     }
 }
 

@@ -26,7 +26,9 @@ Components random_components() {
     return c;
 }
 
-int32_t packed(int32_t red, int32_t green, int32_t blue) { return red + 256 * green + 65536 * blue; }
+int32_t packed(int32_t red, int32_t green, int32_t blue) {
+    return red + 256 * green + 65536 * blue;
+}
 
 // A check point before every fourth entry: paces the fill at four entries a tick and watches
 // the same keys as the effects. True when the fill must end.

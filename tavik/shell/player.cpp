@@ -25,9 +25,9 @@ constexpr int text_grid_columns = 40;
 
 using EffectEntry = void (*)();
 constexpr EffectEntry effect_entries[] = {
-    run_column_fill,  run_voxel_cube,      run_expanding_rings, run_formula_patterns,
+    run_column_fill,   run_voxel_cube,     run_expanding_rings, run_formula_patterns,
     run_pulsing_boxes, run_bouncing_path,  run_colour_bands,    run_wandering_boxes,
-    run_shaded_discs, run_rotating_rings,
+    run_shaded_discs,  run_rotating_rings,
 };
 constexpr int16_t entry_count = sizeof(effect_entries) / sizeof(effect_entries[0]);
 
@@ -54,7 +54,8 @@ void watch_keys_for_a_tick() {
 
 int16_t pick_effect() {
     if (weighted_count == 0) return no_effect;
-    auto position = static_cast<int>(std::floor(static_cast<double>(random_unit()) * weighted_count));
+    auto position =
+        static_cast<int>(std::floor(static_cast<double>(random_unit()) * weighted_count));
     return static_cast<int16_t>(weighted_list[position] - 1);
 }
 
@@ -76,12 +77,15 @@ void show_start_screen() {
 
 void run_effect(int16_t index) {
     int k = index + 1;
-    const EffectRecord& record = k >= 1 && k <= max_effect_records ? effect_table[k] : without_record;
+    const EffectRecord& record =
+        k >= 1 && k <= max_effect_records ? effect_table[k] : without_record;
     maybe_clear(record.clear_before);
     set_tick_target(pause_ticks);
     wait_tick_target();
-    if (index >= 0 && index < entry_count) effect_entries[index]();
-    else watch_keys_for_a_tick();
+    if (index >= 0 && index < entry_count)
+        effect_entries[index]();
+    else
+        watch_keys_for_a_tick();
     maybe_clear(record.clear_after);
 }
 

@@ -63,11 +63,12 @@ TEST(FillValue, ColumnPatternAndItsCarry) {
         float next;
     };
     const Case cases[] = {
-        {0, 95, -63}, {0, 223, -63},  // base 64 is above 63
-        {0, 96, -63}, {0, 224, -63}, {0, 0, -31}, {0, 319, 32},
-        {30, 0, -30}, {-60, 0, -33}, {30, 319, 33}, {-63, 96, -63}, {60, 96, -61},
+        {0, 95, -63},  {0, 223, -63},  // base 64 is above 63
+        {0, 96, -63},  {0, 224, -63}, {0, 0, -31},    {0, 319, 32},  {30, 0, -30},
+        {-60, 0, -33}, {30, 319, 33}, {-63, 96, -63}, {60, 96, -61},
     };
-    for (const Case& c : cases) EXPECT_FLOAT_EQ(next_fill_value(0, c.v, c.x, 7), c.next) << c.v << " at " << c.x;
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(next_fill_value(0, c.v, c.x, 7), c.next) << c.v << " at " << c.x;
 }
 
 TEST(FillValue, DrawingOrderRampWrapsAboveSixtyThree) {
@@ -90,10 +91,10 @@ TEST(FillValue, ProductPatternRoundsTiesToEvenAndWraps) {
         float next;
     };
     const Case cases[] = {
-        {0, 17, 0, 0},    {7.5f, 5, 0, 2},  // 2.5 rounds to 2
-        {10.5f, 5, 0, 4},                 // 3.5 rounds to 4
-        {0, 319, 199, 57},                // 63481 MOD 64
-        {63, 3, 21, 20},                  // 63 + 21 = 84 wraps to 20
+        {0, 17, 0, 0},     {7.5f, 5, 0, 2},  // 2.5 rounds to 2
+        {10.5f, 5, 0, 4},                    // 3.5 rounds to 4
+        {0, 319, 199, 57},                   // 63481 MOD 64
+        {63, 3, 21, 20},                     // 63 + 21 = 84 wraps to 20
     };
     for (const Case& c : cases) EXPECT_FLOAT_EQ(next_fill_value(2, c.v, c.x, c.h), c.next) << c.v;
 }

@@ -53,7 +53,8 @@ void set_record(int k, std::vector<int16_t> v) {
 
 std::vector<int16_t> record_values(int k) {
     const EffectRecord& r = effect_table[k];
-    return {r.weight, r.clear_before, r.clear_after, r.iter_min, r.iter_span, r.iter_scale, r.iter_cap};
+    return {r.weight,    r.clear_before, r.clear_after, r.iter_min,
+            r.iter_span, r.iter_scale,   r.iter_cap};
 }
 
 TEST_F(ConfigTest, SaveWritesCrLfLinesOfPlainDecimals) {
@@ -110,7 +111,8 @@ TEST_F(ConfigTest, ReadsAnyLayoutOfTheSameItemsAndRoundsTiesToEven) {
     for (const Case& c : cases) {
         write_config(c.bytes);
         load_configuration();
-        EXPECT_EQ((std::vector<int16_t>{effect_count, pause_ticks, free_running}), c.header) << c.bytes;
+        EXPECT_EQ((std::vector<int16_t>{effect_count, pause_ticks, free_running}), c.header)
+            << c.bytes;
         EXPECT_EQ(record_values(1), c.record) << c.bytes;
     }
 }
@@ -138,6 +140,8 @@ TEST_F(ConfigTest, RefusesFilesThatDoNotFitTheTableNamingTheItem) {
         {"1,0,-32769\r\n", "tavik.cfg, item 3: value -32769 outside -32768..32767"},
         {"1,0,0\r\n1,0,0,-2,32767,1,1\r\n", "tavik.cfg, item 8: value 32769 outside -32768..32767"},
         {"1,0,0\r\n1,0,x,1,1,1,1\r\n", "tavik.cfg, item 6: not a number"},
+        {"1,0,0\r\n1e30,0,0,1,1,1,1\r\n", "tavik.cfg, item 4: value 1e+30 outside -32768..32767"},
+        {"1,32767.5,0\r\n", "tavik.cfg, item 2: value 32768 outside -32768..32767"},
     };
     for (const Case& c : cases) {
         close_all_files();
@@ -149,9 +153,23 @@ TEST_F(ConfigTest, RefusesFilesThatDoNotFitTheTableNamingTheItem) {
     }
 }
 
+TEST_F(ConfigTest, FailedSaveStopsTheProgram) {
+    std::filesystem::path gone = folder_ / "gone";
+    std::filesystem::create_directory(gone);
+    std::filesystem::current_path(gone);
+    std::filesystem::remove(gone);
+    try {
+        save_configuration();
+        ADD_FAILURE() << "the save did not fail";
+    } catch (const ProgramEnd& end) {
+        EXPECT_EQ(end.status, 1);
+    }
+}
+
 TEST_F(ConfigTest, AcceptsTheLargestTableAndWeightSum) {
     std::string bytes = "20,0,0\r\n";
-    for (int k = 1; k <= 20; ++k) bytes += k == 1 ? "982,0,0,-1,-1,1,-1\r\n" : "1,0,0,-1,-1,1,-1\r\n";
+    for (int k = 1; k <= 20; ++k)
+        bytes += k == 1 ? "982,0,0,-1,-1,1,-1\r\n" : "1,0,0,-1,-1,1,-1\r\n";
     write_config(bytes);
     load_configuration();
     build_weighted_list();

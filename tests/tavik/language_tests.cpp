@@ -55,11 +55,12 @@ std::string numbered_texts(int from) {
 }
 
 TEST_F(LanguageTest, NamesAndDescriptionsAreCutOrPadded) {
-    load("h1\r\nh2\r\nh3\r\n"
-         "A name of twenty-five char\r\nshort\r\n"
-         "Brief\r\nA description longer than fifteen\r\n" +
-             numbered_texts(0),
-         2);
+    load(
+        "h1\r\nh2\r\nh3\r\n"
+        "A name of twenty-five char\r\nshort\r\n"
+        "Brief\r\nA description longer than fifteen\r\n" +
+            numbered_texts(0),
+        2);
     EXPECT_EQ(effect_table[1].name, "A name of twenty-fiv");
     EXPECT_EQ(effect_table[1].description, "short          ");
     EXPECT_EQ(effect_table[2].name, "Brief               ");
@@ -69,11 +70,12 @@ TEST_F(LanguageTest, NamesAndDescriptionsAreCutOrPadded) {
 }
 
 TEST_F(LanguageTest, QuotesKeepBlanksAndCommasAndEmptyLinesAreItems) {
-    load("h1\r\nh2\r\nh3\r\n"
-         "   padded name   \r\n\"  quoted, kept  \"\r\n"
-         "\r\n\"Free running: no yes \"\r\n" +
-             numbered_texts(2),
-         0);
+    load(
+        "h1\r\nh2\r\nh3\r\n"
+        "   padded name   \r\n\"  quoted, kept  \"\r\n"
+        "\r\n\"Free running: no yes \"\r\n" +
+            numbered_texts(2),
+        0);
     EXPECT_EQ(screen_texts[0], "padded name");
     EXPECT_EQ(screen_texts[1], "  quoted, kept  ");
     EXPECT_EQ(screen_texts[2], "");
@@ -119,7 +121,8 @@ TEST_F(LanguageTest, ProjectLanguageFilesFitTheLayout) {
         for (int k = 1; k <= 10; ++k) {
             EXPECT_NE(cp866.find(without_padding(effect_table[k].name) + "\r\n"), std::string::npos)
                 << "name of record " << k << " was cut";
-            EXPECT_NE(cp866.find(without_padding(effect_table[k].description) + "\r\n"), std::string::npos)
+            EXPECT_NE(cp866.find(without_padding(effect_table[k].description) + "\r\n"),
+                      std::string::npos)
                 << "description of record " << k << " was cut";
         }
         for (int i = 12; i <= 19; ++i) EXPECT_LE(screen_texts[i].size(), 40u) << i;

@@ -42,7 +42,8 @@ TEST_F(PacingTest, ReachedTestBoundaries) {
     for (const Case& c : cases) {
         start_clock_at(c.clock);
         tick_target = static_cast<int16_t>(c.target);
-        EXPECT_EQ(tick_target_reached(), c.reached) << "target " << c.target << " clock " << c.clock;
+        EXPECT_EQ(tick_target_reached(), c.reached)
+            << "target " << c.target << " clock " << c.clock;
         EXPECT_EQ(tick_target, c.target);
     }
 }
@@ -57,9 +58,9 @@ TEST_F(PacingTest, WaitEndsOnTheTickTheTargetIsReached) {
     const Case cases[] = {
         {17, 0, 17, 0},
         {40, 1, 41, 1},
-        {250, 10, 4, 10},    // across the wrap: 250..255 and 0..3 pending
+        {250, 10, 4, 10},  // across the wrap: 250..255 and 0..3 pending
         {100, 60, 160, 60},
-        {0, -1, 255, 0},     // a negative pause gives a target in 0..255, already passed
+        {0, -1, 255, 0},  // a negative pause gives a target in 0..255, already passed
         {5, -300, 217, 0},
     };
     for (const Case& c : cases) {

@@ -44,11 +44,13 @@ TEST(RampColour, LargestComponentRunsFullRangeOthersInProportion) {
         int32_t colour;
     };
     const Case cases[] = {
-        {63, 1, 1, 63, rgb(63, 1, 1)}, {63, 1, 1, 32, rgb(32, 0, 0)}, {63, 1, 1, 62, rgb(62, 0, 0)},
-        {10, 20, 40, 63, rgb(15, 31, 63)}, {10, 20, 40, 1, rgb(0, 0, 1)}, {10, 20, 40, 0, 0},
+        {63, 1, 1, 63, rgb(63, 1, 1)}, {63, 1, 1, 32, rgb(32, 0, 0)},
+        {63, 1, 1, 62, rgb(62, 0, 0)}, {10, 20, 40, 63, rgb(15, 31, 63)},
+        {10, 20, 40, 1, rgb(0, 0, 1)}, {10, 20, 40, 0, 0},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ramp_colour(c.c0, c.c1, c.c2, c.j), c.colour) << c.c0 << "," << c.c1 << "," << c.c2 << " j " << c.j;
+        EXPECT_EQ(ramp_colour(c.c0, c.c1, c.c2, c.j), c.colour)
+            << c.c0 << "," << c.c1 << "," << c.c2 << " j " << c.j;
 }
 
 TEST_F(PaletteTest, ModeZeroSetsOneColourAtTheNewBankBase) {
@@ -99,7 +101,8 @@ TEST_F(PaletteTest, KeysAtTheFirstCheckPoint) {
         bool fill_ends;
     };
     const Case cases[] = {
-        {' ', 0x39, true}, {'M', 0x32, true}, {'m', 0x32, true}, {'x', 0x2D, false}, {0, 'M', false},
+        {' ', 0x39, true},  {'M', 0x32, true}, {'m', 0x32, true},
+        {'x', 0x2D, false}, {0, 'M', false},
     };
     for (const Case& c : cases) {
         set_mode(ScreenMode::graphics_320x200);

@@ -194,10 +194,12 @@ TEST(PlayerRun, BadConfigurationStopsBeforeAnythingIsShown) {
     TempDir folder;
     std::string bytes = config_with_weights({600, 600}, 0);
     std::ofstream(folder / "tavik.cfg", std::ios::binary) << bytes;
-    RunResult result = run_tavik(folder, {"--text-dump=" + (folder / "dump.txt").string(), english});
+    RunResult result =
+        run_tavik(folder, {"--text-dump=" + (folder / "dump.txt").string(), english});
     EXPECT_EQ(result.status, 1);
-    EXPECT_NE(result.err.find("tavik: Subscript out of range: tavik.cfg, item 11: weight sum above 1001"),
-              std::string::npos)
+    EXPECT_NE(
+        result.err.find("tavik: Subscript out of range: tavik.cfg, item 11: weight sum above 1001"),
+        std::string::npos)
         << result.err;
     EXPECT_EQ(read_whole_file(folder / "tavik.cfg"), bytes);
     EXPECT_EQ(read_whole_file(folder / "dump.txt").find_first_not_of('\n'), std::string::npos);
@@ -205,9 +207,11 @@ TEST(PlayerRun, BadConfigurationStopsBeforeAnythingIsShown) {
 
 TEST(PlayerRun, StartScreenShowsItsTextsCentredInTheirRampColours) {
     TempDir folder;
-    std::ofstream(folder / "tavik.cfg", std::ios::binary) << config_with_weights(std::vector<int>(10, 0), 18);
-    RunResult result = run_tavik(folder, {"--run-ticks=40", "--text-dump=" + (folder / "dump.txt").string(),
-                                          "--snapshot=" + (folder / "start.png").string(), english});
+    std::ofstream(folder / "tavik.cfg", std::ios::binary)
+        << config_with_weights(std::vector<int>(10, 0), 18);
+    RunResult result =
+        run_tavik(folder, {"--run-ticks=40", "--text-dump=" + (folder / "dump.txt").string(),
+                           "--snapshot=" + (folder / "start.png").string(), english});
     ASSERT_EQ(result.status, 0) << result.err;
     std::vector<std::string> texts = language_lines(english);
     std::vector<std::string> dump = lines_of(read_whole_file(folder / "dump.txt"));
@@ -228,7 +232,8 @@ TEST(PlayerRun, StartScreenShowsItsTextsCentredInTheirRampColours) {
         int colour = 4 * row + 128;
         for (int y = (row - 1) * 8; y < row * 8; ++y)
             for (int x = 0; x < 320; ++x)
-                if (image.index_at(x, y) != 0) ASSERT_EQ(image.index_at(x, y), colour) << x << "," << y;
+                if (image.index_at(x, y) != 0)
+                    ASSERT_EQ(image.index_at(x, y), colour) << x << "," << y;
         // The start fill has given the entry its place on the ramp from black to full brightness.
         EXPECT_NE(image.palette[colour], (std::array<uint8_t, 3>{0, 0, 0})) << row;
     }
@@ -239,11 +244,14 @@ TEST(PlayerRun, StartScreenShowsItsTextsCentredInTheirRampColours) {
 
 TEST(PlayerRun, EscWorksWhenNoEffectCanBePicked) {
     TempDir folder;
-    std::ofstream(folder / "tavik.cfg", std::ios::binary) << config_with_weights(std::vector<int>(10, 0), 0);
-    RunResult result = run_tavik(folder, {"--run-ticks=200", "--keys=60:Esc",
-                                          "--text-dump=" + (folder / "dump.txt").string(), english});
+    std::ofstream(folder / "tavik.cfg", std::ios::binary)
+        << config_with_weights(std::vector<int>(10, 0), 0);
+    RunResult result =
+        run_tavik(folder, {"--run-ticks=200", "--keys=60:Esc",
+                           "--text-dump=" + (folder / "dump.txt").string(), english});
     EXPECT_EQ(result.status, 0) << result.err;
-    // Esc switched to the cleared text screen; a run cut off at tick 200 would show the start texts.
+    // Esc switched to the cleared text screen; a run cut off at tick 200 would show the start
+    // texts.
     EXPECT_EQ(read_whole_file(folder / "dump.txt").find_first_not_of('\n'), std::string::npos);
 }
 
@@ -253,8 +261,8 @@ TEST(PlayerRun, ColumnFillCoversTheScreenInTheFirstBank) {
     weights[0] = 1;
     // A pause of 99 ticks after the first fill leaves the full screen standing for the snapshot.
     std::ofstream(folder / "tavik.cfg", std::ios::binary) << config_with_weights(weights, 99);
-    RunResult result = run_tavik(folder, {"--run-ticks=400",
-                                          "--snapshot=" + (folder / "fill.png").string(), english});
+    RunResult result = run_tavik(
+        folder, {"--run-ticks=400", "--snapshot=" + (folder / "fill.png").string(), english});
     ASSERT_EQ(result.status, 0) << result.err;
     PngImage image;
     ASSERT_TRUE(read_png(folder / "fill.png", image));
