@@ -26,8 +26,7 @@ constexpr int light_green = 10;
 
 constexpr const char* title_line = "The sieve of Eratosthenes: the primes below 1000";
 constexpr const char* credit_line =
-    "vortelan - written by the tavik and vortelan developers, "
-    "https://github.com/tavik-vortelan/tavik, 2026";
+    "By the tavik and vortelan developers, github.com/tavik-vortelan/tavik, 2026";
 
 [[noreturn]] void quit() {
     set_mode(ScreenMode::text_80x25);

@@ -8,20 +8,17 @@
 namespace {
 
 const std::string title = "The sieve of Eratosthenes: the primes below 1000";
-const std::string credit =
-    "vortelan - written by the tavik and vortelan developers, "
-    "https://github.com/tavik-vortelan/tavik, 2026";
+const std::string credit = "By the tavik and vortelan developers, github.com/tavik-vortelan/tavik, 2026";
 
 TEST(VortelanProgramTest, AKeyAtAPauseEndsWithTheTwoLines) {
     TempDir dir;
     RunResult run = run_binary(VORTELAN_BINARY, {"--display=none", "--clock=virtual", "--keys=5:x",
                                                  "--text-dump=" + (dir / "text").string()});
     EXPECT_EQ(run.status, 0) << run.err;
-    // The credit line wraps at the 80th column of the text screen.
-    std::string screen = title + "\n" + credit.substr(0, 80) + "\n" + credit.substr(80) + "\n";
+    std::string screen = title + "\n" + credit + "\n";
     EXPECT_EQ(run.out, screen);
     // The text dump holds every row of the 80x25 screen.
-    EXPECT_EQ(read_whole_file(dir / "text"), screen + std::string(22, '\n'));
+    EXPECT_EQ(read_whole_file(dir / "text"), screen + std::string(23, '\n'));
 }
 
 // With no key to come the final wait ends the run; the screen then holds the 168 primes packed

@@ -92,14 +92,10 @@ TEST(PauseTest, AKeyEndsTheProgramEvenWhenTheTargetIsAlreadyReached) {
         EXPECT_EQ(end.status, 0);
     }
     EXPECT_EQ(machine.mode, ScreenMode::text_80x25);
-    // The credit line is longer than the 80 columns and goes on in the next row.
     std::vector<std::string> lines = text_grid_lines();
     EXPECT_EQ(lines[0], "The sieve of Eratosthenes: the primes below 1000");
-    EXPECT_EQ(lines[1] + lines[2],
-              "vortelan - written by the tavik and vortelan developers, "
-              "https://github.com/tavik-vortelan/tavik, 2026");
-    EXPECT_EQ(lines[1].size(), 80u);
-    EXPECT_EQ(lines[3], "");
+    EXPECT_EQ(lines[1], "By the tavik and vortelan developers, github.com/tavik-vortelan/tavik, 2026");
+    EXPECT_EQ(lines[2], "");
 }
 
 TEST(SieveTest, ExactlyThePrimesKeepTheirBackground) {
