@@ -45,11 +45,27 @@ uint8_t gather_bits(uint64_t ones) {
     return static_cast<uint8_t>((ones * 0x8040201008040201ULL) >> 56);
 }
 
+// Up to eight pixels as the bytes of one word, the first in the low byte; zeros past the end.
+uint64_t load_eight(const uint8_t* pixels, int64_t count) {
+    uint64_t eight = 0;
+    if (count >= 8)
+        std::memcpy(&eight, pixels, 8);
+    else
+        std::memcpy(&eight, pixels, static_cast<size_t>(count));
+    return eight;
+}
+
+void store_eight(uint8_t* pixels, uint64_t eight, int64_t count) {
+    if (count >= 8)
+        std::memcpy(pixels, &eight, 8);
+    else
+        std::memcpy(pixels, &eight, static_cast<size_t>(count));
+}
+
 void pack_planes(const uint8_t* pixels, int64_t width, uint8_t* out) {
     int64_t plane_bytes = (width + 7) / 8;
     for (int64_t group = 0; group < plane_bytes; ++group) {
-        uint64_t eight = 0;
-        std::memcpy(&eight, pixels + 8 * group, static_cast<size_t>(std::min<int64_t>(8, width - 8 * group)));
+        uint64_t eight = load_eight(pixels + 8 * group, width - 8 * group);
         for (int plane = 0; plane < plane_count; ++plane)
             out[plane * plane_bytes + group] = gather_bits(eight >> plane & 0x0101010101010101ULL);
     }
@@ -61,25 +77,37 @@ void unpack_planes(const uint8_t* planes, int64_t width, uint8_t* pixels) {
         uint64_t eight = 0;
         for (int plane = 0; plane < plane_count; ++plane)
             eight |= spread_bits[planes[plane * plane_bytes + group]] << plane;
-        std::memcpy(pixels + 8 * group, &eight, static_cast<size_t>(std::min<int64_t>(8, width - 8 * group)));
+        store_eight(pixels + 8 * group, eight, width - 8 * group);
     }
 }
 
+// Applies `combine` to eight pixels at a time as the bytes of one word; the bitwise actions
+// never carry from one byte into the next.
+template <class Combine>
+void combine_bytes(uint8_t* screen, const uint8_t* block, int64_t width, Combine combine) {
+    int64_t i = 0;
+    for (; i + 8 <= width; i += 8)
+        store_eight(screen + i, combine(load_eight(screen + i, 8), load_eight(block + i, 8)), 8);
+    if (i < width)
+        store_eight(screen + i, combine(load_eight(screen + i, width - i), load_eight(block + i, width - i)),
+                    width - i);
+}
+
 void combine_row(uint8_t* screen, const uint8_t* block, int64_t width, PasteAction action) {
-    uint8_t mask = static_cast<uint8_t>(machine.colour_mask);
+    uint64_t mask = machine.colour_mask * 0x0101010101010101ULL;
     switch (action) {
         case PasteAction::copy: std::memcpy(screen, block, static_cast<size_t>(width)); break;
         case PasteAction::bitwise_or:
-            for (int64_t i = 0; i < width; ++i) screen[i] |= block[i];
+            combine_bytes(screen, block, width, [](uint64_t s, uint64_t b) { return s | b; });
             break;
         case PasteAction::bitwise_and:
-            for (int64_t i = 0; i < width; ++i) screen[i] &= block[i];
+            combine_bytes(screen, block, width, [](uint64_t s, uint64_t b) { return s & b; });
             break;
         case PasteAction::bitwise_xor:
-            for (int64_t i = 0; i < width; ++i) screen[i] ^= block[i];
+            combine_bytes(screen, block, width, [](uint64_t s, uint64_t b) { return s ^ b; });
             break;
         case PasteAction::inverted_copy:
-            for (int64_t i = 0; i < width; ++i) screen[i] = static_cast<uint8_t>(~block[i] & mask);
+            combine_bytes(screen, block, width, [mask](uint64_t, uint64_t b) { return ~b & mask; });
             break;
     }
 }

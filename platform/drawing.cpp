@@ -60,17 +60,21 @@ void trace(Axis major, Axis minor, int64_t length, int64_t rise, uint8_t colour,
     int64_t remainder = length == 0 ? 0 : numerator % span;
     int64_t along = major.start + major.step * first;
     int64_t across = minor.start + minor.step * offset;
+    // The framebuffer index moves with both coordinates; it is used only while `across` is on
+    // the screen.
+    int64_t width = machine.width;
+    int64_t index = major_is_x ? across * width + along : along * width + across;
+    int64_t major_stride = major_is_x ? major.step : major.step * width;
+    int64_t minor_stride = major_is_x ? minor.step * width : minor.step;
+    uint8_t* pixels = machine.pixels.data();
     for (int64_t i = first; i <= last; ++i) {
-        bool draw = style.next();
-        if (draw && across >= 0 && across < minor.size) {
-            int64_t x = major_is_x ? along : across, y = major_is_x ? across : along;
-            pixel_row(y)[x] = colour;
-        }
-        along += major.step;
+        if (style.next() && across >= 0 && across < minor.size) pixels[index] = colour;
+        index += major_stride;
         remainder += 2 * rise;
         if (remainder >= span) {
             remainder -= span;
             across += minor.step;
+            index += minor_stride;
         }
     }
     style.skip(length - last);

@@ -7,14 +7,18 @@
 #include <string_view>
 
 #include "platform/machine.h"
-#include "platform/numbers.h"
 #include "platform/program.h"
 
 // Far beyond any screen, yet small enough that products of two coordinates fit 64 bits.
 inline constexpr double coordinate_limit = 1 << 24;
 
+// Nearest integer, ties to even, as round_even gives it, but without a library call: adding
+// and taking away 1.5 * 2^52 leaves no fraction bits, so the sum rounds in the current (nearest,
+// ties to even) mode. Exact for every value within the limit.
 inline int64_t pixel_coordinate(double v) {
-    return round_even(std::clamp(v, -coordinate_limit, coordinate_limit));
+    constexpr double rounding_shift = 0x1.8p52;
+    double bounded = std::clamp(v, -coordinate_limit, coordinate_limit);
+    return static_cast<int64_t>((bounded + rounding_shift) - rounding_shift);
 }
 
 // Pixels exist only in the graphics modes.

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/machine.h"
+#include "platform/numbers.h"
+#include "platform/raster.h"
 #include "platform/screen.h"
 #include "platform/service.h"
 
@@ -27,6 +29,16 @@ TEST_F(ScreenPixelTest, CoordinatesRoundToNearestWithTiesToEven) {
         EXPECT_EQ(machine.current_x, c.pixel_x);
         EXPECT_EQ(machine.current_y, c.pixel_y);
     }
+}
+
+TEST(PixelCoordinate, RoundsAsRoundEvenAndStaysWithinTheLimit) {
+    for (int quarter = -80000; quarter <= 80000; ++quarter)
+        ASSERT_EQ(pixel_coordinate(quarter / 4.0), round_even(quarter / 4.0)) << quarter / 4.0;
+    for (double v : {0.49999999999999994, -0.49999999999999994, 1e7 + 0.5, 1e7 + 1.5,
+                     -16777215.5, 16777215.5, 0x1p24 - 0.25})
+        EXPECT_EQ(pixel_coordinate(v), round_even(v)) << v;
+    EXPECT_EQ(pixel_coordinate(1e300), 1 << 24);
+    EXPECT_EQ(pixel_coordinate(-1e300), -(1 << 24));
 }
 
 TEST_F(ScreenPixelTest, OnlyTheModesColourBitsCount) {
