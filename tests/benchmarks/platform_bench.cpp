@@ -1,0 +1,146 @@
+// The drawing services beside plain loops, memset and memcpy that move the same bytes.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+#include "platform/machine.h"
+#include "platform/screen.h"
+#include "platform/service.h"
+
+namespace {
+
+ScreenMode mode_of(const benchmark::State& state) {
+    return state.range(0) == 320 ? ScreenMode::graphics_320x200 : ScreenMode::graphics_640x480;
+}
+
+void start(benchmark::State& state) {
+    reset_machine();
+    set_mode(mode_of(state));
+    state.SetLabel(state.range(0) == 320 ? "320x200" : "640x480");
+}
+
+void bm_plot(benchmark::State& state) {
+    start(state);
+    int x = 0, y = 0, colour = 0;
+    for (auto _ : state) {
+        plot(x, y, colour++);
+        if (++x == machine.width) x = 0, y = (y + 1) % machine.height;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void bm_plain_store(benchmark::State& state) {
+    start(state);
+    int x = 0, y = 0, colour = 0;
+    for (auto _ : state) {
+        machine.pixels[y * machine.width + x] = static_cast<uint8_t>(colour++ & machine.colour_mask);
+        benchmark::ClobberMemory();
+        if (++x == machine.width) x = 0, y = (y + 1) % machine.height;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+// A diagonal across the screen, one pixel a row.
+void bm_draw_line(benchmark::State& state) {
+    start(state);
+    int h = machine.height;
+    for (auto _ : state) draw_line(0, 0, h - 1, h - 1, 9, static_cast<int16_t>(state.range(1)));
+    state.SetItemsProcessed(state.iterations() * h);
+}
+
+void bm_plain_diagonal(benchmark::State& state) {
+    start(state);
+    int h = machine.height, w = machine.width;
+    for (auto _ : state) {
+        for (int i = 0; i < h; ++i) machine.pixels[i * w + i] = 9;
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * h);
+}
+
+void bm_fill_box(benchmark::State& state) {
+    start(state);
+    for (auto _ : state) fill_box(0, 0, machine.width - 1, machine.height - 1, 5);
+    state.SetBytesProcessed(state.iterations() * machine.width * machine.height);
+}
+
+void bm_memset_screen(benchmark::State& state) {
+    start(state);
+    for (auto _ : state) {
+        std::memset(machine.pixels.data(), 5, static_cast<size_t>(machine.width * machine.height));
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * machine.width * machine.height);
+}
+
+// Blocks of range(1) x range(2) pixels; bytes counted are the block's bytes.
+struct Block {
+    int width, height;
+    std::vector<int16_t> words;
+};
+
+Block block_for(benchmark::State& state) {
+    start(state);
+    Block block{static_cast<int>(state.range(1)), static_cast<int>(state.range(2)), {}};
+    block.words.resize(block_words(block.width, block.height));
+    return block;
+}
+
+int64_t block_bytes(const Block& block) { return (static_cast<int64_t>(block.words.size()) - 2) * 2; }
+
+void bm_copy_block(benchmark::State& state) {
+    Block block = block_for(state);
+    for (auto _ : state) {
+        copy_block(0, 0, block.width - 1, block.height - 1, block.words);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * block_bytes(block));
+}
+
+void bm_paste_block(benchmark::State& state) {
+    Block block = block_for(state);
+    copy_block(0, 0, block.width - 1, block.height - 1, block.words);
+    for (auto _ : state) paste_block(1, 0, block.words, static_cast<PasteAction>(state.range(3)));
+    state.SetBytesProcessed(state.iterations() * block_bytes(block));
+}
+
+// memcpy of the block's bytes, row by row, from the screen.
+void bm_memcpy_block(benchmark::State& state) {
+    Block block = block_for(state);
+    int64_t row = block_bytes(block) / block.height;
+    auto* out = reinterpret_cast<uint8_t*>(block.words.data() + 2);
+    for (auto _ : state) {
+        for (int y = 0; y < block.height; ++y)
+            std::memcpy(out + y * row, machine.pixels.data() + y * machine.width, static_cast<size_t>(row));
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * block_bytes(block));
+}
+
+void modes(benchmark::internal::Benchmark* b) { b->Arg(320)->Arg(640); }
+
+// Mode, width, height: the rings' longest strip, vortelan's cells, the whole screen.
+void blocks(benchmark::internal::Benchmark* b) {
+    b->Args({320, 319, 1})->Args({320, 1, 198})->Args({320, 16, 16})->Args({320, 318, 200});
+    b->Args({640, 16, 16})->Args({640, 638, 480});
+}
+
+void paste_actions(benchmark::internal::Benchmark* b) {
+    for (int action : {3, 0})
+        for (auto size : {std::pair{319, 1}, {16, 16}, {318, 200}}) b->Args({320, size.first, size.second, action});
+    for (int action : {3, 0})
+        for (auto size : {std::pair{16, 16}, {638, 480}}) b->Args({640, size.first, size.second, action});
+}
+
+}  // namespace
+
+BENCHMARK(bm_plot)->Apply(modes);
+BENCHMARK(bm_plain_store)->Apply(modes);
+BENCHMARK(bm_draw_line)->Args({320, -1})->Args({320, 0x5555})->Args({640, -1});
+BENCHMARK(bm_plain_diagonal)->Apply(modes);
+BENCHMARK(bm_fill_box)->Apply(modes);
+BENCHMARK(bm_memset_screen)->Apply(modes);
+BENCHMARK(bm_copy_block)->Apply(blocks);
+BENCHMARK(bm_paste_block)->Apply(paste_actions);
+BENCHMARK(bm_memcpy_block)->Apply(blocks);
