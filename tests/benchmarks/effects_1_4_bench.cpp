@@ -1,6 +1,6 @@
 // Effects 1 to 4, each a whole run with free running on (no waits), beside a loop that does the
 // same arithmetic straight on an array of pixels: what the drawing calls, the key checks and the
-// palette fill cost over the bare work.
+// palette fill cost over the bare work. Resetting the machine is left out of the timing.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -53,7 +53,9 @@ constexpr int16_t cube_edge = 12;
 
 void BM_VoxelCubeRun(benchmark::State& state) {
     for (auto _ : state) {
+        state.PauseTiming();
         start_run(2, cube_edge);
+        state.ResumeTiming();
         run_voxel_cube();
     }
 }
@@ -103,7 +105,9 @@ BENCHMARK(BM_VoxelCubeArray)->Unit(benchmark::kMicrosecond);
 
 void BM_ExpandingRingsRun(benchmark::State& state) {
     for (auto _ : state) {
+        state.PauseTiming();
         start_run(3, 0);
+        state.ResumeTiming();
         run_expanding_rings();
     }
 }
@@ -141,7 +145,9 @@ BENCHMARK(BM_ExpandingRingsArray)->Unit(benchmark::kMicrosecond);
 
 void BM_FormulaPatternsRun(benchmark::State& state) {
     for (auto _ : state) {
+        state.PauseTiming();
         start_run(4, 0);
+        state.ResumeTiming();
         run_formula_patterns();
     }
 }
@@ -175,7 +181,9 @@ constexpr int16_t box_periods = 2000;
 
 void BM_PulsingBoxesRun(benchmark::State& state) {
     for (auto _ : state) {
+        state.PauseTiming();
         start_run(5, box_periods);
+        state.ResumeTiming();
         run_pulsing_boxes();
     }
 }
