@@ -19,9 +19,7 @@ constexpr int boxes_record = 5;
 constexpr int16_t period_ticks = 18;
 
 // Each of the 65,536 patterns equally likely: 0 draws nothing, -1 a solid outline.
-int16_t random_style() {
-    return static_cast<int16_t>(std::floor(random_unit() * 65536.0) - 32768);
-}
+int16_t random_style() { return static_cast<int16_t>(std::floor(random_unit() * 65536.0) - 32768); }
 
 }  // namespace
 
@@ -32,7 +30,8 @@ void draw_next_box(PulsingBox& box, int16_t style) {
     if (box.half_width == 160) box.half_width = -160;
     box.colour_counter += 1;
     if (box.colour_counter == 64) box.colour_counter = -63;
-    const int colour = static_cast<int>(round_even(bank_base + std::fabs(double(box.colour_counter))));
+    const int colour =
+        static_cast<int>(round_even(bank_base + std::fabs(double(box.colour_counter))));
     draw_box(160 - double(box.half_width), 100 - double(box.half_height),
              double(box.half_width) + 160, double(box.half_height) + 100, colour, style);
 }

@@ -30,9 +30,9 @@ float sign_of(float value) { return value > 0 ? 1.0f : value < 0 ? -1.0f : 0.0f;
 int fold(int t, int m) { return m - std::abs(t - m); }
 
 struct CellView {
-    float a = 0;  // depth
-    float b = 0;  // column
-    float h = 0;  // row
+    float a = 0;   // depth
+    float b = 0;   // column
+    float h = 0;   // row
     float ox = 0;  // top-left corner on the screen
     float oy = 0;
     float colour_step = 0;
@@ -43,9 +43,12 @@ struct CellView {
 void draw_point(const CellView& cell, float u, float w, float z) {
     const float d = to_single((double(cell.a) * cell_size + z) / std::sqrt(2.0));
     float colour = 0;
-    if (z == cell_size) colour = to_single(63 - double(cell.a) * cell.colour_step);
-    else if (w == 0) colour = to_single(47 - double(cell.h) * cell.colour_step);
-    else colour = to_single(31 - double(cell.b) * cell.colour_step);
+    if (z == cell_size)
+        colour = to_single(63 - double(cell.a) * cell.colour_step);
+    else if (w == 0)
+        colour = to_single(47 - double(cell.h) * cell.colour_step);
+    else
+        colour = to_single(31 - double(cell.b) * cell.colour_step);
     plot(double(u) - d + cell.ox, double(cell.oy) + d + w,
          static_cast<int>(round_even(bank_base + double(colour))));
 }

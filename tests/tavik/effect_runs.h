@@ -38,11 +38,11 @@ inline PngImage run_sole_effect(const SoleEffect& effect, int run_ticks) {
                 << ",100\r\n";
         }
     }
-    RunResult run = run_binary(TAVIK_BINARY,
-                               {"--display=none", "--clock=virtual",
-                                "--run-ticks=" + std::to_string(run_ticks), "--snapshot=shot.png",
-                                PROJECT_DATA_DIR "/english.txt"},
-                               folder.path());
+    RunResult run =
+        run_binary(TAVIK_BINARY,
+                   {"--display=none", "--clock=virtual", "--run-ticks=" + std::to_string(run_ticks),
+                    "--snapshot=shot.png", PROJECT_DATA_DIR "/english.txt"},
+                   folder.path());
     EXPECT_EQ(run.status, 0) << run.err;
     PngImage image;
     EXPECT_TRUE(read_png(folder / "shot.png", image));

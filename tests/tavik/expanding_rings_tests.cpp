@@ -8,9 +8,9 @@
 #include "platform/screen.h"
 #include "platform/service.h"
 #include "tavik/config/effect_table.h"
+#include "tavik/effect_runs.h"
 #include "tavik/effects/expanding_rings.h"
 #include "tavik/shell/palette.h"
-#include "tavik/effect_runs.h"
 
 namespace {
 

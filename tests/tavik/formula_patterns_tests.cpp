@@ -7,10 +7,10 @@
 #include "platform/screen.h"
 #include "platform/service.h"
 #include "tavik/config/effect_table.h"
+#include "tavik/effect_runs.h"
 #include "tavik/effects/effects.h"
 #include "tavik/effects/formula_patterns.h"
 #include "tavik/shell/palette.h"
-#include "tavik/effect_runs.h"
 
 namespace {
 
@@ -40,13 +40,27 @@ TEST_F(FormulaPatterns, TableOfFormulas) {
         double v;
     };
     const Case cases[] = {
-        {0, 3, 4, 10.898673},   {1, 3, 4, 2.5062205},  {2, 6, 4, 0.0063701919},
-        {3, 3, 4, std::sqrt(7)}, {4, 3, 4, std::sqrt(12)}, {5, 3, 4, 5},
-        {6, 3, 4, 7},           {7, 3, 4, 37},         {8, 3, 4, std::sqrt(7)},
-        {9, 3, 4, 5.4531101},   {10, 3, 4, 2},         {11, 3, 4, 0.75},
-        {12, 3, 4, 11},         {13, 3, 4, 1},         {14, 3, 4, 6},
-        {15, 3, 4, 7},          {16, 3, 4, 12},        {5, 4, 1, 19},
-        {14, 4, 1, 2},          {10, 1, 4, 2},         {11, 160.01f, 0.01f, 16001},
+        {0, 3, 4, 10.898673},
+        {1, 3, 4, 2.5062205},
+        {2, 6, 4, 0.0063701919},
+        {3, 3, 4, std::sqrt(7)},
+        {4, 3, 4, std::sqrt(12)},
+        {5, 3, 4, 5},
+        {6, 3, 4, 7},
+        {7, 3, 4, 37},
+        {8, 3, 4, std::sqrt(7)},
+        {9, 3, 4, 5.4531101},
+        {10, 3, 4, 2},
+        {11, 3, 4, 0.75},
+        {12, 3, 4, 11},
+        {13, 3, 4, 1},
+        {14, 3, 4, 6},
+        {15, 3, 4, 7},
+        {16, 3, 4, 12},
+        {5, 4, 1, 19},
+        {14, 4, 1, 2},
+        {10, 1, 4, 2},
+        {11, 160.01f, 0.01f, 16001},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.f);
@@ -61,8 +75,8 @@ TEST_F(FormulaPatterns, NewColourIsTheRoundedSumWrappedIntoTheBank) {
         int offset;
     };
     const Case cases[] = {
-        {200, 0.4f, 72},  {200, 0.5f, 72}, {201, 0.5f, 74},  {0, 127.5f, 0},
-        {0, 126.5f, 126}, {255, 0, 127},   {0, 16001, 1}, {5, 2.4999f, 7},
+        {200, 0.4f, 72},  {200, 0.5f, 72}, {201, 0.5f, 74}, {0, 127.5f, 0},
+        {0, 126.5f, 126}, {255, 0, 127},   {0, 16001, 1},   {5, 2.4999f, 7},
     };
     for (int bank : {0, 128}) {
         bank_base = static_cast<int16_t>(bank);

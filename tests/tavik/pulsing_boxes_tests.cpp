@@ -6,10 +6,10 @@
 #include "platform/screen.h"
 #include "platform/service.h"
 #include "tavik/config/effect_table.h"
+#include "tavik/effect_runs.h"
 #include "tavik/effects/effects.h"
 #include "tavik/effects/pulsing_boxes.h"
 #include "tavik/shell/palette.h"
-#include "tavik/effect_runs.h"
 
 namespace {
 

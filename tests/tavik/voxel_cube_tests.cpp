@@ -9,10 +9,10 @@
 #include "platform/screen.h"
 #include "platform/service.h"
 #include "tavik/config/effect_table.h"
+#include "tavik/effect_runs.h"
 #include "tavik/effects/effects.h"
 #include "tavik/effects/voxel_cube.h"
 #include "tavik/shell/palette.h"
-#include "tavik/effect_runs.h"
 
 namespace {
 
