@@ -112,8 +112,9 @@ TEST_F(FormulaPatterns, BlackScreenShowsTheFormulaAlone) {
             for (int x = 0; x < 320; ++x) {
                 const int c = read_pixel(x, y);
                 ASSERT_GE(c, 128) << x << ',' << y;
-                if (x < 159) ASSERT_EQ(c, read_pixel(318 - x, y)) << x << ',' << y;
-                if (y < 99) ASSERT_EQ(c, read_pixel(x, 198 - y)) << x << ',' << y;
+                const int mirror_x = x < 159 ? 318 - x : x, mirror_y = y < 99 ? 198 - y : y;
+                ASSERT_EQ(c, read_pixel(mirror_x, y)) << x << ',' << y;
+                ASSERT_EQ(c, read_pixel(x, mirror_y)) << x << ',' << y;
             }
     }
 }
@@ -131,7 +132,7 @@ TEST(FormulaPatternsRun, PlayerSweepsTheWholeScreenOnce) {
             coloured += c != 0;
             ASSERT_LT(c, 128) << x << ',' << y;
             ASSERT_EQ(c, shot.index_at(x, 198 - y)) << x << ',' << y;
-            if (x < 159) ASSERT_EQ(c, shot.index_at(318 - x, y)) << x << ',' << y;
+            ASSERT_EQ(c, shot.index_at(x < 159 ? 318 - x : x, y)) << x << ',' << y;
         }
     EXPECT_GT(coloured, 320 * 56 / 2);
 }
