@@ -61,7 +61,7 @@ std::string apply_option(std::string_view name, std::string_view value, bool has
                          HostOptions& options) {
     static constexpr std::string_view known[] = {
         "help", "version", "display", "scale",  "clock", "time",
-        "keys", "run-ticks", "snapshot", "text-dump", "record", "speed",
+        "keys", "run-ticks", "snapshot", "text-dump", "record", "speed", "settings",
     };
     // An unknown name is reported as such, value or not.
     if (std::find(std::begin(known), std::end(known), name) == std::end(known))
@@ -100,6 +100,8 @@ std::string apply_option(std::string_view name, std::string_view value, bool has
         options.text_dump = value;
     } else if (name == "record") {
         options.record = value;
+    } else if (name == "settings") {
+        options.settings = value;
     } else if (name == "speed") {
         if (!parse_real(value, real) || real < 0.1 || real > 100)
             return bad("must be a number from 0.1 to 100");
@@ -177,3 +179,5 @@ std::string parse_host_options(int argc, char** argv, HostOptions& options) {
 }
 
 const HostOptions& host_options() { return current_options; }
+
+void set_host_options(const HostOptions& options) { current_options = options; }

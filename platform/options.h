@@ -26,6 +26,7 @@ struct HostOptions {
     std::string text_dump;
     std::string record;
     double speed = 1;
+    std::string settings;  // the folder that holds the settings file, "" for the default
     bool help = false;
     bool version = false;
     std::vector<std::string> tail;  // what command_argument sees
@@ -40,3 +41,5 @@ bool parse_time(std::string_view text, double& seconds);
 
 // The options the running program was started with.
 const HostOptions& host_options();
+// Replaces them, once the platform has adjusted them before the program starts.
+void set_host_options(const HostOptions& options);

@@ -14,6 +14,7 @@
 #include "platform/options.h"
 #include "platform/random.h"
 #include "platform/service.h"
+#include "platform/settings_folder.h"
 
 #ifndef PROJECT_VERSION
 #define PROJECT_VERSION "0"
@@ -74,10 +75,21 @@ void print_help(const ProgramInfo& info) {
         "  --text-dump=FILE      write the text grid as UTF-8 when the program ends\n"
         "  --record=FILE.gif     record one frame per tick\n"
         "  --speed=X             run the real clock X times as fast (0.1 to 100)\n"
-        "  --help, --version     this text; the version\n\n"
-        "Window keys: Alt+Enter or F11 toggles fullscreen; closing the window ends the program.\n"
-        "Exit status: 0 normal end, 1 error stop, 2 bad host option.\n",
+        "  --help, --version     this text; the version\n",
         info.name, info.usage, info.summary);
+    if (info.settings_file)
+        std::printf(
+            "  --settings=DIR        keep %s in DIR and run there; DIR is created if\n"
+            "                        needed and seeded with the installed %s when it\n"
+            "                        has none (an existing one is never replaced). File\n"
+            "                        names on the command line still mean the start folder.\n"
+            "                        Default: the current folder when it holds %s,\n"
+            "                        else, when installed, $XDG_CONFIG_HOME/%s\n"
+            "                        (~/.config/%s when XDG_CONFIG_HOME is unset)\n",
+            info.settings_file, info.settings_file, info.settings_file, info.name, info.name);
+    std::printf(
+        "\nWindow keys: Alt+Enter or F11 toggles fullscreen; closing the window ends the program.\n"
+        "Exit status: 0 normal end, 1 error stop, 2 bad host option.\n");
 }
 
 void write_text_dump(const std::string& path) {
@@ -188,6 +200,7 @@ int run_program(int argc, char** argv, const ProgramInfo& info) {
         std::printf("%s %s\n", info.name, PROJECT_VERSION);
         return 0;
     }
+    if (int status = enter_settings_folder(info, options)) return status;
     reset_machine();
     HostSettings settings{options.display, options.scale, info.name};
     std::unique_ptr<Host> chosen = choose_host(settings);

@@ -30,6 +30,10 @@ struct ProgramInfo {
     const char* usage;     // the argument part of the usage line, e.g. "LANGUAGE-FILE"
     const char* summary;   // one line for --help
     void (*entry)();       // the program itself; never returns normally
+    // The file the program keeps its settings in, in the current folder, e.g. "tavik.cfg";
+    // nullptr for none. When set, --settings chooses that folder, an installed copy under
+    // share/NAME/ seeds it, and the command tail is a file name relative to the start folder.
+    const char* settings_file = nullptr;
 };
 
 // Parses the host options, starts the host, runs the program and returns the exit status.

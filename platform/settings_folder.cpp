@@ -1,0 +1,151 @@
+#include "platform/settings_folder.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+// The data folder relative to the folder of the installed programs, e.g. "../share".
+#ifndef DATA_FROM_BIN
+#define DATA_FROM_BIN "../share"
+#endif
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string absolute_folder_from(const char* variable, std::string_view below) {
+    const char* value = std::getenv(variable);
+    if (!value || value[0] != '/') return "";
+    return (fs::path(value) / below).string();
+}
+
+// The default settings file of an installed program: in its data folder beside the folder of
+// the running binary, so an installed tree can be moved to another prefix.
+std::string installed_default(const ProgramInfo& info) {
+    std::error_code error;
+    fs::path binary = fs::read_symlink("/proc/self/exe", error);
+    if (error) return "";
+    return (binary.parent_path() / DATA_FROM_BIN / info.name / info.settings_file)
+        .lexically_normal()
+        .string();
+}
+
+bool same_ignoring_case(std::string_view a, std::string_view b) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+std::string failure(const std::string& what, int error) {
+    return what + " (" + std::strerror(error) + ")";
+}
+
+// Writes the default's bytes to a new file; O_EXCL makes sure no existing file is replaced, even
+// one that appeared since the folder was looked at.
+std::string seed_copy(const std::string& default_copy, const std::string& target) {
+    std::ifstream in(default_copy, std::ios::binary);
+    if (!in) return failure("cannot read " + default_copy, errno);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    int out = open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (out < 0) return errno == EEXIST ? "" : failure("cannot create " + target, errno);
+    bool whole = write(out, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    int write_error = whole ? 0 : errno;
+    if (close(out) != 0 && whole) {
+        whole = false;
+        write_error = errno;
+    }
+    if (whole) return "";
+    // A short copy would be taken for the user's own settings next time: take it away again.
+    unlink(target.c_str());
+    return failure("cannot write " + target, write_error ? write_error : ENOSPC);
+}
+
+std::string absolute_in(const fs::path& start, const std::string& name) {
+    if (name.empty() || name.front() == '/') return name;
+    return (start / name).string();
+}
+
+// The command tail as one file name relative to the start folder, in the form command_argument
+// joins and trims it.
+void anchor_tail(const fs::path& start, std::vector<std::string>& tail) {
+    std::string joined;
+    for (const std::string& part : tail) joined += (joined.empty() ? "" : " ") + part;
+    size_t first = joined.find_first_not_of(" \t");
+    if (first == std::string::npos) return;
+    tail = {absolute_in(start, joined.substr(first))};
+}
+
+}  // namespace
+
+std::string user_config_folder(std::string_view program) {
+    std::string folder = absolute_folder_from("XDG_CONFIG_HOME", program);
+    if (folder.empty()) folder = absolute_folder_from("HOME", ".config/" + std::string(program));
+    return folder;
+}
+
+bool folder_holds(const std::string& folder, std::string_view file) {
+    std::error_code error;
+    if (fs::exists(fs::path(folder) / file, error)) return true;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, error))
+        if (same_ignoring_case(entry.path().filename().string(), file)) return true;
+    return false;
+}
+
+std::string choose_settings_folder(std::string_view requested, std::string_view file,
+                                   std::string_view program, bool installed) {
+    if (!requested.empty()) return std::string(requested);
+    if (!installed || folder_holds(".", file)) return "";
+    return user_config_folder(program);
+}
+
+std::string prepare_settings_folder(const std::string& folder, std::string_view file,
+                                    const std::string& default_copy) {
+    std::error_code error;
+    if (!fs::is_directory(folder, error)) {
+        fs::create_directories(folder, error);
+        if (error) return failure("cannot create " + folder, error.value());
+        // Settings are the user's own: a folder made for them is private, as XDG asks.
+        chmod(folder.c_str(), 0700);
+    }
+    if (folder_holds(folder, file) || !fs::exists(default_copy, error)) return "";
+    return seed_copy(default_copy, (fs::path(folder) / file).string());
+}
+
+int enter_settings_folder(const ProgramInfo& info, HostOptions& options) {
+    if (!info.settings_file) {
+        if (options.settings.empty()) return 0;
+        std::fprintf(
+            stderr,
+            "%s: option --settings: %s keeps no settings\nTry '%s --help' for more information.\n",
+            info.name, info.name, info.name);
+        return 2;
+    }
+    std::string default_copy = installed_default(info);
+    std::error_code error;
+    bool installed = !default_copy.empty() && fs::exists(default_copy, error);
+    std::string folder =
+        choose_settings_folder(options.settings, info.settings_file, info.name, installed);
+    if (folder.empty()) return 0;
+    std::string problem = prepare_settings_folder(folder, info.settings_file, default_copy);
+    fs::path start = fs::current_path(error);
+    if (problem.empty() && error) problem = failure("cannot find the start folder", error.value());
+    if (problem.empty() && chdir(folder.c_str()) != 0)
+        problem = failure("cannot enter " + folder, errno);
+    if (!problem.empty()) {
+        std::fprintf(stderr, "%s: settings folder: %s\n", info.name, problem.c_str());
+        return 1;
+    }
+    anchor_tail(start, options.tail);
+    for (std::string* name : {&options.snapshot, &options.text_dump, &options.record})
+        *name = absolute_in(start, *name);
+    set_host_options(options);
+    return 0;
+}

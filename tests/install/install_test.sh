@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary prefix and runs both installed programs headless from a
+# folder without tavik.cfg, with HOME and XDG_CONFIG_HOME inside the temporary folder.
+# Usage: install_test.sh BUILD-FOLDER [CMAKE]
+set -euo pipefail
+build=$1
+cmake=${2:-cmake}
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+prefix="$tmp/prefix with space"
+headless=(--display=none --clock=virtual --run-ticks=40)
+failures=0
+
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+
+# Runs a command, expecting exit status $1.
+expect_status() {
+    local want=$1 status=0
+    shift
+    "$@" >"$tmp/out" 2>"$tmp/err" || status=$?
+    [ "$status" -eq "$want" ] || fail "$* exited $status, not $want: $(cat "$tmp/err")"
+}
+
+"$cmake" --install "$build" --prefix "$prefix" >/dev/null
+
+for file in bin/tavik bin/vortelan share/tavik/tavik.cfg share/tavik/english.txt \
+    share/tavik/russian.txt share/man/man6/tavik.6 share/man/man6/vortelan.6 \
+    share/applications/tavik.desktop share/applications/vortelan.desktop; do
+    [ -f "$prefix/$file" ] || fail "$file is not installed"
+done
+
+# Every program a menu entry starts, and every file it names, is in the prefix.
+for entry in "$prefix"/share/applications/*.desktop; do
+    grep -q '^Terminal=false$' "$entry" || fail "$entry: not Terminal=false"
+    grep -q '^Exec="' "$entry" || fail "$entry: no quoted Exec line"
+    while IFS= read -r word; do
+        [ -e "$word" ] || fail "$entry names $word, which is not installed"
+    done < <(grep '^Exec=' "$entry" | grep -o '"[^"]*"' | tr -d '"')
+done
+
+export HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/config"
+unset DISPLAY WAYLAND_DISPLAY SDL_VIDEODRIVER
+mkdir -p "$HOME" "$tmp/anywhere"
+cd "$tmp/anywhere"
+english="$prefix/share/tavik/english.txt"
+
+# First use seeds the user's folder with the installed default; the dump stays where we are.
+expect_status 0 "$prefix/bin/tavik" "${headless[@]}" --text-dump=dump.txt "$english"
+cmp -s "$XDG_CONFIG_HOME/tavik/tavik.cfg" "$prefix/share/tavik/tavik.cfg" ||
+    fail "the settings folder was not seeded with the installed tavik.cfg"
+[ -s dump.txt ] || fail "the text dump is not in the start folder"
+[ ! -e tavik.cfg ] || fail "tavik.cfg was written into the start folder"
+
+# A folder with its own tavik.cfg uses that one, as before: this one is too short.
+mkdir "$tmp/own"
+printf '1,0\r\n' >"$tmp/own/tavik.cfg"
+cd "$tmp/own"
+expect_status 1 "$prefix/bin/tavik" "${headless[@]}" "$english"
+grep -q '^tavik: Input past end of file' "$tmp/err" || fail "the start folder's tavik.cfg was not read"
+cd "$tmp/anywhere"
+
+# A user's own settings are never replaced.
+printf '1,0\r\n' >"$XDG_CONFIG_HOME/tavik/tavik.cfg"
+expect_status 1 "$prefix/bin/tavik" "${headless[@]}" "$english"
+grep -q '^tavik: Input past end of file' "$tmp/err" || fail "the user's tavik.cfg was not read"
+[ "$(cat "$XDG_CONFIG_HOME/tavik/tavik.cfg")" = $'1,0\r' ] || fail "the user's tavik.cfg changed"
+
+# Without XDG_CONFIG_HOME the folder is ~/.config/tavik; --settings names another.
+expect_status 0 env -u XDG_CONFIG_HOME "$prefix/bin/tavik" "${headless[@]}" "$english"
+[ -f "$HOME/.config/tavik/tavik.cfg" ] || fail "~/.config/tavik was not seeded"
+expect_status 0 "$prefix/bin/tavik" "${headless[@]}" --settings=party "$english"
+[ -f party/tavik.cfg ] || fail "--settings=party was not seeded"
+
+expect_status 0 "$prefix/bin/vortelan" "${headless[@]}"
+[ ! -e "$XDG_CONFIG_HOME/vortelan" ] || fail "vortelan made a settings folder"
+
+if [ "$failures" -ne 0 ]; then
+    echo "$failures install checks failed" >&2
+    exit 1
+fi
+echo "install: both programs run from $prefix"
