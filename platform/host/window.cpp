@@ -48,8 +48,8 @@ Steady::duration refresh_interval(SDL_Window* window) {
 
 class WindowHost final : public Host {
 public:
-    ~WindowHost() override { close(); }
-
+    // No clean-up here: close() runs at every end, and after a lost X connection Xlib exits
+    // through the destructors, where SDL calls on the dead display would never return.
     bool open(const HostSettings& settings) {
         // The platform turns signals into an orderly end itself.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
