@@ -81,6 +81,19 @@ void unpack_planes(const uint8_t* planes, int64_t width, uint8_t* pixels) {
     }
 }
 
+// Rows of `width` bytes between two places with their own row strides. A one-pixel column
+// goes a byte at a time: a library call for each byte would cost more than the byte.
+void copy_rows(uint8_t* to, int64_t to_stride, const uint8_t* from, int64_t from_stride,
+               int64_t width, int64_t height) {
+    if (width == 1) {
+#pragma GCC unroll 8
+        for (int64_t row = 0; row < height; ++row) to[row * to_stride] = from[row * from_stride];
+        return;
+    }
+    for (int64_t row = 0; row < height; ++row)
+        std::memcpy(to + row * to_stride, from + row * from_stride, static_cast<size_t>(width));
+}
+
 // Applies `combine` to eight pixels at a time as the bytes of one word; the bitwise actions
 // never carry from one byte into the next.
 template <class Combine>
@@ -138,13 +151,13 @@ void copy_block(double x1, double y1, double x2, double y2, std::span<int16_t> b
     buffer[1] = static_cast<int16_t>(height);
     buffer[words - 1] = 0;  // the spare byte of an odd count stays clear
     auto* out = reinterpret_cast<uint8_t*>(buffer.data() + header_words);
-    for (int64_t y = top; y < top + height; ++y, out += row_bytes(width)) {
-        const uint8_t* row = pixel_row(y) + left;
-        if (planar())
-            pack_planes(row, width, out);
-        else
-            std::memcpy(out, row, static_cast<size_t>(width));
+    if (!planar()) {
+        copy_rows(out, width, pixel_row(top) + left, machine.width, width, height);
+        return;
     }
+    int64_t out_bytes = row_bytes(width);
+    for (int64_t y = top; y < top + height; ++y, out += out_bytes)
+        pack_planes(pixel_row(y) + left, width, out);
 }
 
 void paste_block(double x, double y, std::span<const int16_t> buffer, PasteAction action) {
@@ -159,14 +172,20 @@ void paste_block(double x, double y, std::span<const int16_t> buffer, PasteActio
     if (!on_screen(left, top) || !on_screen(left + width - 1, top + height - 1))
         refuse("paste_block of a block off the screen");
     auto* in = reinterpret_cast<const uint8_t*>(buffer.data() + header_words);
-    std::array<uint8_t, max_width> unpacked;  // written before it is read
-    for (int64_t row = 0; row < height; ++row, in += row_bytes(width)) {
-        const uint8_t* pixels = in;
-        if (planar()) {
-            unpack_planes(in, width, unpacked.data());
-            pixels = unpacked.data();
+    uint8_t* screen = pixel_row(top) + left;
+    if (!planar() && action == PasteAction::copy) {
+        copy_rows(screen, machine.width, in, width, width, height);
+    } else {
+        std::array<uint8_t, max_width> unpacked;  // written before it is read
+        int64_t in_bytes = row_bytes(width);
+        for (int64_t row = 0; row < height; ++row, in += in_bytes, screen += machine.width) {
+            const uint8_t* pixels = in;
+            if (planar()) {
+                unpack_planes(in, width, unpacked.data());
+                pixels = unpacked.data();
+            }
+            combine_row(screen, pixels, width, action);
         }
-        combine_row(pixel_row(top + row) + left, pixels, width, action);
     }
     ++machine.screen_writes;
 }

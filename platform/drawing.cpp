@@ -39,6 +39,22 @@ struct Axis {
     int size;
 };
 
+// A run of `count` pixels from `at`, `stride` bytes apart. The loops turn a local copy of the
+// mask: pixel stores through a byte pointer could alias the caller's, keeping it in memory.
+void run_pixels(uint8_t* at, int64_t stride, int64_t count, uint8_t colour, Style& style) {
+    if (style.mask == 0xFFFF) {  // a solid mask turns into itself
+        if (stride == 1)
+            std::memset(at, colour, static_cast<size_t>(count));
+        else
+            for (int64_t i = 0; i < count; ++i, at += stride) *at = colour;
+        return;
+    }
+    Style turning = style;
+    for (int64_t i = 0; i < count; ++i, at += stride)
+        if (turning.next()) *at = colour;
+    style = turning;
+}
+
 // Bresenham's line over `length` + 1 pixels: the major coordinate moves every step, the minor
 // one moves `rise` times in all, at the steps where the exact line passes half a pixel (ties
 // stay behind). Only the steps whose major coordinate lies on the screen are visited.
@@ -48,7 +64,8 @@ void trace(Axis major, Axis minor, int64_t length, int64_t rise, uint8_t colour,
     int64_t last = major.step > 0 ? major.size - 1 - major.start : major.start;
     first = std::max<int64_t>(first, 0);
     last = std::min(last, length);
-    if (first > last) {
+    bool straight_off_screen = rise == 0 && (minor.start < 0 || minor.start >= minor.size);
+    if (first > last || straight_off_screen) {
         style.skip(length + 1);
         return;
     }
@@ -67,8 +84,15 @@ void trace(Axis major, Axis minor, int64_t length, int64_t rise, uint8_t colour,
     int64_t major_stride = major_is_x ? major.step : major.step * width;
     int64_t minor_stride = major_is_x ? minor.step * width : minor.step;
     uint8_t* pixels = machine.pixels.data();
+    if (rise == 0) {
+        // A horizontal or vertical line on the screen: every visited step is a pixel in one run.
+        run_pixels(pixels + index, major_stride, last - first + 1, colour, style);
+        style.skip(length - last);
+        return;
+    }
+    Style turning = style;
     for (int64_t i = first; i <= last; ++i) {
-        if (style.next() && across >= 0 && across < minor.size) pixels[index] = colour;
+        if (turning.next() && across >= 0 && across < minor.size) pixels[index] = colour;
         index += major_stride;
         remainder += 2 * rise;
         if (remainder >= span) {
@@ -77,6 +101,7 @@ void trace(Axis major, Axis minor, int64_t length, int64_t rise, uint8_t colour,
             index += minor_stride;
         }
     }
+    style = turning;
     style.skip(length - last);
 }
 

@@ -246,10 +246,17 @@ void BM_RotatingRingsRun(benchmark::State& state) {
 }
 BENCHMARK(BM_RotatingRingsRun)->Unit(benchmark::kMicrosecond);
 
-// The same strips moved with memmove; the vertical ones a pixel at a time, as their rows lie
-// apart in memory.
+// The same strips through a strip buffer, as the effect moves them: each strip is copied out
+// and written back one place on, so every pixel is moved twice. Rows go by memcpy, columns a
+// pixel at a time, as their pixels lie apart in memory.
+void copy_column(uint8_t* to, int to_stride, const uint8_t* from, int from_stride, int count) {
+#pragma GCC unroll 8
+    for (int i = 0; i < count; ++i) to[i * to_stride] = from[i * from_stride];
+}
+
 void BM_RotatingRingsArray(benchmark::State& state) {
     static Screen screen;
+    static std::array<uint8_t, 400> strip;
     for (auto _ : state) {
         state.PauseTiming();
         fill_pattern(screen);
@@ -258,12 +265,16 @@ void BM_RotatingRingsArray(benchmark::State& state) {
             for (int m = 98; m >= 0; --m) {
                 uint8_t* top = &screen[m * width];
                 uint8_t* bottom = &screen[(199 - m) * width];
-                const int left = m, right = 319 - m, length = right - left;
+                const int left = m, right = 319 - m, row = right - left, column = 198 - 2 * m;
                 const uint8_t top_left = top[left], bottom_right = bottom[right];
-                std::memmove(top + left, top + left + 1, length);
-                std::memmove(bottom + left + 1, bottom + left, length);
-                for (int y = 199 - m; y >= m + 2; --y) screen[y * width + left] = screen[(y - 1) * width + left];
-                for (int y = m; y <= 197 - m; ++y) screen[y * width + right] = screen[(y + 1) * width + right];
+                std::memcpy(strip.data(), top + left + 1, row);
+                std::memcpy(top + left, strip.data(), row);
+                std::memcpy(strip.data(), bottom + left, row);
+                std::memcpy(bottom + left + 1, strip.data(), row);
+                copy_column(strip.data(), 1, &screen[(m + 1) * width + left], width, column);
+                copy_column(&screen[(m + 2) * width + left], width, strip.data(), 1, column);
+                copy_column(strip.data(), 1, &screen[(m + 1) * width + right], width, column);
+                copy_column(&screen[m * width + right], width, strip.data(), 1, column);
                 screen[(m + 1) * width + left] = top_left;
                 screen[(198 - m) * width + right] = bottom_right;
             }
