@@ -1,10 +1,13 @@
 // The window host (SDL2): every mode as a 4:3 picture, scaled sharply and letter-boxed; keys
 // through text input and key presses; a short square-wave tone for the bell.
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 #include "platform/host/host.h"
@@ -173,9 +176,21 @@ private:
         }
     }
 
-    // No audio device means a silent bell, not an error.
+    // No audio device means a silent bell, not an error: the sound libraries' complaints while
+    // SDL looks for a device are kept off standard error.
     void open_audio() {
         audio_tried = true;
+        std::fflush(stderr);
+        int saved_stderr = dup(STDERR_FILENO);
+        int null_device = ::open("/dev/null", O_WRONLY);
+        if (null_device >= 0) dup2(null_device, STDERR_FILENO);
+        open_audio_device();
+        if (saved_stderr >= 0) dup2(saved_stderr, STDERR_FILENO);
+        for (int fd : {saved_stderr, null_device})
+            if (fd >= 0) ::close(fd);
+    }
+
+    void open_audio_device() {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
         SDL_AudioSpec wanted{};
         wanted.freq = audio_rate_hz;
