@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Runs tavik headless on the virtual clock for TICKS ticks (default 1573040, 24 hours of its
+# time) with every effect weighted, samples its resident memory once a second, and prints the
+# ticks per second, the peak memory and the memory at each tenth of the run.
+# Any sanitizer report or a status other than 0 fails it.
+# Usage: tests/reliability/soak.sh [TICKS] [TAVIK-BINARY]   (default binary: build-sanitize's)
+set -euo pipefail
+repo=$(cd "$(dirname "$0")/../.." && pwd)
+ticks=${1:-1573040}
+binary=${2:-$repo/build-sanitize/tavik/tavik}
+folder=$(mktemp -d)
+trap 'rm -rf "$folder"' EXIT
+cp "$repo/tests/reliability/data/every_effect.cfg" "$folder/tavik.cfg"
+
+# A bounded quarantine, so that freed memory ASan holds back does not pass for growth.
+export ASAN_OPTIONS=abort_on_error=1:detect_leaks=1:quarantine_size_mb=16
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+start=$(date +%s.%N)
+(cd "$folder" && exec "$binary" --display=none --clock=virtual --run-ticks="$ticks" \
+  "$repo/data/english.txt" >/dev/null 2>"$folder/err") &
+pid=$!
+samples=()
+while kill -0 "$pid" 2>/dev/null; do
+  rss=$(awk '/^VmRSS/ {print $2}' "/proc/$pid/status" 2>/dev/null || true)
+  [ -n "$rss" ] && samples+=("$rss")
+  sleep 1
+done
+status=0
+wait "$pid" || status=$?
+end=$(date +%s.%N)
+if [ "$status" -ne 0 ] || [ -s "$folder/err" ]; then
+  echo "soak: tavik ended with status $status" >&2
+  head -40 "$folder/err" >&2
+  exit 1
+fi
+
+count=${#samples[@]}
+peak=0
+for s in "${samples[@]}"; do [ "$s" -gt "$peak" ] && peak=$s; done
+tenths=""
+for i in 1 2 3 4 5 6 7 8 9 10; do tenths+=" ${samples[$(((count - 1) * i / 10))]:-0}"; done
+awk -v t="$ticks" -v a="$start" -v b="$end" -v p="$peak" -v n="$count" \
+  'BEGIN { printf "soak: %d ticks in %.1f s, %.0f ticks/s; resident memory peak %d KB (%d samples)\n", t, b - a, t / (b - a), p, n }'
+echo "soak: resident memory at each tenth (KB):$tenths"
