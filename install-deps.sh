@@ -8,7 +8,7 @@ packages=(
   libsdl2-dev libpng-dev libgif-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   console-setup-linux
-  xvfb x11-apps tmux
+  xvfb x11-apps xdotool tmux
 )
 
 missing=()
