@@ -6,13 +6,10 @@
 #include <cstdio>
 
 #include "platform/cp866.h"
-#include "platform/font.h"
+#include "platform/host/text_picture.h"
 #include "platform/machine.h"
 
 namespace {
-
-constexpr int text_cell_width = 8;
-constexpr int text_cell_height = 16;
 
 struct Picture {
     int width = 0;
@@ -39,30 +36,15 @@ Picture indexed_picture() {
     return picture;
 }
 
-// The text grid drawn with the 8x16 font. With blinking on, bit 7 of the attribute is the
-// blink, so backgrounds come from the first 8 colours; blinking characters are shown lit.
+// The text grid drawn with the font, each colour index widened through the palette.
 Picture text_picture() {
-    int width = machine.text_columns * text_cell_width;
-    int height = machine.text_rows * text_cell_height;
-    Picture picture{width, height, PNG_COLOR_TYPE_RGB, 3, std::vector<uint8_t>(width * height * 3),
-                    {}};
-    for (int row = 1; row <= machine.text_rows; ++row) {
-        for (int column = 1; column <= machine.text_columns; ++column) {
-            const TextCell& cell = text_cell(row, column);
-            const uint8_t* glyph = glyph_rows(cell.character, text_cell_height);
-            png_color foreground = widened(machine.palette[cell.attribute & 0x0F]);
-            png_color background = widened(machine.palette[(cell.attribute >> 4) & 0x07]);
-            for (int y = 0; y < text_cell_height; ++y) {
-                int top = (row - 1) * text_cell_height + y;
-                uint8_t* out = &picture.pixels[(top * width + (column - 1) * text_cell_width) * 3];
-                for (int x = 0; x < text_cell_width; ++x, out += 3) {
-                    png_color colour = (glyph[y] & (0x80 >> x)) ? foreground : background;
-                    out[0] = colour.red;
-                    out[1] = colour.green;
-                    out[2] = colour.blue;
-                }
-            }
-        }
+    IndexedPicture grid;
+    draw_text_grid(grid);
+    Picture picture{grid.width, grid.height, PNG_COLOR_TYPE_RGB, 3, {}, {}};
+    picture.pixels.reserve(grid.pixels.size() * 3);
+    for (uint8_t index : grid.pixels) {
+        png_color colour = widened(machine.palette[index]);
+        picture.pixels.insert(picture.pixels.end(), {colour.red, colour.green, colour.blue});
     }
     return picture;
 }

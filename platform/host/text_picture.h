@@ -1,0 +1,16 @@
+// The 80x25 text grid as the monitor shows it, shared by the pictures the end of a run writes.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+struct IndexedPicture {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> pixels;  // row-major colour indices
+};
+
+// The text grid drawn with the 8x16 font: each pixel is the cell's foreground or background
+// colour (0..15). With blinking on, bit 7 of the attribute is the blink, so backgrounds come from
+// the first 8 colours; blinking characters are shown lit.
+void draw_text_grid(IndexedPicture& picture);
