@@ -9,6 +9,7 @@
 
 #include "platform/files.h"
 #include "platform/host/host.h"
+#include "platform/host/recording.h"
 #include "platform/host/snapshot.h"
 #include "platform/machine.h"
 #include "platform/options.h"
@@ -112,6 +113,8 @@ int finish_run(const ProgramInfo& info, int status) {
     if (!options.snapshot.empty() && !write_snapshot(options.snapshot))
         std::fprintf(stderr, "%s: cannot write %s\n", info.name, options.snapshot.c_str());
     if (!options.text_dump.empty()) write_text_dump(options.text_dump);
+    if (!finish_recording(ticks_since_start()))
+        std::fprintf(stderr, "%s: cannot write %s\n", info.name, options.record.c_str());
     host().close();
     close_all_files();
     print_text_screen();
@@ -175,6 +178,7 @@ void service_point() {
     if (pending_signal != 0) switch_off(128 + pending_signal);
     const HostOptions& options = host_options();
     int64_t now = ticks_since_start();
+    record_screen(now);
     while (next_scripted_key < options.keys.size() && options.keys[next_scripted_key].tick <= now) {
         push_key(options.keys[next_scripted_key].ascii, options.keys[next_scripted_key].scan);
         ++next_scripted_key;

@@ -1,0 +1,13 @@
+// The run as an animated GIF (--record=FILE.gif): one frame per tick of the machine's clock.
+#pragma once
+
+#include <cstdint>
+
+// At every service point: when the tick counter moved since the last frame, the screen becomes
+// the frame for tick now. The first call opens the file; its screen is the first frame, shown
+// from tick 0. Does nothing without --record.
+void record_screen(int64_t now);
+
+// At the end of the run: the screen left behind is the frame for end_tick, held for one tick,
+// and the file is completed. False when the file could not be written (it is removed then).
+bool finish_recording(int64_t end_tick);

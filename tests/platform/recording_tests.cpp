@@ -1,0 +1,320 @@
+#include <gif_lib.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "host_args.h"
+#include "platform/host/recording.h"
+#include "platform/machine.h"
+#include "platform/screen.h"
+#include "platform/service.h"
+#include "support/png_reader.h"
+#include "support/run_binary.h"
+
+namespace {
+
+struct GifCloser {
+    void operator()(GifFileType* gif) const {
+        int error = 0;
+        DGifCloseFile(gif, &error);
+    }
+};
+using Gif = std::unique_ptr<GifFileType, GifCloser>;
+
+// The whole file decoded; null when giflib cannot read it to its end.
+Gif read_gif(const std::filesystem::path& path) {
+    int error = 0;
+    Gif gif(DGifOpenFileName(path.c_str(), &error));
+    if (!gif || DGifSlurp(gif.get()) != GIF_OK) return nullptr;
+    return gif;
+}
+
+GraphicsControlBlock control_of(GifFileType* gif, int frame) {
+    GraphicsControlBlock control{};
+    EXPECT_EQ(DGifSavedExtensionToGCB(gif, frame, &control), GIF_OK);
+    return control;
+}
+
+std::vector<int> delays_of(GifFileType* gif) {
+    std::vector<int> delays;
+    for (int frame = 0; frame < gif->ImageCount; ++frame)
+        delays.push_back(control_of(gif, frame).DelayTime);
+    return delays;
+}
+
+int total_delay(GifFileType* gif) {
+    std::vector<int> delays = delays_of(gif);
+    return std::accumulate(delays.begin(), delays.end(), 0);
+}
+
+// The canvas a viewer shows after the last frame: each frame drawn over the previous ones with
+// its own table or the global one, transparent pixels kept, cleared areas back to black.
+std::vector<uint32_t> last_picture(GifFileType* gif) {
+    std::vector<uint32_t> canvas(static_cast<size_t>(gif->SWidth) * gif->SHeight, 0);
+    for (int frame = 0; frame < gif->ImageCount; ++frame) {
+        const SavedImage& image = gif->SavedImages[frame];
+        const GifImageDesc& desc = image.ImageDesc;
+        const ColorMapObject* table = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
+        GraphicsControlBlock control = control_of(gif, frame);
+        bool last = frame == gif->ImageCount - 1;
+        for (int y = 0; y < desc.Height; ++y)
+            for (int x = 0; x < desc.Width; ++x) {
+                int index = image.RasterBits[y * desc.Width + x];
+                uint32_t& out = canvas[(desc.Top + y) * gif->SWidth + desc.Left + x];
+                if (control.DisposalMode == DISPOSE_BACKGROUND && !last) out = 0;
+                else if (index != control.TransparentColor) {
+                    const GifColorType& c = table->Colors[index];
+                    out = static_cast<uint32_t>(c.Red) << 16 | c.Green << 8 | c.Blue;
+                }
+            }
+    }
+    return canvas;
+}
+
+class RecordingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(set_host_args({"--record=" + path.string()}), "");
+        reset_machine();
+    }
+    void TearDown() override { set_host_args({}); }
+
+    // Records ticks 0 to end_tick, calling draw(tick) before each tick's service point.
+    template <typename Draw>
+    Gif record(int64_t end_tick, Draw draw) {
+        for (int64_t tick = 0; tick <= end_tick; ++tick) {
+            draw(tick);
+            record_screen(tick);
+        }
+        EXPECT_TRUE(finish_recording(end_tick));
+        return read_gif(path);
+    }
+
+    TempDir folder;
+    std::filesystem::path path = folder / "run.gif";
+};
+
+TEST_F(RecordingTest, DelaysFollowTheExactTickRateWithTheRemainderCarried) {
+    set_mode(ScreenMode::graphics_320x200);
+    // A new pixel in a colour of its own every tick: 1821 frames of 5 or 6 centiseconds.
+    Gif gif = record(1820, [](int64_t tick) { plot(tick % 320, tick / 320, 1 + tick % 15); });
+    ASSERT_TRUE(gif);
+    EXPECT_EQ(gif->ImageCount, 1821);
+    // Ticks 0 to 1820, the last held one tick: 1821 ticks of 65536/1193182 s are 100.01 s.
+    EXPECT_EQ(total_delay(gif.get()), 10001);
+    for (int delay : delays_of(gif.get())) EXPECT_TRUE(delay == 5 || delay == 6) << delay;
+}
+
+TEST_F(RecordingTest, UnchangedTicksLengthenThePreviousFrame) {
+    set_mode(ScreenMode::graphics_320x200);
+    Gif gif = record(100, [](int64_t tick) {
+        if (tick == 10 || tick == 11) plot(1, 1, static_cast<int>(tick));
+        if (tick == 12) plot(1, 1, 11);  // the same colour again changes nothing
+    });
+    ASSERT_TRUE(gif);
+    // Frames start at ticks 0, 10 and 11 (centiseconds 0, 54 and 60; tick 101 ends at 554).
+    EXPECT_EQ(delays_of(gif.get()), (std::vector<int>{54, 6, 494}));
+}
+
+TEST_F(RecordingTest, SeveralTicksWithoutAServicePointShowTheEarlierPicture) {
+    set_mode(ScreenMode::graphics_320x200);
+    record_screen(0);
+    plot(0, 0, 5);
+    record_screen(3);  // ticks 1 and 2 passed unseen: the first picture holds until tick 3
+    ASSERT_TRUE(finish_recording(3));
+    Gif gif = read_gif(path);
+    ASSERT_TRUE(gif);
+    EXPECT_EQ(delays_of(gif.get()), (std::vector<int>{16, 5}));
+}
+
+TEST_F(RecordingTest, AFrameHoldsOnlyTheRectangleThatChanged) {
+    set_mode(ScreenMode::graphics_320x200);
+    Gif gif = record(2, [](int64_t tick) {
+        if (tick == 1) {
+            plot(40, 30, 9);
+            plot(45, 50, 9);
+        }
+    });
+    ASSERT_TRUE(gif);
+    ASSERT_EQ(gif->ImageCount, 2);
+    const GifImageDesc& first = gif->SavedImages[0].ImageDesc;
+    EXPECT_EQ((std::vector<int>{first.Left, first.Top, first.Width, first.Height}),
+              (std::vector<int>{0, 0, 320, 200}));
+    const SavedImage& second = gif->SavedImages[1];
+    const GifImageDesc& desc = second.ImageDesc;
+    EXPECT_EQ((std::vector<int>{desc.Left, desc.Top, desc.Width, desc.Height}),
+              (std::vector<int>{40, 30, 6, 21}));
+    // The changed corners carry the new colour; the unchanged pixels between them keep the canvas.
+    int transparent = control_of(gif.get(), 1).TransparentColor;
+    ASSERT_NE(transparent, NO_TRANSPARENT_COLOR);
+    EXPECT_EQ(second.RasterBits[0], 9);
+    EXPECT_EQ(second.RasterBits[6 * 21 - 1], 9);
+    EXPECT_EQ(second.RasterBits[1], transparent);
+}
+
+TEST_F(RecordingTest, AFrameWhosePaletteDiffersFromTheFirstCarriesItsOwnTable) {
+    set_mode(ScreenMode::graphics_320x200);
+    const int32_t red = 63;
+    const int32_t blue = 63 * 65536;
+    Gif gif = record(4, [&](int64_t tick) {
+        if (tick == 0) {
+            set_palette(4, red);
+            plot(10, 10, 4);
+        }
+        if (tick == 1) set_palette(4, blue);
+        if (tick == 3) set_palette(4, red);
+        if (tick == 4) set_palette(5, blue);  // no pixel shows entry 5: nothing to record
+    });
+    ASSERT_TRUE(gif);
+    ASSERT_EQ(gif->ImageCount, 3);
+    ASSERT_TRUE(gif->SColorMap);
+    EXPECT_EQ(gif->SColorMap->ColorCount, 256);
+    EXPECT_EQ(gif->SColorMap->Colors[4].Red, 255);
+    EXPECT_EQ(gif->SavedImages[0].ImageDesc.ColorMap, nullptr);
+    const GifImageDesc& changed = gif->SavedImages[1].ImageDesc;
+    ASSERT_TRUE(changed.ColorMap);
+    EXPECT_EQ(changed.ColorMap->ColorCount, 256);
+    EXPECT_EQ(changed.ColorMap->Colors[4].Blue, 255);
+    EXPECT_EQ(changed.ColorMap->Colors[4].Red, 0);
+    // Only the one pixel in colour 4 looks different.
+    EXPECT_EQ((std::vector<int>{changed.Left, changed.Top, changed.Width, changed.Height}),
+              (std::vector<int>{10, 10, 1, 1}));
+    // Back to the starting colours: the global table serves again.
+    EXPECT_EQ(gif->SavedImages[2].ImageDesc.ColorMap, nullptr);
+    EXPECT_EQ(delays_of(gif.get()), (std::vector<int>{5, 11, 11}));
+}
+
+TEST_F(RecordingTest, TextModeIsDrawnWithTheFontAndASmallerModeClearsTheCanvasFirst) {
+    // Text mode at start, then 320x200 from tick 2.
+    Gif gif = record(3, [](int64_t tick) {
+        if (tick == 0) text_cell(1, 1) = TextCell{'A', 0x1E};
+        if (tick == 2) set_mode(ScreenMode::graphics_320x200);
+    });
+    ASSERT_TRUE(gif);
+    EXPECT_EQ(gif->SWidth, 640);
+    EXPECT_EQ(gif->SHeight, 400);
+    ASSERT_EQ(gif->ImageCount, 2);
+    const SavedImage& text = gif->SavedImages[0];
+    EXPECT_EQ(text.ImageDesc.Width, 640);
+    EXPECT_EQ(text.ImageDesc.Height, 400);
+    EXPECT_EQ(gif->SColorMap->ColorCount, 16);
+    // The cell of "A" holds only yellow ink on blue paper, some of each.
+    int ink = 0, paper = 0;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 8; ++x) {
+            int index = text.RasterBits[y * 640 + x];
+            ink += index == 14;
+            paper += index == 1;
+        }
+    EXPECT_GT(ink, 8);
+    EXPECT_GT(paper, 8);
+    EXPECT_EQ(ink + paper, 8 * 16);
+    EXPECT_EQ(control_of(gif.get(), 0).DisposalMode, DISPOSE_BACKGROUND);
+    const SavedImage& graphics = gif->SavedImages[1];
+    EXPECT_EQ(graphics.ImageDesc.Width, 320);
+    EXPECT_EQ(graphics.ImageDesc.Height, 200);
+    ASSERT_TRUE(graphics.ImageDesc.ColorMap);
+    EXPECT_EQ(graphics.ImageDesc.ColorMap->ColorCount, 256);
+}
+
+TEST_F(RecordingTest, AFileThatCannotBeWrittenIsReportedAndNotLeftBehind) {
+    std::filesystem::path missing = folder / "no-such-folder" / "run.gif";
+    ASSERT_EQ(set_host_args({"--record=" + missing.string()}), "");
+    record_screen(0);
+    record_screen(1);
+    EXPECT_FALSE(finish_recording(1));
+    EXPECT_FALSE(std::filesystem::exists(missing));
+}
+
+// Every way a run ends leaves a complete file whose frames cover the run.
+TEST(RecordingRun, TheFileIsCompleteHoweverTheProgramEnds) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> options;
+        bool with_config;
+        int status;
+        int centiseconds;  // the end tick plus one, at 65536/1193182 s a tick
+    };
+    const std::vector<Case> cases = {
+        {"run-ticks", {"--run-ticks=300"}, true, 0, 1653},
+        {"Esc", {"--run-ticks=2000", "--keys=150:Esc"}, true, 0, 829},
+        {"error stop before the first tick", {"--run-ticks=300"}, false, 1, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir folder;
+        if (c.with_config)
+            std::filesystem::copy_file(std::filesystem::path(PROJECT_DATA_DIR) / "tavik.cfg",
+                                       folder / "tavik.cfg");
+        std::vector<std::string> args = {"--display=none", "--clock=virtual",
+                                         "--record=" + (folder / "run.gif").string()};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.push_back(std::string(PROJECT_DATA_DIR) + "/english.txt");
+        RunResult result = run_binary(TAVIK_BINARY, args, folder.path());
+        EXPECT_EQ(result.status, c.status) << result.err;
+        Gif gif = read_gif(folder / "run.gif");
+        ASSERT_TRUE(gif);
+        EXPECT_GE(gif->ImageCount, 1);
+        EXPECT_EQ(total_delay(gif.get()), c.centiseconds);
+    }
+}
+
+TEST(RecordingRun, ARunEndedByRunTicksPlaysToItsEndTickAndOneMore) {
+    TempDir folder;
+    RunResult result = run_binary(VORTELAN_BINARY, {"--display=none", "--clock=virtual",
+                                                    "--run-ticks=400",
+                                                    "--record=" + (folder / "run.gif").string()});
+    ASSERT_EQ(result.status, 0) << result.err;
+    Gif gif = read_gif(folder / "run.gif");
+    ASSERT_TRUE(gif);
+    EXPECT_EQ(gif->SWidth, 640);
+    EXPECT_EQ(gif->SHeight, 480);
+    EXPECT_EQ(total_delay(gif.get()), 2202);  // 401 ticks
+}
+
+}  // namespace
+
+namespace {
+
+// The recording's last picture is the screen the run left behind, pixel for pixel: palette
+// effects with their own tables, frames with kept pixels, the switch back to the text screen.
+TEST(RecordingRun, TheLastPictureIsTheSnapshot) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--run-ticks=300", "--keys=3:Space,110:Space"},
+        {"--run-ticks=200", "--keys=150:Esc"},
+    };
+    for (const std::vector<std::string>& options : cases) {
+        SCOPED_TRACE(options.back());
+        TempDir folder;
+        std::filesystem::copy_file(std::filesystem::path(PROJECT_DATA_DIR) / "tavik.cfg",
+                                   folder / "tavik.cfg");
+        std::vector<std::string> args = {"--display=none", "--clock=virtual",
+                                         "--record=" + (folder / "run.gif").string(),
+                                         "--snapshot=" + (folder / "end.png").string()};
+        args.insert(args.end(), options.begin(), options.end());
+        args.push_back(std::string(PROJECT_DATA_DIR) + "/english.txt");
+        RunResult result = run_binary(TAVIK_BINARY, args, folder.path());
+        ASSERT_EQ(result.status, 0) << result.err;
+        Gif gif = read_gif(folder / "run.gif");
+        PngImage snapshot;
+        ASSERT_TRUE(gif);
+        ASSERT_TRUE(read_png(folder / "end.png", snapshot));
+        ASSERT_EQ(gif->SWidth, snapshot.width);
+        ASSERT_EQ(gif->SHeight, snapshot.height);
+        std::vector<uint32_t> picture = last_picture(gif.get());
+        int wrong = 0;
+        for (int y = 0; y < snapshot.height; ++y)
+            for (int x = 0; x < snapshot.width; ++x) {
+                auto [red, green, blue] = snapshot.rgb_at(x, y);
+                uint32_t expected = static_cast<uint32_t>(red) << 16 | green << 8 | blue;
+                wrong += picture[y * snapshot.width + x] != expected;
+            }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
+}  // namespace
