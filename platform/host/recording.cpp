@@ -46,7 +46,7 @@ struct Recorder {
     Frame next;     // the screen just taken
     int64_t last_tick = 0;
     int64_t given_cs = 0;
-    Frame first;    // its colours are the global colour table
+    Frame first;  // its colours are the global colour table
     int screen_width = 0;
     int screen_height = 0;
 };
@@ -92,9 +92,7 @@ std::pair<int, int> changed_columns(const Frame& before, const Frame& after, siz
     const uint8_t* old_row = &before.picture.pixels[row_start];
     const uint8_t* new_row = &after.picture.pixels[row_start];
     if (same_table && std::memcmp(old_row, new_row, width) == 0) return {0, 0};
-    auto differs = [&](int x) {
-        return before.colours[old_row[x]] != after.colours[new_row[x]];
-    };
+    auto differs = [&](int x) { return before.colours[old_row[x]] != after.colours[new_row[x]]; };
     int first = 0;
     while (first < width && !differs(first)) ++first;
     if (first == width) return {0, 0};
@@ -111,8 +109,8 @@ Rect changed_rect(const Frame& before, const Frame& after) {
     bool same_table = same_colours(before, after);
     int left = width, right = 0, top = height, bottom = 0;
     for (int y = 0; y < height; ++y) {
-        auto [first, last] = changed_columns(before, after, static_cast<size_t>(y) * width,
-                                             same_table);
+        auto [first, last] =
+            changed_columns(before, after, static_cast<size_t>(y) * width, same_table);
         if (first == last) continue;
         left = std::min(left, first);
         right = std::max(right, last);
@@ -178,8 +176,8 @@ int unused_index(const Frame& frame, const Rect& rect, const std::vector<uint8_t
 void put_image(const Frame& frame, const Rect& rect, const std::vector<uint8_t>& changed,
                int transparent) {
     ColorMapObject* local = same_colours(frame, recorder.first) ? nullptr : colour_map(frame);
-    check(EGifPutImageDesc(recorder.gif, rect.left, rect.top, rect.width, rect.height, false,
-                           local));
+    check(
+        EGifPutImageDesc(recorder.gif, rect.left, rect.top, rect.width, rect.height, false, local));
     GifFreeMapObject(local);
     std::vector<GifPixelType> line(rect.width);
     for (int y = 0; y < rect.height && !recorder.failed; ++y) {
@@ -219,8 +217,10 @@ void write_pending(int64_t end_tick, const Frame* follower) {
     }
     recorder.screen_width = std::max(recorder.screen_width, frame.picture.width);
     recorder.screen_height = std::max(recorder.screen_height, frame.picture.height);
-    if (clear_after) recorder.shown.picture = {};
-    else std::swap(recorder.shown, recorder.pending);
+    if (clear_after)
+        recorder.shown.picture = {};
+    else
+        std::swap(recorder.shown, recorder.pending);
 }
 
 // The screen that now follows the pending frame from tick `tick`.
@@ -264,8 +264,9 @@ void open_recording(const std::string& path) {
 bool set_screen_size(const std::string& path, int width, int height) {
     std::FILE* file = std::fopen(path.c_str(), "r+b");
     if (!file) return false;
-    const unsigned char size[4] = {static_cast<unsigned char>(width), static_cast<unsigned char>(width >> 8),
-                                   static_cast<unsigned char>(height), static_cast<unsigned char>(height >> 8)};
+    const unsigned char size[4] = {
+        static_cast<unsigned char>(width), static_cast<unsigned char>(width >> 8),
+        static_cast<unsigned char>(height), static_cast<unsigned char>(height >> 8)};
     bool written = std::fseek(file, 6, SEEK_SET) == 0 && std::fwrite(size, 1, 4, file) == 4;
     return std::fclose(file) == 0 && written;
 }

@@ -65,7 +65,8 @@ std::vector<uint32_t> last_picture(GifFileType* gif) {
             for (int x = 0; x < desc.Width; ++x) {
                 int index = image.RasterBits[y * desc.Width + x];
                 uint32_t& out = canvas[(desc.Top + y) * gif->SWidth + desc.Left + x];
-                if (control.DisposalMode == DISPOSE_BACKGROUND && !last) out = 0;
+                if (control.DisposalMode == DISPOSE_BACKGROUND && !last)
+                    out = 0;
                 else if (index != control.TransparentColor) {
                     const GifColorType& c = table->Colors[index];
                     out = static_cast<uint32_t>(c.Red) << 16 | c.Green << 8 | c.Blue;
@@ -129,6 +130,15 @@ TEST_F(RecordingTest, SeveralTicksWithoutAServicePointShowTheEarlierPicture) {
     Gif gif = read_gif(path);
     ASSERT_TRUE(gif);
     EXPECT_EQ(delays_of(gif.get()), (std::vector<int>{16, 5}));
+}
+
+TEST_F(RecordingTest, APictureHeldLongerThanADelayCanSayIsWrittenAgainForTheRest) {
+    set_mode(ScreenMode::graphics_320x200);
+    record_screen(0);
+    ASSERT_TRUE(finish_recording(20000));  // 20001 ticks are 109856 cs; a delay holds 65535
+    Gif gif = read_gif(path);
+    ASSERT_TRUE(gif);
+    EXPECT_EQ(delays_of(gif.get()), (std::vector<int>{65535, 44321}));
 }
 
 TEST_F(RecordingTest, AFrameHoldsOnlyTheRectangleThatChanged) {
@@ -265,9 +275,9 @@ TEST(RecordingRun, TheFileIsCompleteHoweverTheProgramEnds) {
 
 TEST(RecordingRun, ARunEndedByRunTicksPlaysToItsEndTickAndOneMore) {
     TempDir folder;
-    RunResult result = run_binary(VORTELAN_BINARY, {"--display=none", "--clock=virtual",
-                                                    "--run-ticks=400",
-                                                    "--record=" + (folder / "run.gif").string()});
+    RunResult result =
+        run_binary(VORTELAN_BINARY, {"--display=none", "--clock=virtual", "--run-ticks=400",
+                                     "--record=" + (folder / "run.gif").string()});
     ASSERT_EQ(result.status, 0) << result.err;
     Gif gif = read_gif(folder / "run.gif");
     ASSERT_TRUE(gif);
