@@ -70,26 +70,27 @@ void trace(Axis major, Axis minor, int64_t length, int64_t rise, uint8_t colour,
         return;
     }
     style.skip(first);
-    // Minor offset after i steps: floor((2 i rise + length - 1) / (2 length)).
-    int64_t span = 2 * std::max<int64_t>(length, 1);
-    int64_t numerator = 2 * first * rise + length - 1;
-    int64_t offset = length == 0 ? 0 : numerator / span;
-    int64_t remainder = length == 0 ? 0 : numerator % span;
-    int64_t along = major.start + major.step * first;
-    int64_t across = minor.start + minor.step * offset;
-    // The framebuffer index moves with both coordinates; it is used only while `across` is on
-    // the screen.
     int64_t width = machine.width;
-    int64_t index = major_is_x ? across * width + along : along * width + across;
-    int64_t major_stride = major_is_x ? major.step : major.step * width;
-    int64_t minor_stride = major_is_x ? minor.step * width : minor.step;
     uint8_t* pixels = machine.pixels.data();
+    int64_t along = major.start + major.step * first;
+    int64_t major_stride = major_is_x ? major.step : major.step * width;
     if (rise == 0) {
-        // A horizontal or vertical line on the screen: every visited step is a pixel in one run.
+        // A horizontal or vertical line on the screen: the visited steps are one run of pixels.
+        int64_t index = major_is_x ? minor.start * width + along : along * width + minor.start;
         run_pixels(pixels + index, major_stride, last - first + 1, colour, style);
         style.skip(length - last);
         return;
     }
+    // Minor offset after i steps: floor((2 i rise + length - 1) / (2 length)).
+    int64_t span = 2 * length;
+    int64_t numerator = 2 * first * rise + length - 1;
+    int64_t offset = numerator / span;
+    int64_t remainder = numerator % span;
+    int64_t across = minor.start + minor.step * offset;
+    // The framebuffer index moves with both coordinates; it is used only while `across` is on
+    // the screen.
+    int64_t index = major_is_x ? across * width + along : along * width + across;
+    int64_t minor_stride = major_is_x ? minor.step * width : minor.step;
     Style turning = style;
     for (int64_t i = first; i <= last; ++i) {
         if (turning.next() && across >= 0 && across < minor.size) pixels[index] = colour;

@@ -27,8 +27,10 @@ inline void require_graphics(std::string_view call) {
         error_stop(PlatformError::illegal_function_call, call);
 }
 
+// One unsigned comparison an axis: a negative coordinate wraps past every width.
 inline bool on_screen(int64_t x, int64_t y) {
-    return x >= 0 && y >= 0 && x < machine.width && y < machine.height;
+    return static_cast<uint64_t>(x) < static_cast<uint64_t>(machine.width) &&
+           static_cast<uint64_t>(y) < static_cast<uint64_t>(machine.height);
 }
 
 inline uint8_t* pixel_row(int64_t y) { return machine.pixels.data() + y * machine.width; }

@@ -1,5 +1,6 @@
 // Effects 5 to 9, each a whole run with free running on (no waits), beside a loop that does the
 // same work straight on an array of pixels: what the drawing calls cost over the bare work.
+// The machine's reset and mode switch before each run are left out of the timing.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -78,7 +79,9 @@ constexpr int16_t path_bounces = 3000;
 
 void BM_BouncingPathRun(benchmark::State& state) {
     for (auto _ : state) {
+        state.PauseTiming();
         start_run(6, path_bounces);
+        state.ResumeTiming();
         run_bouncing_path();
     }
 }
@@ -117,7 +120,9 @@ constexpr int16_t last_band = 19;
 
 void BM_ColourBandsRun(benchmark::State& state) {
     for (auto _ : state) {
+        state.PauseTiming();
         start_run(7, last_band);
+        state.ResumeTiming();
         run_colour_bands();
     }
 }
@@ -155,7 +160,9 @@ constexpr int16_t last_frame = 1999;
 
 void BM_WanderingBoxesRun(benchmark::State& state) {
     for (auto _ : state) {
+        state.PauseTiming();
         start_run(8, last_frame);
+        state.ResumeTiming();
         run_wandering_boxes();
     }
 }
@@ -202,7 +209,9 @@ constexpr int16_t last_disc = 19;
 
 void BM_ShadedDiscsRun(benchmark::State& state) {
     for (auto _ : state) {
+        state.PauseTiming();
         start_run(9, last_disc);
+        state.ResumeTiming();
         run_shaded_discs();
     }
 }
