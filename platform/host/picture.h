@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/host/text_picture.h"
+
 // 0xRRGGBB of a palette entry, each 6-bit component widened to 8 bits.
 uint32_t palette_rgb(int index);
 
@@ -16,7 +18,3 @@ struct ScreenPicture {
 // The current mode at its own resolution: the graphics modes pixel for pixel through the
 // palette, the text mode as its 80x25 grid drawn with the 8x16 font (640x400).
 void draw_screen_picture(ScreenPicture& picture);
-
-// Text mode attribute colours: the foreground and the background (bit 7, blink, not shown).
-inline int foreground_of(uint8_t attribute) { return attribute & 0x0F; }
-inline int background_of(uint8_t attribute) { return (attribute >> 4) & 0x07; }

@@ -11,8 +11,8 @@ constexpr int cell_height = 16;
 void draw_cell(IndexedPicture& picture, int row, int column) {
     const TextCell& cell = text_cell(row, column);
     const uint8_t* glyph = glyph_rows(cell.character, cell_height);
-    auto ink = static_cast<uint8_t>(cell.attribute & 0x0F);
-    auto paper = static_cast<uint8_t>((cell.attribute >> 4) & 0x07);
+    auto ink = static_cast<uint8_t>(foreground_of(cell.attribute));
+    auto paper = static_cast<uint8_t>(background_of(cell.attribute));
     for (int y = 0; y < cell_height; ++y) {
         size_t top = static_cast<size_t>((row - 1) * cell_height + y);
         uint8_t* out = &picture.pixels[top * picture.width + (column - 1) * cell_width];

@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <vector>
 
+// Text mode attribute colours: the foreground and the background (bit 7, blink, not shown).
+inline int foreground_of(uint8_t attribute) { return attribute & 0x0F; }
+inline int background_of(uint8_t attribute) { return (attribute >> 4) & 0x07; }
+
 struct IndexedPicture {
     int width = 0;
     int height = 0;
