@@ -16,3 +16,9 @@ ninja -C build-sanitize
 export ASAN_OPTIONS=abort_on_error=1:detect_leaks=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+
+# --- Fuzzing ---------------------------------------------------------------------------------
+# Builds the fuzz targets with clang (libFuzzer, ASan, UBSan) and runs each over its corpus for
+# 5 seconds, side by side; fuzz/run-fuzzers.sh SECONDS runs them longer. Needs clang-14,
+# libfuzzer-14-dev and libclang-rt-14-dev.
+FUZZ_BUILD_DIR="$repo/build-fuzz" fuzz/run-fuzzers.sh 5

@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Runs tavik headless on the virtual clock for TICKS ticks (default 1573040, 24 hours of its
-# time) with every effect weighted, samples its resident memory once a second, and prints the
+# time, from START, by default noon, so that midnight falls inside) with every effect weighted, samples its resident memory once a second, and prints the
 # ticks per second, the peak memory and the memory at each tenth of the run.
 # Any sanitizer report or a status other than 0 fails it.
-# Usage: tests/reliability/soak.sh [TICKS] [TAVIK-BINARY]   (default binary: build-sanitize's)
+# Usage: tests/reliability/soak.sh [TICKS] [TAVIK-BINARY] [START]
+# (default binary: build-sanitize's; START as HH:MM:SS.hh)
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/../.." && pwd)
 ticks=${1:-1573040}
 binary=${2:-$repo/build-sanitize/tavik/tavik}
+start_time=${3:-12:00:00.00}
 folder=$(mktemp -d)
 trap 'rm -rf "$folder"' EXIT
 cp "$repo/tests/reliability/data/every_effect.cfg" "$folder/tavik.cfg"
@@ -16,7 +18,7 @@ cp "$repo/tests/reliability/data/every_effect.cfg" "$folder/tavik.cfg"
 export ASAN_OPTIONS=abort_on_error=1:detect_leaks=1:quarantine_size_mb=16
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 start=$(date +%s.%N)
-(cd "$folder" && exec "$binary" --display=none --clock=virtual --run-ticks="$ticks" \
+(cd "$folder" && exec "$binary" --display=none --clock=virtual --time="$start_time" --run-ticks="$ticks" \
   "$repo/data/english.txt" >/dev/null 2>"$folder/err") &
 pid=$!
 samples=()

@@ -1,0 +1,14 @@
+// A short soak: tavik with every effect weighted, headless on the virtual clock, through
+// midnight, ends at its tick limit with nothing on standard error (no sanitizer report in the
+// sanitizer build). tests/reliability/soak.sh runs the whole day.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+TEST(Soak, AShortSoakThroughMidnightEndsCleanly) {
+    std::string script = std::string(TEST_DATA_DIR) + "/../soak.sh";
+    // Midnight comes 32766 ticks after 23:30.
+    std::string command = "bash " + script + " 40000 " + TAVIK_BINARY + " 23:30:00.00";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+}

@@ -1,0 +1,114 @@
+// The terminal host under tmux: SIGINT, SIGTERM and SIGHUP end either program with the terminal
+// as it was before (modes, main screen, visible cursor), the end's files whole, and the shell
+// seeing the signal.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "support/png_reader.h"
+#include "support/run_binary.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool tmux_available() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
+
+std::string command_output(const std::string& command) {
+    std::string text;
+    if (std::FILE* pipe = popen(command.c_str(), "r")) {
+        char block[4096];
+        while (size_t got = std::fread(block, 1, sizeof block, pipe)) text.append(block, got);
+        pclose(pipe);
+    }
+    return text;
+}
+
+bool wait_for_file(const fs::path& path, std::chrono::seconds timeout) {
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!fs::exists(path) || fs::file_size(path) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+// A detached tmux session of its own, ended with the object.
+class TmuxSession {
+public:
+    TmuxSession(const std::string& name, const std::string& shell_command) : name_(name) {
+        std::string command = "tmux new-session -d -s " + name_ + " -x 100 -y 40 '" +
+                              shell_command + "'";
+        started_ = std::system(command.c_str()) == 0;
+    }
+    ~TmuxSession() { std::system(("tmux kill-session -t " + name_ + " 2>/dev/null").c_str()); }
+    bool started() const { return started_; }
+    std::string show(const std::string& format) const {
+        return command_output("tmux display-message -p -t " + name_ + " '" + format + "'");
+    }
+    std::string pane() const { return command_output("tmux capture-pane -p -t " + name_); }
+
+private:
+    std::string name_;
+    bool started_ = false;
+};
+
+struct Program {
+    const char* name;
+    std::string binary;
+    std::string tail;
+};
+
+TEST(TerminalSignals, EndTheProgramsInTmuxWithTheTerminalRestored) {
+    if (!tmux_available()) GTEST_SKIP() << "tmux is not installed";
+    const Program programs[] = {
+        {"tavik", TAVIK_BINARY, std::string(PROJECT_DATA_DIR) + "/english.txt"},
+        {"vortelan", VORTELAN_BINARY, ""},
+    };
+    int session = 0;
+    for (const Program& program : programs) {
+        for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+            std::string what = std::string(program.name) + " " + strsignal(signal);
+            TempDir folder;
+            fs::copy_file(std::string(PROJECT_DATA_DIR) + "/tavik.cfg", folder / "tavik.cfg");
+            // The inner shell gives its pid to the program it becomes, so the test signals the
+            // program alone, as kill or a closing terminal would.
+            std::string run = "sh -c \"echo \\$\\$ > pid; exec " + program.binary +
+                              " --display=terminal --snapshot=end.png --text-dump=end.txt"
+                              " --record=run.gif " + program.tail + "\"";
+            std::string shell = "cd " + folder.path().string() + " && stty -a > before; " + run +
+                                "; echo $? > status; stty -a > after; echo > finished; sleep 60";
+            TmuxSession tmux("reliability-" + std::to_string(getpid()) + "-" +
+                                 std::to_string(++session),
+                             shell);
+            ASSERT_TRUE(tmux.started()) << what;
+            ASSERT_TRUE(wait_for_file(folder / "pid", std::chrono::seconds(10))) << what;
+            std::this_thread::sleep_for(std::chrono::milliseconds(800));
+            EXPECT_EQ(tmux.show("#{alternate_on}"), "1\n") << what << ": not on its own screen";
+            kill(std::stoi(read_whole_file(folder / "pid")), signal);
+            ASSERT_TRUE(wait_for_file(folder / "finished", std::chrono::seconds(20)))
+                << what << ": still running";
+
+            EXPECT_EQ(read_whole_file(folder / "status"), std::to_string(128 + signal) + "\n")
+                << what;
+            EXPECT_EQ(read_whole_file(folder / "after"), read_whole_file(folder / "before"))
+                << what << ": terminal modes not restored";
+            EXPECT_EQ(tmux.show("#{alternate_on} #{cursor_flag}"), "0 1\n")
+                << what << ": main screen and visible cursor expected";
+            EXPECT_EQ(tmux.pane().find("\u2580"), std::string::npos)
+                << what << ": picture left on the main screen";
+            PngImage end;
+            EXPECT_TRUE(read_png(folder / "end.png", end)) << what;
+            EXPECT_FALSE(read_whole_file(folder / "end.txt").empty()) << what;
+            EXPECT_EQ(read_whole_file(folder / "run.gif").back(), ';') << what;
+        }
+    }
+}
+
+}  // namespace
