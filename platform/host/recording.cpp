@@ -176,6 +176,12 @@ int unused_index(const Frame& frame, const Rect& rect, const std::vector<uint8_t
 void put_image(const Frame& frame, const Rect& rect, const std::vector<uint8_t>& changed,
                int transparent) {
     ColorMapObject* local = same_colours(frame, recorder.first) ? nullptr : colour_map(frame);
+    // giflib drops the previous frame's own table without freeing it when the next frame has
+    // none, so free it here.
+    if (!local && recorder.gif->Image.ColorMap) {
+        GifFreeMapObject(recorder.gif->Image.ColorMap);
+        recorder.gif->Image.ColorMap = nullptr;
+    }
     check(
         EGifPutImageDesc(recorder.gif, rect.left, rect.top, rect.width, rect.height, false, local));
     GifFreeMapObject(local);
