@@ -17,8 +17,10 @@ struct ClockState {
     bool is_virtual = false;
     double start_ticks = 0;      // ticks since midnight at start, with the fraction
     int64_t sixteenths = 0;      // virtual time since start, in 1/16 tick
+    double banked_ticks = 0;     // real ticks counted before `started`, at earlier rates
     Steady::time_point started = Steady::now();
     double speed = 1;
+    bool paused = false;
     int64_t last_read_tick = -1;
     uint64_t last_read_writes = 0;
 };
@@ -26,8 +28,15 @@ struct ClockState {
 ClockState clock_state;
 
 double real_elapsed_ticks() {
+    if (clock_state.paused) return clock_state.banked_ticks;
     std::chrono::duration<double> elapsed = Steady::now() - clock_state.started;
-    return elapsed.count() * clock_state.speed * pit_tick_rate_hz;
+    return clock_state.banked_ticks + elapsed.count() * clock_state.speed * pit_tick_rate_hz;
+}
+
+// Banks the ticks so far, so that a pause or a new rate counts on from here.
+void rebase_real_clock() {
+    clock_state.banked_ticks = real_elapsed_ticks();
+    clock_state.started = Steady::now();
 }
 
 // Ticks since midnight with the fraction, before the midnight wrap.
@@ -90,6 +99,18 @@ void advance_idle_time() {
 }
 
 bool clock_is_virtual() { return clock_state.is_virtual; }
+
+void set_clock_paused(bool paused) {
+    rebase_real_clock();
+    clock_state.paused = paused;
+}
+
+void set_clock_speed(double speed) {
+    rebase_real_clock();
+    clock_state.speed = speed;
+}
+
+double clock_speed() { return clock_state.speed; }
 
 int64_t microseconds_to_next_tick() {
     if (clock_state.is_virtual) return 0;

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <charconv>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -62,6 +64,7 @@ std::string apply_option(std::string_view name, std::string_view value, bool has
     static constexpr std::string_view known[] = {
         "help", "version", "display", "scale",  "clock", "time",
         "keys", "run-ticks", "snapshot", "text-dump", "record", "speed", "settings",
+        "window-id",
     };
     // An unknown name is reported as such, value or not.
     if (std::find(std::begin(known), std::end(known), name) == std::end(known))
@@ -102,6 +105,9 @@ std::string apply_option(std::string_view name, std::string_view value, bool has
         options.record = value;
     } else if (name == "settings") {
         options.settings = value;
+    } else if (name == "window-id") {
+        if (!parse_window_id(value, options.window_id)) return bad("must be an X window id");
+        options.saver = SaverTarget::window;
     } else if (name == "speed") {
         if (!parse_real(value, real) || real < 0.1 || real > 100)
             return bad("must be a number from 0.1 to 100");
@@ -110,7 +116,87 @@ std::string apply_option(std::string_view name, std::string_view value, bool has
     return "";
 }
 
+// Takes the screen-saver form at argv[i] (-root, or -window-id and its ID) if it is one; the
+// index moves past what was used.
+bool take_saver_argument(int argc, char** argv, int& i, HostOptions& options, std::string& error) {
+    std::string_view arg = argv[i];
+    if (arg == "-root") {
+        options.saver = SaverTarget::root;
+        return true;
+    }
+    if (arg != "-window-id") return false;
+    if (i + 1 >= argc || !parse_window_id(argv[i + 1], options.window_id))
+        error = "option -window-id: needs an X window id";
+    options.saver = SaverTarget::window;
+    ++i;
+    return true;
+}
+
+// XDG_PICTURES_DIR as user-dirs.dirs sets it: "$HOME/Pictures" or an absolute path.
+std::string pictures_folder_from_user_dirs() {
+    const char* home = std::getenv("HOME");
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    std::string config_folder = config && *config == '/' ? std::string(config)
+                                : home && *home == '/' ? std::string(home) + "/.config"
+                                                        : std::string();
+    if (config_folder.empty()) return "";
+    std::ifstream in(config_folder + "/user-dirs.dirs");
+    constexpr std::string_view key = "XDG_PICTURES_DIR=\"";
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind(key, 0) != 0 || line.size() < key.size() + 1 || line.back() != '"')
+            continue;
+        std::string value = line.substr(key.size(), line.size() - key.size() - 1);
+        if (value.rfind("$HOME", 0) == 0 && home) value = home + value.substr(5);
+        return value;
+    }
+    return "";
+}
+
+bool is_folder(const std::string& path) {
+    std::error_code ignored;
+    return !path.empty() && path[0] == '/' && std::filesystem::is_directory(path, ignored);
+}
+
 }  // namespace
+
+bool parse_window_id(std::string_view text, uint64_t& id) {
+    bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+    if (hex) text.remove_prefix(2);
+    if (text.empty()) return false;
+    uint64_t value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, hex ? 16 : 10);
+    if (error != std::errc() || end != text.data() + text.size()) return false;
+    if (value == 0 || value > 0xFFFFFFFF) return false;
+    id = value;
+    return true;
+}
+
+std::string settle_saver_window(HostOptions& options, const char* daemon_window) {
+    bool shown_in_window =
+        options.display == DisplayKind::automatic || options.display == DisplayKind::window;
+    if (options.saver != SaverTarget::window && daemon_window && *daemon_window &&
+        shown_in_window) {
+        if (!parse_window_id(daemon_window, options.window_id))
+            return "XSCREENSAVER_WINDOW: not an X window id";
+        options.saver = SaverTarget::window;
+    }
+    if (options.saver == SaverTarget::none) return "";
+    if (!shown_in_window) return "-root and -window-id draw in a window: not with this --display";
+    options.display = DisplayKind::window;
+    return "";
+}
+
+std::string pictures_folder() {
+    const char* variable = std::getenv("XDG_PICTURES_DIR");
+    std::string folder = variable ? variable : "";
+    if (!is_folder(folder)) folder = pictures_folder_from_user_dirs();
+    if (!is_folder(folder)) {
+        std::error_code ignored;
+        folder = std::filesystem::current_path(ignored).string();
+    }
+    return folder;
+}
 
 bool parse_time(std::string_view text, double& seconds) {
     // HH:MM:SS or HH:MM:SS.hh
@@ -158,8 +244,13 @@ bool parse_keys(std::string_view list, std::vector<ScriptedKey>& keys) {
 
 std::string parse_host_options(int argc, char** argv, HostOptions& options) {
     int i = 1;
+    std::string error;
     for (; i < argc; ++i) {
         std::string_view arg = argv[i];
+        if (take_saver_argument(argc, argv, i, options, error)) {
+            if (!error.empty()) return error;
+            continue;
+        }
         if (arg == "--") {
             ++i;
             break;
@@ -170,10 +261,16 @@ std::string parse_host_options(int argc, char** argv, HostOptions& options) {
         bool has_value = equals != std::string_view::npos;
         std::string_view name = has_value ? body.substr(0, equals) : body;
         std::string_view value = has_value ? body.substr(equals + 1) : std::string_view();
-        std::string error = apply_option(name, value, has_value, options);
+        error = apply_option(name, value, has_value, options);
         if (!error.empty()) return error;
     }
-    for (; i < argc; ++i) options.tail.emplace_back(argv[i]);
+    for (; i < argc; ++i) {
+        if (take_saver_argument(argc, argv, i, options, error)) {
+            if (!error.empty()) return error;
+            continue;
+        }
+        options.tail.emplace_back(argv[i]);
+    }
     current_options = options;
     return "";
 }

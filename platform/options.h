@@ -15,6 +15,9 @@ struct ScriptedKey {
     uint8_t scan = 0;
 };
 
+// Screen-saver mode: the program draws into an X window that already exists.
+enum class SaverTarget { none, root, window };
+
 struct HostOptions {
     DisplayKind display = DisplayKind::automatic;
     int scale = 1;
@@ -27,13 +30,27 @@ struct HostOptions {
     std::string record;
     double speed = 1;
     std::string settings;  // the folder that holds the settings file, "" for the default
+    SaverTarget saver = SaverTarget::none;
+    uint64_t window_id = 0;  // the X window of SaverTarget::window
     bool help = false;
     bool version = false;
     std::vector<std::string> tail;  // what command_argument sees
 };
 
 // Fills options from argv[1..]; returns an error message naming the option, or "" on success.
+// The screen-saver forms -root and -window-id ID are taken wherever they stand, so that a
+// daemon may append them after the program's own arguments; they never reach the tail.
 std::string parse_host_options(int argc, char** argv, HostOptions& options);
+// Settles screen-saver mode once the options are read: a window named by option is used; -root,
+// or no saver option at all, means the window the daemon names in daemon_window
+// (XSCREENSAVER_WINDOW; null when unset), else -root means the root window. Saver mode shows
+// the machine in that window. Returns an error message, or "".
+std::string settle_saver_window(HostOptions& options, const char* daemon_window);
+// An X window id, decimal or 0x-prefixed hexadecimal, as screen-saver daemons write it.
+bool parse_window_id(std::string_view text, uint64_t& id);
+// The folder F12 screenshots go to: XDG_PICTURES_DIR from the environment, else from the
+// user's user-dirs.dirs, when it names an existing folder; else the current folder (absolute).
+std::string pictures_folder();
 // "TICK:KEY,TICK:KEY,..." with KEY one character or Space, Esc, Enter, Comma, Up, Down, Left, Right.
 bool parse_keys(std::string_view list, std::vector<ScriptedKey>& keys);
 // "HH:MM:SS.hh" (the hundredths may be left out) into seconds since midnight.

@@ -76,6 +76,10 @@ void print_help(const ProgramInfo& info) {
         "  --text-dump=FILE      write the text grid as UTF-8 when the program ends\n"
         "  --record=FILE.gif     record one frame per tick\n"
         "  --speed=X             run the real clock X times as fast (0.1 to 100)\n"
+        "  --window-id=ID, -window-id ID, -root\n"
+        "                        screen-saver mode: draw into the X window ID (or the\n"
+        "                        root window, or the window in XSCREENSAVER_WINDOW);\n"
+        "                        any key or mouse button ends the program\n"
         "  --help, --version     this text; the version\n",
         info.name, info.usage, info.summary);
     if (info.settings_file)
@@ -89,7 +93,13 @@ void print_help(const ProgramInfo& info) {
             "                        (~/.config/%s when XDG_CONFIG_HOME is unset)\n",
             info.settings_file, info.settings_file, info.settings_file, info.name, info.name);
     std::printf(
-        "\nWindow keys: Alt+Enter or F11 toggles fullscreen; closing the window ends the program.\n"
+        "\nWindow keys (never passed to the program):\n"
+        "  Alt+Enter, F11        toggle fullscreen\n"
+        "  F12                   save the screen as PNG in $XDG_PICTURES_DIR (else the\n"
+        "                        current folder), named after the program and the time\n"
+        "  F9                    freeze the machine (clock and keys stop); F9 resumes\n"
+        "  F7, F8                halve, double the real clock's speed (0.1 to 100)\n"
+        "Closing the window ends the program.\n"
         "Exit status: 0 normal end, 1 error stop, 2 bad host option.\n");
 }
 
@@ -174,8 +184,12 @@ void error_stop(PlatformError error, std::string_view what) {
 
 void switch_off(int status) { throw ProgramEnd{status}; }
 
-void service_point() {
+void end_on_signal() {
     if (pending_signal != 0) switch_off(128 + pending_signal);
+}
+
+void service_point() {
+    end_on_signal();
     const HostOptions& options = host_options();
     int64_t now = ticks_since_start();
     record_screen(now);
@@ -204,9 +218,20 @@ int run_program(int argc, char** argv, const ProgramInfo& info) {
         std::printf("%s %s\n", info.name, PROJECT_VERSION);
         return 0;
     }
+    error = settle_saver_window(options, std::getenv("XSCREENSAVER_WINDOW"));
+    if (!error.empty()) {
+        std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", info.name,
+                     error.c_str(), info.name);
+        return 2;
+    }
+    set_host_options(options);
+    // Screenshots fall back to the folder the program was started in.
+    std::string screenshot_folder = pictures_folder();
     if (int status = enter_settings_folder(info, options)) return status;
     reset_machine();
-    HostSettings settings{options.display, options.scale, info.name};
+    HostSettings settings{options.display, options.scale, info.name,
+                          options.saver == SaverTarget::root, options.window_id,
+                          screenshot_folder};
     std::unique_ptr<Host> chosen = choose_host(settings);
     if (!chosen) {
         std::fprintf(stderr, "%s: cannot open the %s display\n", info.name,

@@ -25,6 +25,9 @@ bool key_waiting();
 // Service point: scripted keys that are due enter the buffer, the run-ticks limit is checked,
 // the host shows the screen and pumps its input.
 void service_point();
+// Ends the run if SIGINT, SIGTERM or SIGHUP came; for a host that holds the program between
+// service points (a frozen machine).
+void end_on_signal();
 
 // Ends the run at once as if the machine were switched off (window closed, --run-ticks, a
 // signal): exit status 0 unless given, files of the end are written.
@@ -38,6 +41,12 @@ void advance_idle_time();
 bool clock_is_virtual();
 // Microseconds until the real tick counter next changes.
 int64_t microseconds_to_next_tick();
+// The real clock held where it is (a frozen machine) or let go on from there: no tick is lost
+// or gained across the pause.
+void set_clock_paused(bool paused);
+// The real clock's rate as a multiple of the PC's, changed from this moment on without a jump.
+void set_clock_speed(double speed);
+double clock_speed();
 // Count random draws and clock reads, so an idle key poll can tell a busy loop from a waiting one.
 extern uint64_t random_draws;
 extern uint64_t clock_reads;

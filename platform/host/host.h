@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 enum class DisplayKind { automatic, window, fullscreen, terminal, none };
 
@@ -11,6 +12,11 @@ struct HostSettings {
     DisplayKind display = DisplayKind::automatic;
     int scale = 1;
     const char* program_name = "";
+    // Screen-saver mode: draw into this existing X window, or into the root window; any key or
+    // mouse button ends the program.
+    bool saver_root = false;
+    uint64_t saver_window = 0;
+    std::string screenshot_folder = "";  // where F12 writes, absolute
 };
 
 class Host {

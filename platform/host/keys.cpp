@@ -2,6 +2,7 @@
 
 #include <SDL_keycode.h>
 
+#include <algorithm>
 #include <string>
 
 #include "platform/cp866.h"
@@ -85,6 +86,10 @@ WindowKey translate_window_key(int32_t keycode, uint16_t modifiers) {
     bool alt = (modifiers & KMOD_ALT) != 0;
     switch (keycode) {
         case SDLK_F11: return {WindowKeyAction::toggle_fullscreen, {}};
+        case SDLK_F12: return {WindowKeyAction::screenshot, {}};
+        case SDLK_F9: return {WindowKeyAction::freeze, {}};
+        case SDLK_F7: return {WindowKeyAction::slower, {}};
+        case SDLK_F8: return {WindowKeyAction::faster, {}};
         case SDLK_RETURN:
         case SDLK_KP_ENTER:
             if (alt) return {WindowKeyAction::toggle_fullscreen, {}};
@@ -100,6 +105,14 @@ WindowKey translate_window_key(int32_t keycode, uint16_t modifiers) {
     }
     if ((modifiers & KMOD_NUM) == 0) return keypad_key(keycode);
     return {};
+}
+
+double stepped_speed(double speed, WindowKeyAction action) {
+    constexpr double slowest = 0.1;
+    constexpr double fastest = 100;
+    if (action == WindowKeyAction::slower) speed /= 2;
+    if (action == WindowKeyAction::faster) speed *= 2;
+    return std::clamp(speed, slowest, fastest);
 }
 
 std::vector<PcKey> translate_text_input(std::string_view utf8) {

@@ -13,7 +13,10 @@ struct PcKey {
     friend bool operator==(const PcKey&, const PcKey&) = default;
 };
 
-enum class WindowKeyAction { ignore, deliver, toggle_fullscreen };
+// What a key press in the window does. Everything but deliver is the host's own key and never
+// reaches the program: F11 and Alt+Enter toggle fullscreen, F12 saves a screenshot, F9 freezes
+// and resumes the machine, F7 and F8 halve and double the clock's speed.
+enum class WindowKeyAction { ignore, deliver, toggle_fullscreen, screenshot, freeze, slower, faster };
 
 struct WindowKey {
     WindowKeyAction action = WindowKeyAction::ignore;
@@ -23,6 +26,9 @@ struct WindowKey {
 // A key press in the window (SDL key code and modifiers). Printable characters come through
 // text input instead and are ignored here, so every layout and the keypad give what they show.
 WindowKey translate_window_key(int32_t sdl_keycode, uint16_t sdl_modifiers);
+// The clock's speed after F7 (slower: halved) or F8 (faster: doubled), kept within 0.1 to 100
+// as --speed is.
+double stepped_speed(double speed, WindowKeyAction action);
 // Text typed in the window (UTF-8) as keys: one per character the DOS code page has.
 std::vector<PcKey> translate_text_input(std::string_view utf8);
 

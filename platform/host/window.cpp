@@ -1,5 +1,7 @@
 // The window host (SDL2): every mode as a 4:3 picture, scaled sharply and letter-boxed; keys
-// through text input and key presses; a short square-wave tone for the bell.
+// through text input and key presses; a short square-wave tone for the bell. The host's own keys
+// save screenshots, freeze the machine and change its speed. In screen-saver mode it draws into
+// a window that already exists, and any key or mouse button ends the program.
 #include <SDL.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -8,11 +10,16 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "platform/host/host.h"
 #include "platform/host/keys.h"
 #include "platform/host/picture.h"
+#include "platform/host/saver_window.h"
+#include "platform/host/snapshot.h"
 #include "platform/machine.h"
 #include "platform/service.h"
 
@@ -49,15 +56,45 @@ Steady::duration refresh_interval(SDL_Window* window) {
     return std::chrono::duration_cast<Steady::duration>(std::chrono::duration<double>(1.0 / rate));
 }
 
+// A screenshot's file: the program's name and the local time, and a number when that is taken.
+std::string screenshot_path(const std::string& folder, const char* program) {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    std::filesystem::path base = std::filesystem::path(folder) / (std::string(program) + "-" + stamp);
+    std::string path = base.string() + ".png";
+    std::error_code ignored;
+    for (int n = 2; std::filesystem::exists(path, ignored); ++n)
+        path = base.string() + "-" + std::to_string(n) + ".png";
+    return path;
+}
+
+// The title shows what the host keys changed: the clock's speed, and a frozen machine.
+std::string window_title(const char* program, double speed, bool frozen) {
+    std::string notes;
+    if (speed != 1) {
+        char text[32];
+        std::snprintf(text, sizeof text, "speed %gx", speed);
+        notes = text;
+    }
+    if (frozen) notes += std::string(notes.empty() ? "" : ", ") + "frozen: F9 resumes";
+    return notes.empty() ? program : std::string(program) + " (" + notes + ")";
+}
+
 class WindowHost final : public Host {
 public:
     // No clean-up here: close() runs at every end, and after a lost X connection Xlib exits
     // through the destructors, where SDL calls on the dead display would never return.
     bool open(const HostSettings& settings) {
+        program_name = settings.program_name;
+        screenshot_folder = settings.screenshot_folder;
         // The platform turns signals into an orderly end itself.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
         started = true;
+        if (settings.saver_root || settings.saver_window != 0) return open_in_saver_window(settings);
         Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
         if (settings.display == DisplayKind::fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
         int scale = std::max(settings.scale, 1);
@@ -70,6 +107,22 @@ public:
         SDL_RenderSetLogicalSize(renderer, picture_width, picture_height);
         frame_interval = refresh_interval(window);
         SDL_StartTextInput();
+        update_title();
+        return true;
+    }
+
+    // The daemon's window is drawn with the software renderer: SDL would have to recreate a
+    // window it did not make to draw in it with OpenGL.
+    bool open_in_saver_window(const HostSettings& settings) {
+        saver = true;
+        uint64_t id = open_saver_window(settings.saver_root, settings.saver_window);
+        if (id == 0) return false;
+        window = SDL_CreateWindowFrom(reinterpret_cast<const void*>(static_cast<uintptr_t>(id)));
+        if (!window) return false;
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+        if (!renderer) return false;
+        SDL_RenderSetLogicalSize(renderer, picture_width, picture_height);
+        frame_interval = refresh_interval(window);
         return true;
     }
 
@@ -91,6 +144,7 @@ public:
         if (now - last_pump < pump_interval) return;
         last_pump = now;
         read_events();
+        hold_while_frozen();
     }
 
     // Sleeps in the event queue; a picture still to be shown wakes it when its frame is due.
@@ -105,6 +159,7 @@ public:
             auto wait = std::chrono::ceil<std::chrono::milliseconds>(until - now);
             if (SDL_WaitEventTimeout(nullptr, static_cast<int>(std::max<int64_t>(wait.count(), 0))) == 1) {
                 read_events();
+                hold_while_frozen();
                 return;
             }
         }
@@ -124,6 +179,7 @@ public:
         if (renderer) SDL_DestroyRenderer(renderer);
         if (window) SDL_DestroyWindow(window);
         if (started) SDL_Quit();
+        if (saver) close_saver_window();
         audio = 0;
         texture = nullptr;
         renderer = nullptr;
@@ -135,6 +191,34 @@ private:
     void read_events() {
         SDL_Event event;
         while (SDL_PollEvent(&event)) handle(event);
+        if (saver && saver_input_came()) switch_off(0);
+    }
+
+    // A frozen machine waits here, inside a service point, with its clock held: only the host's
+    // keys work, and closing the window or a signal still ends the program.
+    void hold_while_frozen() {
+        constexpr int poll_ms = 50;
+        while (frozen) {
+            end_on_signal();
+            present(false);
+            if (SDL_WaitEventTimeout(nullptr, poll_ms) == 1) read_events();
+        }
+    }
+
+    void set_frozen(bool now_frozen) {
+        frozen = now_frozen;
+        set_clock_paused(frozen);
+        update_title();
+    }
+
+    void update_title() {
+        SDL_SetWindowTitle(window, window_title(program_name, clock_speed(), frozen).c_str());
+    }
+
+    void save_screenshot() {
+        std::string path = screenshot_path(screenshot_folder, program_name);
+        if (write_snapshot(path)) std::fprintf(stderr, "%s: screenshot %s\n", program_name, path.c_str());
+        else std::fprintf(stderr, "%s: cannot write %s\n", program_name, path.c_str());
     }
 
     bool frame_pending() const { return machine.screen_writes != shown_writes || exposed; }
@@ -157,8 +241,13 @@ private:
     void handle(const SDL_Event& event) {
         switch (event.type) {
             case SDL_QUIT: switch_off(0);
-            case SDL_KEYDOWN: handle_key(event.key); break;
+            case SDL_KEYDOWN:
+            case SDL_MOUSEBUTTONDOWN:
+                if (saver) switch_off(0);
+                if (event.type == SDL_KEYDOWN) handle_key(event.key);
+                break;
             case SDL_TEXTINPUT:
+                if (frozen) break;  // keys stop with the machine
                 for (PcKey key : translate_text_input(event.text.text)) push_key(key.ascii, key.scan);
                 break;
             case SDL_WINDOWEVENT: exposed = true; break;
@@ -168,12 +257,29 @@ private:
 
     void handle_key(const SDL_KeyboardEvent& key_event) {
         WindowKey key = translate_window_key(key_event.keysym.sym, key_event.keysym.mod);
-        if (key.action == WindowKeyAction::deliver) push_key(key.key.ascii, key.key.scan);
-        if (key.action == WindowKeyAction::toggle_fullscreen && !key_event.repeat) {
-            bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
-            SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-            exposed = true;
+        if (key.action == WindowKeyAction::deliver) {
+            if (!frozen) push_key(key.key.ascii, key.key.scan);
+            return;
         }
+        if (key_event.repeat) return;  // a held host key acts once
+        switch (key.action) {
+            case WindowKeyAction::toggle_fullscreen: toggle_fullscreen(); break;
+            case WindowKeyAction::screenshot: save_screenshot(); break;
+            case WindowKeyAction::freeze: set_frozen(!frozen); break;
+            case WindowKeyAction::slower:
+            case WindowKeyAction::faster:
+                if (clock_is_virtual()) break;  // virtual time follows the program, not a rate
+                set_clock_speed(stepped_speed(clock_speed(), key.action));
+                update_title();
+                break;
+            default: break;
+        }
+    }
+
+    void toggle_fullscreen() {
+        bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+        SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        exposed = true;
     }
 
     // No audio device means a silent bell, not an error: the sound libraries' complaints while
@@ -202,6 +308,10 @@ private:
     }
 
     bool started = false;
+    const char* program_name = "";
+    std::string screenshot_folder;
+    bool saver = false;
+    bool frozen = false;
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;

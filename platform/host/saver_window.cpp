@@ -1,0 +1,55 @@
+#include "platform/host/saver_window.h"
+
+#include <X11/Xlib.h>
+
+namespace {
+
+Display* display = nullptr;
+Window window = 0;
+bool request_failed = false;
+
+int note_error(Display*, XErrorEvent*) {
+    request_failed = true;
+    return 0;
+}
+
+// Asks for events of the window; false when the server refused (no such window, or another
+// client already takes its mouse buttons, which X allows only one client to do).
+bool select_input(long mask) {
+    request_failed = false;
+    XErrorHandler previous = XSetErrorHandler(note_error);
+    XSelectInput(display, window, mask);
+    XSync(display, False);
+    XSetErrorHandler(previous);
+    return !request_failed;
+}
+
+}  // namespace
+
+uint64_t open_saver_window(bool root, uint64_t window_id) {
+    display = XOpenDisplay(nullptr);
+    if (!display) return 0;
+    window = root ? DefaultRootWindow(display) : static_cast<Window>(window_id);
+    // Without the buttons a key still ends the program.
+    if (!select_input(KeyPressMask | ButtonPressMask) && !select_input(KeyPressMask)) {
+        close_saver_window();
+        return 0;
+    }
+    return window;
+}
+
+bool saver_input_came() {
+    bool pressed = false;
+    while (display && XPending(display) > 0) {
+        XEvent event;
+        XNextEvent(display, &event);
+        pressed = pressed || event.type == KeyPress || event.type == ButtonPress;
+    }
+    return pressed;
+}
+
+void close_saver_window() {
+    if (display) XCloseDisplay(display);
+    display = nullptr;
+    window = 0;
+}
