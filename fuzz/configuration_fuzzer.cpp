@@ -40,6 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (effect_count < 0 || effect_count > max_effect_records) abort();
     build_weighted_list();
     if (weighted_count < 0 || weighted_count > weighted_list_size) abort();
+    for (int k = 1; k <= effect_count; ++k) iteration_count(k);  // any record's numbers
     Loaded first = current();
     bool again = false;
     run_stopping([&] {

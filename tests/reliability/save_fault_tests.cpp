@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "child_process.h"
 #include "failing_calls.h"
 #include "platform/files.h"
 #include "platform/program.h"
@@ -188,6 +189,36 @@ TEST(SaveFaultRun, AFolderThatCannotBeWrittenStopsTheProgram) {
     EXPECT_EQ(result.err, "tavik: Path not found: tavik.cfg (Permission denied)\n");
     EXPECT_EQ(read_whole_file(folder / "tavik.cfg"), read_whole_file(shipped_config));
     EXPECT_EQ(entries(folder.path()), std::vector<std::string>{"tavik.cfg"});
+}
+
+// The program itself killed while its settings screen saves again and again: + raises the
+// highlighted chance before the effect of record 1 (0 in the shipped table, at most 20) and S
+// saves, forty times over.
+TEST(SaveFaultRun, KilledWhileTheSettingsScreenSavesLeavesAWholeFile) {
+    std::string keys = "--keys=2:m";
+    for (int i = 0; i < 40; ++i)
+        keys += "," + std::to_string(3 + 2 * i) + ":+," + std::to_string(4 + 2 * i) + ":S";
+    const std::string shipped = read_whole_file(shipped_config);
+    auto version = [&](int chance) {
+        return "10,18,0\r\n10," + std::to_string(chance) + shipped.substr(shipped.find(",4,-1"));
+    };
+    ASSERT_EQ(version(0), shipped);
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> delay_us(0, 60000);
+    for (int round = 1; round <= 40; ++round) {
+        TempDir folder;
+        fs::copy_file(shipped_config, folder / "tavik.cfg");
+        ChildProcess tavik(TAVIK_BINARY,
+                           {"--display=none", "--clock=virtual", keys, "--run-ticks=100", english},
+                           folder.path());
+        std::this_thread::sleep_for(std::chrono::microseconds(delay_us(random)));
+        tavik.send(SIGKILL);
+        ASSERT_TRUE(tavik.wait_for_end(std::chrono::seconds(20)));
+        std::string bytes = read_whole_file(folder / "tavik.cfg");
+        bool whole = false;
+        for (int chance = 0; chance <= 20; ++chance) whole = whole || bytes == version(chance);
+        EXPECT_TRUE(whole) << "round " << round << ":\n" << bytes;
+    }
 }
 
 // A real full disk: a tmpfs of a few pages, filled up, where the test may mount one.

@@ -38,7 +38,12 @@ TEST(Signals, EndTheHeadlessProgramsCleanlyAndAreRaisedAgain) {
                 std::filesystem::copy_file(std::string(PROJECT_DATA_DIR) + "/tavik.cfg",
                                            folder / "tavik.cfg");
             ChildProcess child(program.binary, args, folder.path());
-            std::this_thread::sleep_for(std::chrono::milliseconds(700));
+            // The recording opens at the first service point: the program is running then.
+            auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (!std::filesystem::exists(folder / "run.gif") &&
+                   std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
             child.send(signal);
             std::optional<int> status = child.wait_for_end(std::chrono::seconds(20));
             ASSERT_TRUE(status) << what << ": still running";

@@ -1,4 +1,4 @@
-// The terminal host under tmux: SIGINT, SIGTERM and SIGHUP end either program with the terminal
+// The terminal host under tmux: SIGINT, SIGTERM, SIGHUP and Ctrl-C end either program with the terminal
 // as it was before (modes, main screen, visible cursor), the end's files whole, and the shell
 // seeing the signal.
 #include <gtest/gtest.h>
@@ -53,6 +53,9 @@ public:
         return command_output("tmux display-message -p -t " + name_ + " '" + format + "'");
     }
     std::string pane() const { return command_output("tmux capture-pane -p -t " + name_); }
+    void type(const std::string& keys) const {
+        std::system(("tmux send-keys -t " + name_ + " " + keys).c_str());
+    }
 
 private:
     std::string name_;
@@ -73,8 +76,11 @@ TEST(TerminalSignals, EndTheProgramsInTmuxWithTheTerminalRestored) {
     };
     int session = 0;
     for (const Program& program : programs) {
-        for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
-            std::string what = std::string(program.name) + " " + strsignal(signal);
+        // Ctrl-C reaches a raw terminal as a key, which the host turns into SIGINT's end.
+        for (int signal : {SIGINT, SIGTERM, SIGHUP, 0}) {
+            bool by_key = signal == 0;
+            if (by_key) signal = SIGINT;
+            std::string what = std::string(program.name) + " " + (by_key ? "Ctrl-C" : strsignal(signal));
             TempDir folder;
             fs::copy_file(std::string(PROJECT_DATA_DIR) + "/tavik.cfg", folder / "tavik.cfg");
             // The inner shell gives its pid to the program it becomes, so the test signals the
@@ -89,9 +95,17 @@ TEST(TerminalSignals, EndTheProgramsInTmuxWithTheTerminalRestored) {
                              shell);
             ASSERT_TRUE(tmux.started()) << what;
             ASSERT_TRUE(wait_for_file(folder / "pid", std::chrono::seconds(10))) << what;
-            std::this_thread::sleep_for(std::chrono::milliseconds(800));
-            EXPECT_EQ(tmux.show("#{alternate_on}"), "1\n") << what << ": not on its own screen";
-            kill(std::stoi(read_whole_file(folder / "pid")), signal);
+            // The program is running once it has taken the screen over.
+            auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (tmux.show("#{alternate_on}") != "1\n" &&
+                   std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            ASSERT_EQ(tmux.show("#{alternate_on}"), "1\n") << what << ": not on its own screen";
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            if (by_key)
+                tmux.type("C-c");
+            else
+                kill(std::stoi(read_whole_file(folder / "pid")), signal);
             ASSERT_TRUE(wait_for_file(folder / "finished", std::chrono::seconds(20)))
                 << what << ": still running";
 
