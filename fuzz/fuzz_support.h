@@ -19,7 +19,8 @@ inline void enter_private_folder() {
     static bool entered = false;
     if (entered) return;
     // A memory-backed folder where there is one: saves sync their file, which a disk makes slow.
-    std::string pattern = access("/dev/shm", W_OK) == 0 ? "/dev/shm/tavik-fuzz-XXXXXX" : "/tmp/tavik-fuzz-XXXXXX";
+    std::string pattern =
+        access("/dev/shm", W_OK) == 0 ? "/dev/shm/tavik-fuzz-XXXXXX" : "/tmp/tavik-fuzz-XXXXXX";
     if (!mkdtemp(pattern.data()) || chdir(pattern.c_str()) != 0) abort();
     entered = true;
 }

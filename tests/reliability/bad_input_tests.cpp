@@ -2,6 +2,7 @@
 // exit status and one message, writes nothing and never hangs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -58,70 +59,124 @@ struct BadInput {
     std::function<void(const fs::path&)> prepare;  // the working folder holds the shipped tavik.cfg
     std::vector<std::string> args;                 // after the host options
     int status;
-    std::string err;       // standard error exactly, or its start when err_is_prefix
+    std::string err;  // standard error exactly, or its start when err_is_prefix
     bool err_is_prefix = false;
     std::string out = "";
 };
 
 void no_change(const fs::path&) {}
 
-const std::string bin = "bin.dat";
-
 const BadInput tavik_cases[] = {
     {"no argument", no_change, {}, 0, "", false, "Please run VODUVedo.riv or TAVIKeng.bat\n"},
-    {"a blank argument", no_change, {"   "}, 0, "", false,
+    {"a blank argument",
+     no_change,
+     {"   "},
+     0,
+     "",
+     false,
      "Please run VODUVedo.riv or TAVIKeng.bat\n"},
-    {"a missing language file", no_change, {"nosuch.txt"}, 1,
+    {"a missing language file",
+     no_change,
+     {"nosuch.txt"},
+     1,
      "tavik: File not found: NOSUCH.TXT\n"},
-    {"a folder as the language file", [](const fs::path& f) { fs::create_directory(f / "sub"); },
-     {"sub"}, 1, "tavik: File not found: SUB (Is a directory)\n"},
-    {"a path through a file", [](const fs::path& f) { write(f / "lang.txt", "x"); },
-     {"lang.txt/x"}, 1, "tavik: Path not found: LANG.TXT/X (Not a directory)\n"},
-    {"an empty language file", [](const fs::path& f) { write(f / "empty.txt", ""); },
-     {"empty.txt"}, 1, "tavik: Input past end of file: EMPTY.TXT\n"},
+    {"a folder as the language file",
+     [](const fs::path& f) { fs::create_directory(f / "sub"); },
+     {"sub"},
+     1,
+     "tavik: File not found: SUB (Is a directory)\n"},
+    {"a path through a file",
+     [](const fs::path& f) { write(f / "lang.txt", "x"); },
+     {"lang.txt/x"},
+     1,
+     "tavik: Path not found: LANG.TXT/X (Not a directory)\n"},
+    {"an empty language file",
+     [](const fs::path& f) { write(f / "empty.txt", ""); },
+     {"empty.txt"},
+     1,
+     "tavik: Input past end of file: EMPTY.TXT\n"},
     {"a language file with fewer items",
      [](const fs::path& f) { write(f / "short.txt", english_without_last_item()); },
-     {"short.txt"}, 1, "tavik: Input past end of file: SHORT.TXT\n"},
+     {"short.txt"},
+     1,
+     "tavik: Input past end of file: SHORT.TXT\n"},
     {"a binary language file",
      [](const fs::path& f) { write(f / "bin.dat", read_whole_file(TAVIK_BINARY).substr(0, 4096)); },
-     {"bin.dat"}, 1, "tavik: Input past end of file: BIN.DAT\n"},
-    {"a missing tavik.cfg", [](const fs::path& f) { fs::remove(f / "tavik.cfg"); },
-     {data_dir + "/english.txt"}, 1, "tavik: File not found: tavik.cfg\n"},
+     {"bin.dat"},
+     1,
+     "tavik: Input past end of file: BIN.DAT\n"},
+    {"a missing tavik.cfg",
+     [](const fs::path& f) { fs::remove(f / "tavik.cfg"); },
+     {data_dir + "/english.txt"},
+     1,
+     "tavik: File not found: tavik.cfg\n"},
     {"a folder as tavik.cfg",
      [](const fs::path& f) {
          fs::remove(f / "tavik.cfg");
          fs::create_directory(f / "tavik.cfg");
      },
-     {data_dir + "/english.txt"}, 1, "tavik: File not found: tavik.cfg (Is a directory)\n"},
-    {"an empty tavik.cfg", [](const fs::path& f) { write(f / "tavik.cfg", ""); },
-     {data_dir + "/english.txt"}, 1, "tavik: Input past end of file: tavik.cfg\n"},
+     {data_dir + "/english.txt"},
+     1,
+     "tavik: File not found: tavik.cfg (Is a directory)\n"},
+    {"an empty tavik.cfg",
+     [](const fs::path& f) { write(f / "tavik.cfg", ""); },
+     {data_dir + "/english.txt"},
+     1,
+     "tavik: Input past end of file: tavik.cfg\n"},
     {"a tavik.cfg with fewer items",
      [](const fs::path& f) { write(f / "tavik.cfg", "10,18,0\r\n1,2,3\r\n"); },
-     {data_dir + "/english.txt"}, 1, "tavik: Input past end of file: tavik.cfg\n"},
-    {"a tavik.cfg with a huge N", [](const fs::path& f) { write(f / "tavik.cfg", "30000,18,0\r\n"); },
-     {data_dir + "/english.txt"}, 1,
+     {data_dir + "/english.txt"},
+     1,
+     "tavik: Input past end of file: tavik.cfg\n"},
+    {"a tavik.cfg with a huge N",
+     [](const fs::path& f) { write(f / "tavik.cfg", "30000,18,0\r\n"); },
+     {data_dir + "/english.txt"},
+     1,
      "tavik: Subscript out of range: tavik.cfg, item 1: effect count 30000 outside 0..20\n"},
-    {"a tavik.cfg with a huge value", [](const fs::path& f) { write(f / "tavik.cfg", "1e30,1,1"); },
-     {data_dir + "/english.txt"}, 1,
+    {"a tavik.cfg with a huge value",
+     [](const fs::path& f) { write(f / "tavik.cfg", "1e30,1,1"); },
+     {data_dir + "/english.txt"},
+     1,
      "tavik: Illegal function call: tavik.cfg, item 1: value 1e+30 outside -32768..32767\n"},
     {"a tavik.cfg whose weights overfill the list",
      [](const fs::path& f) {
          write(f / "tavik.cfg", "2,18,0\r\n1000,0,0,1,1,1,1\r\n2,0,0,1,1,1,1\r\n");
      },
-     {data_dir + "/english.txt"}, 1,
+     {data_dir + "/english.txt"},
+     1,
      "tavik: Subscript out of range: tavik.cfg, item 11: weight sum above 1001\n"},
     {"a binary tavik.cfg",
-     [](const fs::path& f) { write(f / "tavik.cfg", read_whole_file(TAVIK_BINARY).substr(0, 4096)); },
-     {data_dir + "/english.txt"}, 1,
-     "tavik: Illegal function call: tavik.cfg, item 1: not a number: ", true},
-    {"a bad --scale", no_change, {"--scale=abc", "x"}, 2,
+     [](const fs::path& f) {
+         write(f / "tavik.cfg", read_whole_file(TAVIK_BINARY).substr(0, 4096));
+     },
+     {data_dir + "/english.txt"},
+     1,
+     "tavik: Illegal function call: tavik.cfg, item 1: not a number: ",
+     true},
+    {"a bad --scale",
+     no_change,
+     {"--scale=abc", "x"},
+     2,
      "tavik: option --scale: must be a whole number from 1 to 16" + try_help},
-    {"a --time past midnight", no_change, {"--time=24:00:00", "x"}, 2,
+    {"a --time past midnight",
+     no_change,
+     {"--time=24:00:00", "x"},
+     2,
      "tavik: option --time: must be HH:MM:SS.hh" + try_help},
-    {"a --keys tick beyond 64 bits", no_change, {"--keys=99999999999999999999:a", "x"}, 2,
+    {"a --keys tick beyond 64 bits",
+     no_change,
+     {"--keys=99999999999999999999:a", "x"},
+     2,
      "tavik: option --keys: must be a list of TICK:KEY" + try_help},
-    {"an empty --keys", no_change, {"--keys=", "x"}, 2, "tavik: option --keys: needs a value" + try_help},
-    {"binary bytes as an option", no_change, {"--\x01\xff", "x"}, 2,
+    {"an empty --keys",
+     no_change,
+     {"--keys=", "x"},
+     2,
+     "tavik: option --keys: needs a value" + try_help},
+    {"binary bytes as an option",
+     no_change,
+     {"--\x01\xff", "x"},
+     2,
      "tavik: unknown option --\x01\xff" + try_help},
 };
 
@@ -155,7 +210,10 @@ TEST(BadInputs, TavikStopsWithItsMessageAndWritesNothing) {
 
 TEST(BadInputs, VortelanRefusesBadOptionsAndIgnoresArguments) {
     const BadInput cases[] = {
-        {"an unknown option", no_change, {"--bogus"}, 2,
+        {"an unknown option",
+         no_change,
+         {"--bogus"},
+         2,
          "vortelan: unknown option --bogus\nTry 'vortelan --help' for more information.\n"},
         {"arguments, huge and binary", no_change, {std::string(100000, 'a'), "\x01\xff"}, 0, ""},
     };
@@ -167,10 +225,15 @@ TEST(BadInputs, HugeButValidInputsRunToTheEnd) {
     const BadInput cases[] = {
         {"a screen text of 2 MB",
          [](const fs::path& f) { write(f / "huge.txt", english_with_huge_text(2 << 20)); },
-         {"huge.txt"}, 0, ""},
+         {"huge.txt"},
+         0,
+         ""},
         {"10000 scripted keys", no_change, {huge_key_list(), data_dir + "/english.txt"}, 0, ""},
-        {"an empty effect table", [](const fs::path& f) { write(f / "tavik.cfg", "0,0,0\r\n"); },
-         {data_dir + "/english.txt"}, 0, ""},
+        {"an empty effect table",
+         [](const fs::path& f) { write(f / "tavik.cfg", "0,0,0\r\n"); },
+         {data_dir + "/english.txt"},
+         0,
+         ""},
     };
     for (const BadInput& c : cases) check(TAVIK_BINARY, c);
 }

@@ -91,7 +91,8 @@ int64_t vortelan_run_ticks(const std::string& start) {
     };
     const std::string last = picture("");
     int64_t low = 0, high = 1 << 14;
-    EXPECT_EQ(picture(std::to_string(high)), last) << "the run takes more than " << high << " ticks";
+    EXPECT_EQ(picture(std::to_string(high)), last)
+        << "the run takes more than " << high << " ticks";
     while (high - low > 1) {
         int64_t middle = (low + high) / 2;
         (picture(std::to_string(middle)) == last ? high : low) = middle;
@@ -114,11 +115,11 @@ TEST(MidnightRun, VortelanRunsThroughMidnightWithOnePauseAtMostAsLongAsTheFallAl
 TEST(MidnightRun, TavikOpensItsSettingsAfterMidnight) {
     TempDir folder;
     std::filesystem::copy_file(std::string(PROJECT_DATA_DIR) + "/tavik.cfg", folder / "tavik.cfg");
-    RunResult result = run_binary(
-        TAVIK_BINARY,
-        {"--display=none", "--clock=virtual", "--time=23:59:50.00", "--keys=600:M",
-         "--run-ticks=620", "--text-dump=end.txt", english},
-        folder.path());
+    RunResult result =
+        run_binary(TAVIK_BINARY,
+                   {"--display=none", "--clock=virtual", "--time=23:59:50.00", "--keys=600:M",
+                    "--run-ticks=620", "--text-dump=end.txt", english},
+                   folder.path());
     ASSERT_EQ(result.status, 0) << result.err;
     std::string dump = read_whole_file(folder / "end.txt");
     EXPECT_EQ(dump.substr(0, 6), "Effect") << dump;

@@ -246,7 +246,8 @@ private:
 TEST(SaveFaultRun, AFullDiskStopsTheProgram) {
     TempDir folder;
     FullDisk disk(folder.path());
-    if (!disk.mounted()) GTEST_SKIP() << "needs root and a tmpfs mount; the injected failures cover it";
+    if (!disk.mounted())
+        GTEST_SKIP() << "needs root and a tmpfs mount; the injected failures cover it";
     RunResult result = run_saving(folder.path());
     EXPECT_EQ(result.status, 1) << result.err;
     EXPECT_EQ(result.err, "tavik: Disk full: tavik.cfg (No space left on device)\n");

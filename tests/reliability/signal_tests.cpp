@@ -2,6 +2,7 @@
 // the program then dies of the same signal, as shells expect.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <thread>
 

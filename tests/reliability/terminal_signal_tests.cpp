@@ -1,6 +1,6 @@
-// The terminal host under tmux: SIGINT, SIGTERM, SIGHUP and Ctrl-C end either program with the terminal
-// as it was before (modes, main screen, visible cursor), the end's files whole, and the shell
-// seeing the signal.
+// The terminal host under tmux: SIGINT, SIGTERM, SIGHUP and Ctrl-C end either program with the
+// terminal as it was before (modes, main screen, visible cursor), the end's files whole, and the
+// shell seeing the signal.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -43,8 +43,8 @@ bool wait_for_file(const fs::path& path, std::chrono::seconds timeout) {
 class TmuxSession {
 public:
     TmuxSession(const std::string& name, const std::string& shell_command) : name_(name) {
-        std::string command = "tmux new-session -d -s " + name_ + " -x 100 -y 40 '" +
-                              shell_command + "'";
+        std::string command =
+            "tmux new-session -d -s " + name_ + " -x 100 -y 40 '" + shell_command + "'";
         started_ = std::system(command.c_str()) == 0;
     }
     ~TmuxSession() { std::system(("tmux kill-session -t " + name_ + " 2>/dev/null").c_str()); }
@@ -80,19 +80,20 @@ TEST(TerminalSignals, EndTheProgramsInTmuxWithTheTerminalRestored) {
         for (int signal : {SIGINT, SIGTERM, SIGHUP, 0}) {
             bool by_key = signal == 0;
             if (by_key) signal = SIGINT;
-            std::string what = std::string(program.name) + " " + (by_key ? "Ctrl-C" : strsignal(signal));
+            std::string what =
+                std::string(program.name) + " " + (by_key ? "Ctrl-C" : strsignal(signal));
             TempDir folder;
             fs::copy_file(std::string(PROJECT_DATA_DIR) + "/tavik.cfg", folder / "tavik.cfg");
             // The inner shell gives its pid to the program it becomes, so the test signals the
             // program alone, as kill or a closing terminal would.
             std::string run = "sh -c \"echo \\$\\$ > pid; exec " + program.binary +
                               " --display=terminal --snapshot=end.png --text-dump=end.txt"
-                              " --record=run.gif " + program.tail + "\"";
+                              " --record=run.gif " +
+                              program.tail + "\"";
             std::string shell = "cd " + folder.path().string() + " && stty -a > before; " + run +
                                 "; echo $? > status; stty -a > after; echo > finished; sleep 60";
-            TmuxSession tmux("reliability-" + std::to_string(getpid()) + "-" +
-                                 std::to_string(++session),
-                             shell);
+            TmuxSession tmux(
+                "reliability-" + std::to_string(getpid()) + "-" + std::to_string(++session), shell);
             ASSERT_TRUE(tmux.started()) << what;
             ASSERT_TRUE(wait_for_file(folder / "pid", std::chrono::seconds(10))) << what;
             // The program is running once it has taken the screen over.
