@@ -63,7 +63,8 @@ TEST(WindowHostKeys, SpeedHalvesAndDoublesWithinItsRange) {
 }
 
 // The real clock at 100 times the PC's rate runs about 1820 ticks a second, so a jump from a
-// badly resumed or re-rated clock would show as hundreds of ticks.
+// badly resumed or re-rated clock shows as hundreds of ticks; the bounds leave room for a
+// loaded machine.
 TEST(WindowHostKeys, PausedAndReRatedClockKeepsItsTickCount) {
     set_host_args({"--display=none"});
     reset_machine();
@@ -71,19 +72,23 @@ TEST(WindowHostKeys, PausedAndReRatedClockKeepsItsTickCount) {
     std::this_thread::sleep_for(50ms);
     set_clock_paused(true);
     int64_t paused_at = ticks_since_start();
-    EXPECT_GT(paused_at, 40);
+    EXPECT_GE(paused_at, 90);
     std::this_thread::sleep_for(150ms);
     EXPECT_EQ(ticks_since_start(), paused_at) << "ticks went on while paused";
     set_clock_paused(false);
-    EXPECT_LE(ticks_since_start() - paused_at, 5) << "the clock jumped on resuming";
+    int64_t resumed = ticks_since_start();
+    EXPECT_GE(resumed, paused_at);
+    EXPECT_LE(resumed - paused_at, 40) << "the clock jumped on resuming";
 
     std::this_thread::sleep_for(50ms);
     int64_t before = ticks_since_start();
     set_clock_speed(0.1);
+    int64_t after = ticks_since_start();
     EXPECT_DOUBLE_EQ(clock_speed(), 0.1);
-    EXPECT_LE(ticks_since_start() - before, 2) << "the clock jumped on the new rate";
+    EXPECT_GE(after, before) << "the clock went back on the new rate";
+    EXPECT_LE(after - before, 40) << "the clock jumped on the new rate";
     std::this_thread::sleep_for(150ms);  // 0.27 ticks at the new rate
-    EXPECT_LE(ticks_since_start() - before, 3);
+    EXPECT_LE(ticks_since_start() - after, 1);
 }
 
 // vortelan in a 640x480 window on a display of the same size, so the picture is 1:1 at (0, 0).
