@@ -68,13 +68,47 @@ struct Program {
     std::string tail;
 };
 
+const Program programs[] = {
+    {"tavik", TAVIK_BINARY, std::string(PROJECT_DATA_DIR) + "/english.txt"},
+    {"vortelan", VORTELAN_BINARY, ""},
+};
+
+std::string next_session_name() {
+    static int count = 0;
+    return "reliability-" + std::to_string(getpid()) + "-" + std::to_string(++count);
+}
+
+// The shell line that runs the program in folder with the end's files, then does after. The
+// inner shell gives its pid to the program it becomes, so the test signals the program alone.
+std::string run_line(const Program& program, const fs::path& folder, const std::string& after) {
+    fs::copy_file(std::string(PROJECT_DATA_DIR) + "/tavik.cfg", folder / "tavik.cfg");
+    return "cd " + folder.string() + " && stty -a > before; sh -c \"echo \\$\\$ > pid; exec " +
+           program.binary +
+           " --display=terminal --snapshot=end.png --text-dump=end.txt --record=run.gif " +
+           program.tail + "\"; " + after;
+}
+
+// The program is running once it has taken the screen over.
+bool wait_until_on_its_screen(const TmuxSession& tmux, const fs::path& folder) {
+    if (!wait_for_file(folder / "pid", std::chrono::seconds(10))) return false;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (tmux.show("#{alternate_on}") != "1\n") {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    return true;
+}
+
+void expect_end_files(const fs::path& folder, const std::string& what) {
+    PngImage end;
+    EXPECT_TRUE(read_png(folder / "end.png", end)) << what;
+    EXPECT_FALSE(read_whole_file(folder / "end.txt").empty()) << what;
+    EXPECT_EQ(read_whole_file(folder / "run.gif").back(), ';') << what;
+}
+
 TEST(TerminalSignals, EndTheProgramsInTmuxWithTheTerminalRestored) {
     if (!tmux_available()) GTEST_SKIP() << "tmux is not installed";
-    const Program programs[] = {
-        {"tavik", TAVIK_BINARY, std::string(PROJECT_DATA_DIR) + "/english.txt"},
-        {"vortelan", VORTELAN_BINARY, ""},
-    };
-    int session = 0;
     for (const Program& program : programs) {
         // Ctrl-C reaches a raw terminal as a key, which the host turns into SIGINT's end.
         for (int signal : {SIGINT, SIGTERM, SIGHUP, 0}) {
@@ -83,26 +117,12 @@ TEST(TerminalSignals, EndTheProgramsInTmuxWithTheTerminalRestored) {
             std::string what =
                 std::string(program.name) + " " + (by_key ? "Ctrl-C" : strsignal(signal));
             TempDir folder;
-            fs::copy_file(std::string(PROJECT_DATA_DIR) + "/tavik.cfg", folder / "tavik.cfg");
-            // The inner shell gives its pid to the program it becomes, so the test signals the
-            // program alone, as kill or a closing terminal would.
-            std::string run = "sh -c \"echo \\$\\$ > pid; exec " + program.binary +
-                              " --display=terminal --snapshot=end.png --text-dump=end.txt"
-                              " --record=run.gif " +
-                              program.tail + "\"";
-            std::string shell = "cd " + folder.path().string() + " && stty -a > before; " + run +
-                                "; echo $? > status; stty -a > after; echo > finished; sleep 60";
-            TmuxSession tmux(
-                "reliability-" + std::to_string(getpid()) + "-" + std::to_string(++session), shell);
+            TmuxSession tmux(next_session_name(),
+                             run_line(program, folder.path(),
+                                      "echo $? > status; stty -a > after; echo > finished; "
+                                      "sleep 60"));
             ASSERT_TRUE(tmux.started()) << what;
-            ASSERT_TRUE(wait_for_file(folder / "pid", std::chrono::seconds(10))) << what;
-            // The program is running once it has taken the screen over.
-            auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-            while (tmux.show("#{alternate_on}") != "1\n" &&
-                   std::chrono::steady_clock::now() < deadline)
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            ASSERT_EQ(tmux.show("#{alternate_on}"), "1\n") << what << ": not on its own screen";
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            ASSERT_TRUE(wait_until_on_its_screen(tmux, folder.path())) << what;
             if (by_key)
                 tmux.type("C-c");
             else
@@ -118,11 +138,28 @@ TEST(TerminalSignals, EndTheProgramsInTmuxWithTheTerminalRestored) {
                 << what << ": main screen and visible cursor expected";
             EXPECT_EQ(tmux.pane().find("\u2580"), std::string::npos)
                 << what << ": picture left on the main screen";
-            PngImage end;
-            EXPECT_TRUE(read_png(folder / "end.png", end)) << what;
-            EXPECT_FALSE(read_whole_file(folder / "end.txt").empty()) << what;
-            EXPECT_EQ(read_whole_file(folder / "run.gif").back(), ';') << what;
+            expect_end_files(folder.path(), what);
         }
+    }
+}
+
+// A terminal that goes away (a closed window, a dropped connection) hangs the program up: it
+// still ends and writes its files, though nothing can be restored on a terminal that is gone.
+TEST(TerminalSignals, AClosedTerminalEndsTheProgramsWithTheirFiles) {
+    if (!tmux_available()) GTEST_SKIP() << "tmux is not installed";
+    for (const Program& program : programs) {
+        TempDir folder;
+        {
+            TmuxSession tmux(next_session_name(), run_line(program, folder.path(), "sleep 60"));
+            ASSERT_TRUE(tmux.started()) << program.name;
+            ASSERT_TRUE(wait_until_on_its_screen(tmux, folder.path())) << program.name;
+        }
+        pid_t pid = std::stoi(read_whole_file(folder / "pid"));
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (kill(pid, 0) == 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ASSERT_NE(kill(pid, 0), 0) << program.name << ": still running";
+        expect_end_files(folder.path(), program.name);
     }
 }
 
