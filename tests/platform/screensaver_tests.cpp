@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -213,11 +214,17 @@ protected:
         return std::system(line.c_str()) == 0;
     }
 
-    // Whether a process runs whose command line holds the test's own end snapshot path. The
-    // bracket keeps the pattern from matching the shell that runs pgrep.
-    bool hack_running() {
-        std::string line = "pgrep -f '" + (game / "[e]nd.png").string() + "' > /dev/null";
-        return std::system(line.c_str()) == 0;
+    // The processes whose command line holds the test's own end snapshot path. The bracket
+    // keeps the pattern from matching the shell that runs pgrep.
+    std::vector<pid_t> hack_pids() {
+        std::string line = "pgrep -f '" + (game / "[e]nd.png").string() + "'";
+        std::vector<pid_t> pids;
+        if (std::FILE* pipe = popen(line.c_str(), "r")) {
+            int pid = 0;
+            while (std::fscanf(pipe, "%d", &pid) == 1) pids.push_back(pid);
+            pclose(pipe);
+        }
+        return pids;
     }
 
     static constexpr uid_t nobody = 65534;
@@ -277,15 +284,17 @@ TEST_F(UnderXscreensaver, TheHackDrawsUntilTheDaemonEndsIt) {
         }
         EXPECT_TRUE(drawn) << "the hack's picture never showed: " << daemon->errors();
         if (c.name == "vortelan") expect_scaled_grid(shot);
-        EXPECT_TRUE(hack_running());
+        EXPECT_FALSE(hack_pids().empty()) << "no hack runs";
 
         ASSERT_TRUE(command("-deactivate"));
-        bool ended = false;
-        for (int attempt = 0; attempt < 50 && !ended; ++attempt) {
+        std::vector<pid_t> left;
+        for (int attempt = 0; attempt < 50; ++attempt) {
             std::this_thread::sleep_for(100ms);
-            ended = !hack_running();
+            left = hack_pids();
+            if (left.empty()) break;
         }
-        EXPECT_TRUE(ended) << "the hack still runs after deactivation";
+        EXPECT_TRUE(left.empty()) << "the hack still runs after deactivation";
+        for (pid_t pid : left) kill(pid, SIGKILL);
         EXPECT_TRUE(fs::exists(snapshot)) << "the hack did not end cleanly";
         kill(daemon->pid(), SIGTERM);
         daemon->wait_for_end(5s);
