@@ -1,5 +1,5 @@
-// SIGINT, SIGTERM and SIGHUP end either program cleanly: the end's files are written whole and
-// the program then dies of the same signal, as shells expect.
+// SIGINT, SIGTERM and SIGHUP end either program cleanly, headless and in a window: the end's
+// files are written whole and the program then dies of the same signal, as shells expect.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +9,7 @@
 #include "child_process.h"
 #include "support/png_reader.h"
 #include "support/run_binary.h"
+#include "support/xvfb.h"
 
 namespace {
 
@@ -26,18 +27,18 @@ const Program programs[] = {
 
 size_t line_count(const std::string& text) { return std::count(text.begin(), text.end(), '\n'); }
 
-TEST(Signals, EndTheHeadlessProgramsCleanlyAndAreRaisedAgain) {
+// Signals each program shown by the host in display, mid-run, and checks the end.
+void expect_clean_signal_ends(const std::string& display) {
     for (const Program& program : programs) {
         for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
-            std::string what = std::string(program.name) + " " + strsignal(signal);
+            std::string what = std::string(program.name) + " " + display + " " + strsignal(signal);
             TempDir folder;
             // The real clock, so that the programs are mid-run when the signal comes.
-            std::vector<std::string> args = {"--display=none", "--snapshot=end.png",
+            std::vector<std::string> args = {"--display=" + display, "--snapshot=end.png",
                                              "--text-dump=end.txt", "--record=run.gif"};
             args.insert(args.end(), program.tail.begin(), program.tail.end());
-            if (std::string(program.name) == "tavik")
-                std::filesystem::copy_file(std::string(PROJECT_DATA_DIR) + "/tavik.cfg",
-                                           folder / "tavik.cfg");
+            std::filesystem::copy_file(std::string(PROJECT_DATA_DIR) + "/tavik.cfg",
+                                       folder / "tavik.cfg");
             ChildProcess child(program.binary, args, folder.path());
             // The recording opens at the first service point: the program is running then.
             auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -63,6 +64,16 @@ TEST(Signals, EndTheHeadlessProgramsCleanlyAndAreRaisedAgain) {
             EXPECT_EQ(gif.back(), ';') << what << ": the recording has no trailer";
         }
     }
+}
+
+TEST(Signals, EndTheHeadlessProgramsCleanlyAndAreRaisedAgain) { expect_clean_signal_ends("none"); }
+
+TEST(Signals, EndTheProgramsInAWindowCleanlyAndAreRaisedAgain) {
+    VirtualDisplay display(640, 480);
+    if (display.name().empty()) GTEST_SKIP() << "Xvfb is not installed";
+    setenv("DISPLAY", display.name().c_str(), 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    expect_clean_signal_ends("window");
 }
 
 }  // namespace
