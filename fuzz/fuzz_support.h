@@ -7,6 +7,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
@@ -14,15 +16,19 @@
 #include "platform/files.h"
 #include "platform/service.h"
 
-// Each fuzzing process works in a folder of its own, so parallel jobs never share tavik.cfg.
+// Each fuzzing process works in a folder of its own, so parallel jobs never share tavik.cfg; the
+// folder goes when the process ends.
 inline void enter_private_folder() {
-    static bool entered = false;
-    if (entered) return;
+    static std::string folder;
+    if (!folder.empty()) return;
     // A memory-backed folder where there is one: saves sync their file, which a disk makes slow.
-    std::string pattern =
+    folder =
         access("/dev/shm", W_OK) == 0 ? "/dev/shm/tavik-fuzz-XXXXXX" : "/tmp/tavik-fuzz-XXXXXX";
-    if (!mkdtemp(pattern.data()) || chdir(pattern.c_str()) != 0) abort();
-    entered = true;
+    if (!mkdtemp(folder.data()) || chdir(folder.c_str()) != 0) abort();
+    std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    });
 }
 
 inline void write_file(const char* name, const uint8_t* data, size_t size) {
