@@ -103,10 +103,11 @@ void print_help(const ProgramInfo& info) {
         "Exit status: 0 normal end, 1 error stop, 2 bad host option.\n");
 }
 
-void write_text_dump(const std::string& path) {
+bool write_text_dump(const std::string& path) {
     std::ofstream out(path, std::ios::binary);
     for (const std::string& line : text_grid_lines()) out << line << '\n';
-    if (!out) std::fprintf(stderr, "cannot write %s\n", path.c_str());
+    out.close();
+    return !out.fail();
 }
 
 // The text screen a program leaves behind, as a DOS prompt would show it.
@@ -120,11 +121,16 @@ void print_text_screen() {
 
 int finish_run(const ProgramInfo& info, int status) {
     const HostOptions& options = host_options();
+    // A file asked for that could not be written fails an otherwise normal run.
+    auto report_unwritten = [&](const std::string& path) {
+        std::fprintf(stderr, "%s: cannot write %s\n", info.name, path.c_str());
+        if (status == 0) status = 1;
+    };
     if (!options.snapshot.empty() && !write_snapshot(options.snapshot))
-        std::fprintf(stderr, "%s: cannot write %s\n", info.name, options.snapshot.c_str());
-    if (!options.text_dump.empty()) write_text_dump(options.text_dump);
-    if (!finish_recording(ticks_since_start()))
-        std::fprintf(stderr, "%s: cannot write %s\n", info.name, options.record.c_str());
+        report_unwritten(options.snapshot);
+    if (!options.text_dump.empty() && !write_text_dump(options.text_dump))
+        report_unwritten(options.text_dump);
+    if (!finish_recording(ticks_since_start())) report_unwritten(options.record);
     host().close();
     close_all_files();
     print_text_screen();
@@ -232,6 +238,8 @@ int run_program(int argc, char** argv, const ProgramInfo& info) {
     HostSettings settings{options.display, options.scale, info.name,
                           options.saver == SaverTarget::root, options.window_id,
                           screenshot_folder};
+    // Signals are caught before a host takes the terminal, so none can leave it raw.
+    catch_signals();
     std::unique_ptr<Host> chosen = choose_host(settings);
     if (!chosen) {
         std::fprintf(stderr, "%s: cannot open the %s display\n", info.name,
@@ -239,7 +247,6 @@ int run_program(int argc, char** argv, const ProgramInfo& info) {
         return 1;
     }
     set_host(std::move(chosen));
-    catch_signals();
     start_clock(options.virtual_clock, options.start_seconds, options.speed);
     int status = 0;
     try {

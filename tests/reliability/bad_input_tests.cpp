@@ -216,6 +216,11 @@ TEST(BadInputs, VortelanRefusesBadOptionsAndIgnoresArguments) {
          2,
          "vortelan: unknown option --bogus\nTry 'vortelan --help' for more information.\n"},
         {"arguments, huge and binary", no_change, {std::string(100000, 'a'), "\x01\xff"}, 0, ""},
+        {"a snapshot into a missing folder",
+         no_change,
+         {"--snapshot=/nonexistent-folder/end.png"},
+         1,
+         "vortelan: cannot write /nonexistent-folder/end.png\n"},
     };
     for (const BadInput& c : cases) check(VORTELAN_BINARY, c);
 }
