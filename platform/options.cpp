@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/settings_folder.h"
+
 namespace {
 
 HostOptions current_options;
@@ -134,13 +136,10 @@ bool take_saver_argument(int argc, char** argv, int& i, HostOptions& options, st
 
 // XDG_PICTURES_DIR as user-dirs.dirs sets it: "$HOME/Pictures" or an absolute path.
 std::string pictures_folder_from_user_dirs() {
+    std::string path = user_config_folder("user-dirs.dirs");
+    if (path.empty()) return "";
+    std::ifstream in(path);
     const char* home = std::getenv("HOME");
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    std::string config_folder = config && *config == '/' ? std::string(config)
-                                : home && *home == '/' ? std::string(home) + "/.config"
-                                                        : std::string();
-    if (config_folder.empty()) return "";
-    std::ifstream in(config_folder + "/user-dirs.dirs");
     constexpr std::string_view key = "XDG_PICTURES_DIR=\"";
     std::string line;
     while (std::getline(in, line)) {

@@ -13,6 +13,13 @@ int note_error(Display*, XErrorEvent*) {
     return 0;
 }
 
+bool window_lost = false;
+
+int note_lost_window(Display*, XErrorEvent*) {
+    window_lost = true;
+    return 0;
+}
+
 // Asks for events of the window; false when the server refused (no such window, or another
 // client already takes its mouse buttons, which X allows only one client to do).
 bool select_input(long mask) {
@@ -47,6 +54,10 @@ bool saver_input_came() {
     }
     return pressed;
 }
+
+void watch_for_lost_window() { XSetErrorHandler(note_lost_window); }
+
+bool saver_window_lost() { return window_lost; }
 
 void close_saver_window() {
     if (display) XCloseDisplay(display);

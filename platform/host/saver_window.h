@@ -11,4 +11,9 @@
 uint64_t open_saver_window(bool root, uint64_t window_id);
 // Whether a key or a mouse button was pressed in the window since the last call.
 bool saver_input_came();
+// From now on an X error (the daemon has destroyed its window) is noted for saver_window_lost
+// instead of ending the process through Xlib's exit, or hanging in SDL's own error handler,
+// which talks to the server from inside the error. Called once SDL has set up its display.
+void watch_for_lost_window();
+bool saver_window_lost();
 void close_saver_window();

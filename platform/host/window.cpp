@@ -63,7 +63,8 @@ std::string screenshot_path(const std::string& folder, const char* program) {
     localtime_r(&now, &local);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-    std::filesystem::path base = std::filesystem::path(folder) / (std::string(program) + "-" + stamp);
+    std::filesystem::path base =
+        std::filesystem::path(folder) / (std::string(program) + "-" + stamp);
     std::string path = base.string() + ".png";
     std::error_code ignored;
     for (int n = 2; std::filesystem::exists(path, ignored); ++n)
@@ -92,9 +93,12 @@ public:
         screenshot_folder = settings.screenshot_folder;
         // The platform turns signals into an orderly end itself.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        // A window that already exists is an X window: no other video driver will do.
+        bool in_saver_window = settings.saver_root || settings.saver_window != 0;
+        if (in_saver_window) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
         if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
         started = true;
-        if (settings.saver_root || settings.saver_window != 0) return open_in_saver_window(settings);
+        if (in_saver_window) return open_in_saver_window(settings);
         Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
         if (settings.display == DisplayKind::fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
         int scale = std::max(settings.scale, 1);
@@ -111,10 +115,11 @@ public:
         return true;
     }
 
-    // The daemon's window is drawn with the software renderer: SDL would have to recreate a
-    // window it did not make to draw in it with OpenGL.
+    // The daemon's window is drawn with the software renderer into plain X images: SDL would
+    // have to recreate a window it did not make to draw in it with OpenGL.
     bool open_in_saver_window(const HostSettings& settings) {
         saver = true;
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         uint64_t id = open_saver_window(settings.saver_root, settings.saver_window);
         if (id == 0) return false;
         window = SDL_CreateWindowFrom(reinterpret_cast<const void*>(static_cast<uintptr_t>(id)));
@@ -123,6 +128,7 @@ public:
         if (!renderer) return false;
         SDL_RenderSetLogicalSize(renderer, picture_width, picture_height);
         frame_interval = refresh_interval(window);
+        watch_for_lost_window();
         return true;
     }
 
@@ -191,7 +197,11 @@ private:
     void read_events() {
         SDL_Event event;
         while (SDL_PollEvent(&event)) handle(event);
-        if (saver && saver_input_came()) switch_off(0);
+        // The daemon's SIGTERM usually comes with its window's end: the signal's end wins.
+        if (saver && (saver_window_lost() || saver_input_came())) {
+            end_on_signal();
+            switch_off(0);
+        }
     }
 
     // A frozen machine waits here, inside a service point, with its clock held: only the host's
@@ -217,8 +227,10 @@ private:
 
     void save_screenshot() {
         std::string path = screenshot_path(screenshot_folder, program_name);
-        if (write_snapshot(path)) std::fprintf(stderr, "%s: screenshot %s\n", program_name, path.c_str());
-        else std::fprintf(stderr, "%s: cannot write %s\n", program_name, path.c_str());
+        if (write_snapshot(path))
+            std::fprintf(stderr, "%s: screenshot %s\n", program_name, path.c_str());
+        else
+            std::fprintf(stderr, "%s: cannot write %s\n", program_name, path.c_str());
     }
 
     bool frame_pending() const { return machine.screen_writes != shown_writes || exposed; }

@@ -54,10 +54,15 @@ TEST(SaverOptions, WindowFormsAreTakenWhereverTheyStandAndNeverReachTheTail) {
 }
 
 TEST(SaverOptions, BadWindowIdsAreReported) {
-    for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
-             {"--window-id=0"}, {"--window-id=12ab"}, {"--window-id=0x"}, {"--window-id="},
-             {"--window-id=0x100000000"}, {"-window-id"}, {"lang.txt", "-window-id", "x"},
-             {"-window-id", "-5"}}) {
+    for (std::vector<std::string> args :
+         std::vector<std::vector<std::string>>{{"--window-id=0"},
+                                               {"--window-id=12ab"},
+                                               {"--window-id=0x"},
+                                               {"--window-id="},
+                                               {"--window-id=0x100000000"},
+                                               {"-window-id"},
+                                               {"lang.txt", "-window-id", "x"},
+                                               {"-window-id", "-5"}}) {
         HostOptions options;
         EXPECT_NE(set_host_args(args, options).find("window-id"), std::string::npos)
             << testing::PrintToString(args);
@@ -90,9 +95,9 @@ TEST(SaverOptions, TheDaemonsWindowIsSettledWithTheOptions) {
         {S::window, 7, D::fullscreen, nullptr, S::window, 7, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << static_cast<int>(c.saver) << " "
-                                        << static_cast<int>(c.display) << " "
-                                        << (c.daemon_window ? c.daemon_window : "unset"));
+        SCOPED_TRACE(testing::Message()
+                     << static_cast<int>(c.saver) << " " << static_cast<int>(c.display) << " "
+                     << (c.daemon_window ? c.daemon_window : "unset"));
         HostOptions options;
         options.saver = c.saver;
         options.window_id = c.window_id;
@@ -102,8 +107,10 @@ TEST(SaverOptions, TheDaemonsWindowIsSettledWithTheOptions) {
         if (c.error) continue;
         EXPECT_EQ(options.saver, c.settled);
         EXPECT_EQ(options.window_id, c.settled_id);
-        if (c.settled != S::none) EXPECT_EQ(options.display, D::window);
-        else EXPECT_EQ(options.display, c.display);
+        if (c.settled != S::none)
+            EXPECT_EQ(options.display, D::window);
+        else
+            EXPECT_EQ(options.display, c.display);
     }
 }
 
@@ -157,9 +164,29 @@ TEST_F(SaverOnScreen, RootWindowShowsThePictureAndAnyInputEndsIt) {
         }
         expect_scaled_grid(shot);
         ASSERT_TRUE(xdotool(input));
-        EXPECT_EQ(program.wait_for_end(3s), 0);
+        EXPECT_EQ(program.wait_for_end(3s), 0) << program.errors();
         EXPECT_EQ(program.output(), "");
     }
+}
+
+// A window named by id, whose owner closes it: the program ends in order, writing its end
+// snapshot, rather than through Xlib's exit on the first failed drawing.
+TEST_F(SaverOnScreen, AWindowThatGoesAwayEndsTheProgramInOrder) {
+    TempDir owner_dir;
+    Background owner(display.name(), VORTELAN_BINARY, {"--display=window"}, owner_dir);
+    std::string id_file = (dir / "id").string();
+    ASSERT_TRUE(run_xdotool(display.name(), "^vortelan$", "> " + id_file));
+    std::string id = read_whole_file(id_file);
+    id.erase(id.find_first_not_of("0123456789"));
+    ASSERT_FALSE(id.empty());
+    std::string snapshot = (dir / "end.png").string();
+    Background program(display.name(), VORTELAN_BINARY,
+                       {"-window-id", id, "--snapshot=" + snapshot}, dir);
+    std::this_thread::sleep_for(1s);
+    ASSERT_EQ(program.wait_for_end(0ms), std::nullopt) << program.errors();
+    ASSERT_TRUE(xdotool("search --name '^vortelan$' windowkill"));
+    EXPECT_EQ(program.wait_for_end(5s), 0) << program.errors();
+    EXPECT_TRUE(fs::exists(snapshot));
 }
 
 TEST_F(SaverOnScreen, AWindowThatIsNotThereIsAnError) {
@@ -203,14 +230,14 @@ protected:
                     "--clear-groups", binary, "-no-splash"};
             binary = "/usr/bin/setpriv";
         }
-        return std::make_unique<Background>(display.name(), binary, args, dir,
-                                            std::vector<std::pair<std::string, std::string>>{
-                                                {"HOME", home.string()}});
+        return std::make_unique<Background>(
+            display.name(), binary, args, dir,
+            std::vector<std::pair<std::string, std::string>>{{"HOME", home.string()}});
     }
 
     bool command(const std::string& what) {
-        std::string line = "DISPLAY=" + display.name() + " xscreensaver-command " + what +
-                           " > /dev/null 2>&1";
+        std::string line =
+            "DISPLAY=" + display.name() + " xscreensaver-command " + what + " > /dev/null 2>&1";
         return std::system(line.c_str()) == 0;
     }
 
@@ -260,7 +287,8 @@ TEST_F(UnderXscreensaver, TheHackDrawsUntilTheDaemonEndsIt) {
     std::string snapshot_option = " --snapshot=" + snapshot.string();
     const Case cases[] = {
         // -root among the program's own arguments; the daemon's window is used.
-        {"tavik", std::string(TAVIK_BINARY) + " --speed=10" + snapshot_option + " english.txt -root",
+        {"tavik",
+         std::string(TAVIK_BINARY) + " --speed=10" + snapshot_option + " english.txt -root",
          +effect_shown},
         // No option: XSCREENSAVER_WINDOW alone.
         {"vortelan", std::string(VORTELAN_BINARY) + snapshot_option, +grid_shown},
@@ -295,7 +323,7 @@ TEST_F(UnderXscreensaver, TheHackDrawsUntilTheDaemonEndsIt) {
         }
         EXPECT_TRUE(left.empty()) << "the hack still runs after deactivation";
         for (pid_t pid : left) kill(pid, SIGKILL);
-        EXPECT_TRUE(fs::exists(snapshot)) << "the hack did not end cleanly";
+        EXPECT_TRUE(fs::exists(snapshot)) << "the hack did not end cleanly: " << daemon->errors();
         kill(daemon->pid(), SIGTERM);
         daemon->wait_for_end(5s);
     }

@@ -52,7 +52,7 @@ TEST(WindowHostKeys, SpeedHalvesAndDoublesWithinItsRange) {
         double stepped;
     };
     const Case cases[] = {
-        {1, WindowKeyAction::slower, 0.5},  {1, WindowKeyAction::faster, 2},
+        {1, WindowKeyAction::slower, 0.5},    {1, WindowKeyAction::faster, 2},
         {0.15, WindowKeyAction::slower, 0.1}, {0.1, WindowKeyAction::slower, 0.1},
         {0.1, WindowKeyAction::faster, 0.2},  {64, WindowKeyAction::faster, 100},
         {100, WindowKeyAction::faster, 100},  {100, WindowKeyAction::slower, 50},
@@ -136,7 +136,8 @@ TEST_F(WindowKeysOnScreen, FreezeHoldsThePictureAndDropsTheProgramsKeys) {
 
     ASSERT_TRUE(keys("F9"));
     ASSERT_TRUE(has_title("vortelan"));
-    EXPECT_EQ(program->wait_for_end(1500ms), std::nullopt) << "a key pressed while frozen came late";
+    EXPECT_EQ(program->wait_for_end(1500ms), std::nullopt)
+        << "a key pressed while frozen came late";
     final_keys("Escape");
     EXPECT_EQ(program->wait_for_end(10s), 0);
 }
@@ -187,10 +188,12 @@ TEST_F(WindowKeysOnScreen, ScreenshotsGoToThePicturesFolderAsThePictureShown) {
         std::sort(written.begin(), written.end());
         ASSERT_EQ(written.size(), 2u);
         std::string first = written[0].filename().string();
-        EXPECT_TRUE(std::regex_match(first, std::regex(R"(vortelan-\d{8}-\d{6}(-2)?\.png)"))) << first;
+        EXPECT_TRUE(std::regex_match(first, std::regex(R"(vortelan-\d{8}-\d{6}(-2)?\.png)")))
+            << first;
         std::string errors = program->errors();
         for (const fs::path& path : written)
-            EXPECT_NE(errors.find("vortelan: screenshot " + path.string() + "\n"), std::string::npos)
+            EXPECT_NE(errors.find("vortelan: screenshot " + path.string() + "\n"),
+                      std::string::npos)
                 << errors;
 
         PngImage image;

@@ -4,6 +4,8 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -50,7 +52,10 @@ public:
         char c;
         while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
         ::close(fds[0]);
-        if (!number.empty()) name_ = ":" + number;
+        if (number.empty()) return;
+        for (int attempt = 0; attempt < 250 && !accepts_connections(number); ++attempt)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        name_ = ":" + number;
     }
     ~VirtualDisplay() {
         if (pid_ > 0) {
@@ -63,6 +68,19 @@ public:
     const std::string& name() const { return name_; }  // "" when Xvfb did not start
 
 private:
+    // Xvfb names its display a moment before a client can always connect to it.
+    static bool accepts_connections(const std::string& number) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::string path = "/tmp/.X11-unix/X" + number;
+        path.copy(address.sun_path, sizeof address.sun_path - 1);
+        int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        if (fd < 0) return false;
+        bool connected = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        ::close(fd);
+        return connected;
+    }
+
     pid_t pid_ = -1;
     std::string name_;
 };
@@ -132,7 +150,9 @@ struct Screenshot {
 };
 
 inline uint32_t xwd_big_endian(const std::string& bytes, size_t at) {
-    auto byte = [&](size_t i) { return static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + i])); };
+    auto byte = [&](size_t i) {
+        return static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + i]));
+    };
     return byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3);
 }
 
@@ -167,7 +187,8 @@ inline Screenshot take_screenshot(const std::string& display, const TempDir& dir
                 value |= lsb_first ? byte << (8 * i) : byte << (8 * (pixel_bytes - 1 - i));
             }
             int c[3];
-            for (int i = 0; i < 3; ++i) c[i] = static_cast<int>((value & masks[i]) >> shift(masks[i]));
+            for (int i = 0; i < 3; ++i)
+                c[i] = static_cast<int>((value & masks[i]) >> shift(masks[i]));
             shot.pixels.push_back({c[0], c[1], c[2]});
         }
     }
