@@ -207,9 +207,13 @@ protected:
         fs::create_directories(game);
         fs::copy_file(fs::path(PROJECT_DATA_DIR) / "tavik.cfg", game / "tavik.cfg");
         fs::copy_file(fs::path(PROJECT_DATA_DIR) / "english.txt", game / "english.txt");
+        // The build folder may not be open to nobody, so the hacks run from copies here.
+        fs::copy_file(TAVIK_BINARY, game / "tavik");
+        fs::copy_file(VORTELAN_BINARY, game / "vortelan");
         if (geteuid() == 0) {
             chmod(dir.path().c_str(), 0755);
-            for (const fs::path& path : {home, game, game / "tavik.cfg", game / "english.txt"})
+            for (const fs::path& path : {home, game, game / "tavik.cfg", game / "english.txt",
+                                         game / "tavik", game / "vortelan"})
                 ASSERT_EQ(chown(path.c_str(), nobody, nobody), 0) << path;
         }
     }
@@ -288,10 +292,10 @@ TEST_F(UnderXscreensaver, TheHackDrawsUntilTheDaemonEndsIt) {
     const Case cases[] = {
         // -root among the program's own arguments; the daemon's window is used.
         {"tavik",
-         std::string(TAVIK_BINARY) + " --speed=10" + snapshot_option + " english.txt -root",
+         (game / "tavik").string() + " --speed=10" + snapshot_option + " english.txt -root",
          +effect_shown},
         // No option: XSCREENSAVER_WINDOW alone.
-        {"vortelan", std::string(VORTELAN_BINARY) + snapshot_option, +grid_shown},
+        {"vortelan", (game / "vortelan").string() + snapshot_option, +grid_shown},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -97,6 +97,11 @@ public:
         if (pid_ == 0) {
             setenv("DISPLAY", display.c_str(), 1);
             setenv("SDL_AUDIODRIVER", "dummy", 1);
+            // SDL's D-Bus, X11 and GL libraries keep memory past the end or are unloaded with
+            // it, so leak checks cannot tell their allocations from ours; the headless runs of
+            // the same programs keep checking for leaks.
+            std::string sanitizer = getenv("ASAN_OPTIONS") ? getenv("ASAN_OPTIONS") : "";
+            setenv("ASAN_OPTIONS", (sanitizer + ":detect_leaks=0").c_str(), 1);
             for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
             if (chdir(dir.path().c_str()) != 0) _exit(126);
             int out = open(out_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
