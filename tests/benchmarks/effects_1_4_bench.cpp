@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "effect_bench.h"
 #include "platform/numbers.h"
 #include "platform/random.h"
 #include "platform/screen.h"
@@ -19,32 +20,15 @@
 
 namespace {
 
-constexpr int width = 320;
-constexpr int height = 200;
-
-using Screen = std::array<uint8_t, width * height>;
-
-void start_run(int record, int16_t count) {
-    reset_machine();
-    set_mode(ScreenMode::graphics_320x200);
-    start_clock(true, 0, 1);
-    free_running = 1;
-    effect_table[record].iter_min = count;
-    effect_table[record].iter_span = 0;
-    effect_table[record].iter_scale = 1;
-}
+using effect_bench::get;
+using effect_bench::height;
+using effect_bench::put;
+using effect_bench::Screen;
+using effect_bench::time_whole_runs;
+using effect_bench::width;
 
 void skip_draws(int n) {
     for (int i = 0; i < n; ++i) random_unit();
-}
-
-void put(Screen& screen, long x, long y, int colour) {
-    if (x >= 0 && x < width && y >= 0 && y < height)
-        screen[y * width + x] = static_cast<uint8_t>(colour);
-}
-
-int get(const Screen& screen, long x, long y) {
-    return x >= 0 && x < width && y >= 0 && y < height ? screen[y * width + x] : -1;
 }
 
 // ---- Voxel cube: edge 12, a block of 23^3 cells that overflows the screen at top and bottom.
@@ -52,12 +36,7 @@ int get(const Screen& screen, long x, long y) {
 constexpr int16_t cube_edge = 12;
 
 void BM_VoxelCubeRun(benchmark::State& state) {
-    for (auto _ : state) {
-        state.PauseTiming();
-        start_run(2, cube_edge);
-        state.ResumeTiming();
-        run_voxel_cube();
-    }
+    time_whole_runs(state, 2, cube_edge, run_voxel_cube);
 }
 BENCHMARK(BM_VoxelCubeRun)->Unit(benchmark::kMicrosecond);
 
@@ -104,12 +83,7 @@ BENCHMARK(BM_VoxelCubeArray)->Unit(benchmark::kMicrosecond);
 // ---- Expanding rings: all 190 rings on a black screen.
 
 void BM_ExpandingRingsRun(benchmark::State& state) {
-    for (auto _ : state) {
-        state.PauseTiming();
-        start_run(3, 0);
-        state.ResumeTiming();
-        run_expanding_rings();
-    }
+    time_whole_runs(state, 3, 0, run_expanding_rings);
 }
 BENCHMARK(BM_ExpandingRingsRun)->Unit(benchmark::kMicrosecond);
 
@@ -144,12 +118,7 @@ BENCHMARK(BM_ExpandingRingsArray)->Unit(benchmark::kMicrosecond);
 // ---- Formula patterns: the whole screen once, with the formula the starting state picks.
 
 void BM_FormulaPatternsRun(benchmark::State& state) {
-    for (auto _ : state) {
-        state.PauseTiming();
-        start_run(4, 0);
-        state.ResumeTiming();
-        run_formula_patterns();
-    }
+    time_whole_runs(state, 4, 0, run_formula_patterns);
 }
 BENCHMARK(BM_FormulaPatternsRun)->Unit(benchmark::kMicrosecond);
 
@@ -180,12 +149,7 @@ BENCHMARK(BM_FormulaPatternsArray)->Unit(benchmark::kMicrosecond);
 constexpr int16_t box_periods = 2000;
 
 void BM_PulsingBoxesRun(benchmark::State& state) {
-    for (auto _ : state) {
-        state.PauseTiming();
-        start_run(5, box_periods);
-        state.ResumeTiming();
-        run_pulsing_boxes();
-    }
+    time_whole_runs(state, 5, box_periods, run_pulsing_boxes);
 }
 BENCHMARK(BM_PulsingBoxesRun)->Unit(benchmark::kMicrosecond);
 

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "effect_bench.h"
 #include "platform/numbers.h"
 #include "platform/random.h"
 #include "platform/screen.h"
@@ -19,20 +20,12 @@
 
 namespace {
 
-constexpr int width = 320;
-constexpr int height = 200;
-
-using Screen = std::array<uint8_t, width * height>;
-
-void start_run(int record, int16_t count) {
-    reset_machine();
-    set_mode(ScreenMode::graphics_320x200);
-    start_clock(true, 0, 1);
-    free_running = 1;
-    effect_table[record].iter_min = count;
-    effect_table[record].iter_span = 0;
-    effect_table[record].iter_scale = 1;
-}
+using effect_bench::get;
+using effect_bench::height;
+using effect_bench::put;
+using effect_bench::Screen;
+using effect_bench::time_whole_runs;
+using effect_bench::width;
 
 void fill_pattern(Screen& screen) {
     for (int i = 0; i < width * height; ++i) screen[i] = static_cast<uint8_t>(i * 7 + i / 320);
@@ -44,14 +37,6 @@ void plot_pattern() {
 }
 
 int below(int n) { return static_cast<int>(std::floor(double{random_unit()} * n)); }
-
-void put(Screen& screen, long x, long y, int colour) {
-    if (x >= 0 && x < width && y >= 0 && y < height) screen[y * width + x] = static_cast<uint8_t>(colour);
-}
-
-int get(const Screen& screen, long x, long y) {
-    return x >= 0 && x < width && y >= 0 && y < height ? screen[y * width + x] : -1;
-}
 
 // A line by steps along its longer axis, both ends drawn.
 void array_line(Screen& screen, long x1, long y1, long x2, long y2, int colour) {
@@ -78,12 +63,7 @@ void array_box(Screen& screen, long x1, long y1, long x2, long y2, int colour) {
 constexpr int16_t path_bounces = 3000;
 
 void BM_BouncingPathRun(benchmark::State& state) {
-    for (auto _ : state) {
-        state.PauseTiming();
-        start_run(6, path_bounces);
-        state.ResumeTiming();
-        run_bouncing_path();
-    }
+    time_whole_runs(state, 6, path_bounces, run_bouncing_path);
 }
 BENCHMARK(BM_BouncingPathRun)->Unit(benchmark::kMicrosecond);
 
@@ -119,12 +99,7 @@ BENCHMARK(BM_BouncingPathArray)->Unit(benchmark::kMicrosecond);
 constexpr int16_t last_band = 19;
 
 void BM_ColourBandsRun(benchmark::State& state) {
-    for (auto _ : state) {
-        state.PauseTiming();
-        start_run(7, last_band);
-        state.ResumeTiming();
-        run_colour_bands();
-    }
+    time_whole_runs(state, 7, last_band, run_colour_bands);
 }
 BENCHMARK(BM_ColourBandsRun)->Unit(benchmark::kMicrosecond);
 
@@ -159,12 +134,7 @@ BENCHMARK(BM_ColourBandsArray)->Unit(benchmark::kMicrosecond);
 constexpr int16_t last_frame = 1999;
 
 void BM_WanderingBoxesRun(benchmark::State& state) {
-    for (auto _ : state) {
-        state.PauseTiming();
-        start_run(8, last_frame);
-        state.ResumeTiming();
-        run_wandering_boxes();
-    }
+    time_whole_runs(state, 8, last_frame, run_wandering_boxes);
 }
 BENCHMARK(BM_WanderingBoxesRun)->Unit(benchmark::kMicrosecond);
 
@@ -208,12 +178,7 @@ BENCHMARK(BM_WanderingBoxesArray)->Unit(benchmark::kMicrosecond);
 constexpr int16_t last_disc = 19;
 
 void BM_ShadedDiscsRun(benchmark::State& state) {
-    for (auto _ : state) {
-        state.PauseTiming();
-        start_run(9, last_disc);
-        state.ResumeTiming();
-        run_shaded_discs();
-    }
+    time_whole_runs(state, 9, last_disc, run_shaded_discs);
 }
 BENCHMARK(BM_ShadedDiscsRun)->Unit(benchmark::kMicrosecond);
 
@@ -245,13 +210,7 @@ BENCHMARK(BM_ShadedDiscsArray)->Unit(benchmark::kMicrosecond);
 constexpr int16_t last_pass = 49;
 
 void BM_RotatingRingsRun(benchmark::State& state) {
-    for (auto _ : state) {
-        state.PauseTiming();
-        start_run(10, last_pass);
-        plot_pattern();
-        state.ResumeTiming();
-        run_rotating_rings();
-    }
+    time_whole_runs(state, 10, last_pass, run_rotating_rings, plot_pattern);
 }
 BENCHMARK(BM_RotatingRingsRun)->Unit(benchmark::kMicrosecond);
 

@@ -11,6 +11,7 @@
 #include "tavik/effects/bouncing_path.h"
 #include "tavik/effects/effects.h"
 #include "tavik/shell/palette.h"
+#include "tavik/effect_fixture.h"
 #include "tavik/effect_runs.h"
 
 namespace {
@@ -22,23 +23,8 @@ struct Pixel {
     int y;
 };
 
-class BouncingPath : public ::testing::Test {
+class BouncingPath : public EffectTest<6> {
 protected:
-    void SetUp() override {
-        saved_record_ = effect_table[6];
-        saved_free_running_ = free_running;
-        reset_machine();
-        set_mode(ScreenMode::graphics_320x200);
-        start_clock(true, 0, 1);
-        free_running = 1;
-        bank_base = 128;
-    }
-    void TearDown() override {
-        effect_table[6] = saved_record_;
-        free_running = saved_free_running_;
-        start_clock(false, 0, 1);
-    }
-
     // The newest corner is the one pixel in colour 5.
     Pixel find_mark() {
         Pixel found{-1, -1};
@@ -57,15 +43,7 @@ protected:
         trace_bouncing_path(k, bounces);
         return find_mark();
     }
-    void set_bounce_count(int16_t n) {
-        effect_table[6].iter_min = n;
-        effect_table[6].iter_span = 0;
-        effect_table[6].iter_scale = 1;
-    }
-
-private:
-    EffectRecord saved_record_;
-    int16_t saved_free_running_ = 0;
+    void set_bounce_count(int16_t n) { set_iterations(n); }
 };
 
 TEST_F(BouncingPath, FirstRunGoesFromTheTopLeftToTheBottomRow) {

@@ -10,42 +10,14 @@
 #include "tavik/effects/colour_bands.h"
 #include "tavik/effects/effects.h"
 #include "tavik/shell/palette.h"
+#include "tavik/effect_fixture.h"
 #include "tavik/effect_runs.h"
 
 namespace {
 
-class ColourBands : public ::testing::Test {
+class ColourBands : public EffectTest<7> {
 protected:
-    void SetUp() override {
-        saved_record_ = effect_table[7];
-        saved_free_running_ = free_running;
-        reset_machine();
-        set_mode(ScreenMode::graphics_320x200);
-        start_clock(true, 0, 1);
-        free_running = 1;
-        bank_base = 128;
-    }
-    void TearDown() override {
-        effect_table[7] = saved_record_;
-        free_running = saved_free_running_;
-        start_clock(false, 0, 1);
-    }
-
-    int painted_count() {
-        int count = 0;
-        for (uint8_t pixel : machine.pixels) count += pixel != 0;
-        return count;
-    }
-    void run_with_bands(int16_t last_band) {
-        effect_table[7].iter_min = last_band;
-        effect_table[7].iter_span = 0;
-        effect_table[7].iter_scale = 1;
-        run_colour_bands();
-    }
-
-private:
-    EffectRecord saved_record_;
-    int16_t saved_free_running_ = 0;
+    void run_with_bands(int16_t last_band) { run_with_iterations(last_band, run_colour_bands); }
 };
 
 TEST_F(ColourBands, HorizontalStrokesStackIntoARampOfRows) {

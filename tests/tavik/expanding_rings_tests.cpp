@@ -8,19 +8,15 @@
 #include "platform/screen.h"
 #include "platform/service.h"
 #include "tavik/config/effect_table.h"
+#include "tavik/effect_fixture.h"
 #include "tavik/effect_runs.h"
 #include "tavik/effects/expanding_rings.h"
 #include "tavik/shell/palette.h"
 
 namespace {
 
-class ExpandingRings : public ::testing::Test {
+class ExpandingRings : public EffectScreenTest<128> {
 protected:
-    void SetUp() override {
-        reset_machine();
-        set_mode(ScreenMode::graphics_320x200);
-        bank_base = 128;
-    }
     // The random rise 0, 1 or 2 that the next point will draw.
     int next_rise() {
         reset_random();

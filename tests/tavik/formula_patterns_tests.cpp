@@ -7,6 +7,7 @@
 #include "platform/screen.h"
 #include "platform/service.h"
 #include "tavik/config/effect_table.h"
+#include "tavik/effect_fixture.h"
 #include "tavik/effect_runs.h"
 #include "tavik/effects/effects.h"
 #include "tavik/effects/formula_patterns.h"
@@ -14,24 +15,7 @@
 
 namespace {
 
-class FormulaPatterns : public ::testing::Test {
-protected:
-    void SetUp() override {
-        saved_free_running_ = free_running;
-        reset_machine();
-        set_mode(ScreenMode::graphics_320x200);
-        start_clock(true, 0, 1);
-        free_running = 1;
-        bank_base = 0;
-    }
-    void TearDown() override {
-        free_running = saved_free_running_;
-        start_clock(false, 0, 1);
-    }
-
-private:
-    int16_t saved_free_running_ = 0;
-};
+class FormulaPatterns : public EffectTest<no_record, 0> {};
 
 TEST_F(FormulaPatterns, TableOfFormulas) {
     struct Case {

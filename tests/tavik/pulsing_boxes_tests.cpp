@@ -6,6 +6,7 @@
 #include "platform/screen.h"
 #include "platform/service.h"
 #include "tavik/config/effect_table.h"
+#include "tavik/effect_fixture.h"
 #include "tavik/effect_runs.h"
 #include "tavik/effects/effects.h"
 #include "tavik/effects/pulsing_boxes.h"
@@ -13,32 +14,14 @@
 
 namespace {
 
-class PulsingBoxes : public ::testing::Test {
+class PulsingBoxes : public EffectTest<5> {
 protected:
-    void SetUp() override {
-        saved_record_ = effect_table[5];
-        saved_free_running_ = free_running;
-        reset_machine();
-        set_mode(ScreenMode::graphics_320x200);
-        start_clock(true, 0, 1);
-        free_running = 1;
-        bank_base = 128;
-    }
-    void TearDown() override {
-        effect_table[5] = saved_record_;
-        free_running = saved_free_running_;
-        start_clock(false, 0, 1);
-    }
     int coloured_pixels() {
         int count = 0;
         for (int y = 0; y < 200; ++y)
             for (int x = 0; x < 320; ++x) count += read_pixel(x, y) != 0;
         return count;
     }
-
-private:
-    EffectRecord saved_record_;
-    int16_t saved_free_running_ = 0;
 };
 
 // Box n has half-size ((n + 160) mod 320) - 160 by ((n + 100) mod 200) - 100 and colour offset

@@ -10,6 +10,7 @@
 #include "tavik/config/effect_table.h"
 #include "tavik/effects/effects.h"
 #include "tavik/effects/rotating_rings.h"
+#include "tavik/effect_fixture.h"
 #include "tavik/effect_runs.h"
 
 namespace {
@@ -19,22 +20,8 @@ struct Pixel {
     int y;
 };
 
-class RotatingRings : public ::testing::Test {
+class RotatingRings : public EffectTest<10, keep_bank> {
 protected:
-    void SetUp() override {
-        saved_record_ = effect_table[10];
-        saved_free_running_ = free_running;
-        reset_machine();
-        set_mode(ScreenMode::graphics_320x200);
-        start_clock(true, 0, 1);
-        free_running = 1;
-    }
-    void TearDown() override {
-        effect_table[10] = saved_record_;
-        free_running = saved_free_running_;
-        start_clock(false, 0, 1);
-    }
-
     void turn(int passes) {
         for (int pass = 0; pass < passes; ++pass) turn_rings(strip_);
     }
@@ -55,18 +42,9 @@ protected:
         for (int y = 0; y < 200; ++y)
             for (int x = 0; x < 320; ++x) plot(x, y, (x * 7 + y * 13 + x * y) % 256);
     }
-    void run_with_passes(int16_t last_pass) {
-        effect_table[10].iter_min = last_pass;
-        effect_table[10].iter_span = 0;
-        effect_table[10].iter_scale = 1;
-        run_rotating_rings();
-    }
+    void run_with_passes(int16_t last_pass) { run_with_iterations(last_pass, run_rotating_rings); }
 
     std::vector<int16_t> strip_ = std::vector<int16_t>(201);
-
-private:
-    EffectRecord saved_record_;
-    int16_t saved_free_running_ = 0;
 };
 
 TEST_F(RotatingRings, PixelsTravelCounterClockwiseRoundTheirRing) {

@@ -10,42 +10,14 @@
 #include "tavik/effects/effects.h"
 #include "tavik/effects/shaded_discs.h"
 #include "tavik/shell/palette.h"
+#include "tavik/effect_fixture.h"
 #include "tavik/effect_runs.h"
 
 namespace {
 
-class ShadedDiscs : public ::testing::Test {
+class ShadedDiscs : public EffectTest<9> {
 protected:
-    void SetUp() override {
-        saved_record_ = effect_table[9];
-        saved_free_running_ = free_running;
-        reset_machine();
-        set_mode(ScreenMode::graphics_320x200);
-        start_clock(true, 0, 1);
-        free_running = 1;
-        bank_base = 128;
-    }
-    void TearDown() override {
-        effect_table[9] = saved_record_;
-        free_running = saved_free_running_;
-        start_clock(false, 0, 1);
-    }
-
-    int painted_count() {
-        int count = 0;
-        for (uint8_t pixel : machine.pixels) count += pixel != 0;
-        return count;
-    }
-    void run_with_discs(int16_t last_disc) {
-        effect_table[9].iter_min = last_disc;
-        effect_table[9].iter_span = 0;
-        effect_table[9].iter_scale = 1;
-        run_shaded_discs();
-    }
-
-private:
-    EffectRecord saved_record_;
-    int16_t saved_free_running_ = 0;
+    void run_with_discs(int16_t last_disc) { run_with_iterations(last_disc, run_shaded_discs); }
 };
 
 TEST_F(ShadedDiscs, CentreGainsSixtyThreeAndTheRimNothing) {

@@ -9,6 +9,7 @@
 #include "platform/screen.h"
 #include "platform/service.h"
 #include "tavik/config/effect_table.h"
+#include "tavik/effect_fixture.h"
 #include "tavik/effect_runs.h"
 #include "tavik/effects/effects.h"
 #include "tavik/effects/voxel_cube.h"
@@ -16,37 +17,15 @@
 
 namespace {
 
-class VoxelCube : public ::testing::Test {
+class VoxelCube : public EffectTest<2, 0> {
 protected:
-    void SetUp() override {
-        saved_record_ = effect_table[2];
-        saved_free_running_ = free_running;
-        reset_machine();
-        set_mode(ScreenMode::graphics_320x200);
-        start_clock(true, 0, 1);
-        free_running = 1;
-        bank_base = 0;
-    }
-    void TearDown() override {
-        effect_table[2] = saved_record_;
-        free_running = saved_free_running_;
-        start_clock(false, 0, 1);
-    }
-    void set_edge(int16_t n) {
-        effect_table[2].iter_min = n;
-        effect_table[2].iter_span = 0;
-        effect_table[2].iter_scale = 1;
-    }
+    void set_edge(int16_t n) { set_iterations(n); }
     CellArray pattern(int16_t edge) {
         CellArray cells = make_cell_array(edge);
         scatter_strokes(cells);
         copy_walls(cells);
         return cells;
     }
-
-private:
-    EffectRecord saved_record_;
-    int16_t saved_free_running_ = 0;
 };
 
 TEST_F(VoxelCube, EdgeOfOneDrawsOneShadedCubeInTheMiddle) {

@@ -7,42 +7,14 @@
 #include "tavik/effects/effects.h"
 #include "tavik/effects/wandering_boxes.h"
 #include "tavik/shell/palette.h"
+#include "tavik/effect_fixture.h"
 #include "tavik/effect_runs.h"
 
 namespace {
 
-class WanderingBoxes : public ::testing::Test {
+class WanderingBoxes : public EffectTest<8> {
 protected:
-    void SetUp() override {
-        saved_record_ = effect_table[8];
-        saved_free_running_ = free_running;
-        reset_machine();
-        set_mode(ScreenMode::graphics_320x200);
-        start_clock(true, 0, 1);
-        free_running = 1;
-        bank_base = 128;
-    }
-    void TearDown() override {
-        effect_table[8] = saved_record_;
-        free_running = saved_free_running_;
-        start_clock(false, 0, 1);
-    }
-
-    int painted_count() {
-        int count = 0;
-        for (uint8_t pixel : machine.pixels) count += pixel != 0;
-        return count;
-    }
-    void run_with_frames(int16_t last_frame) {
-        effect_table[8].iter_min = last_frame;
-        effect_table[8].iter_span = 0;
-        effect_table[8].iter_scale = 1;
-        run_wandering_boxes();
-    }
-
-private:
-    EffectRecord saved_record_;
-    int16_t saved_free_running_ = 0;
+    void run_with_frames(int16_t last_frame) { run_with_iterations(last_frame, run_wandering_boxes); }
 };
 
 TEST_F(WanderingBoxes, FrameZeroDrawsTwoPixelsAndWritesBlackIntoEntryZero) {
