@@ -168,7 +168,7 @@ void procession_frame(int16_t t) {
     pause_or_quit();
 }
 
-void run_animation() {
+void draw_and_sieve() {
     set_mode(ScreenMode::graphics_640x480);
     pause_target = -1;
     draw_grid();
@@ -176,6 +176,10 @@ void run_animation() {
     copy_block(0, 0, 15, 15, block_slot(0));
     schedule_pause(3);
     cross_out_multiples();
+}
+
+void run_animation() {
+    draw_and_sieve();
     beep();
     gather_primes();
     last_joined = -1;

@@ -44,6 +44,8 @@ void gather_primes();
 // One frame of the procession: the cell of number t is tested, then every joined block moves.
 void procession_frame(int16_t t);
 
+// The screen up to the end of the sieve: the grid, the marking image, the crossing out.
+void draw_and_sieve();
 // Everything up to the final wait: the grid, the sieve, the beep, the gathering and the
 // procession.
 void run_animation();

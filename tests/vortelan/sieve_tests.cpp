@@ -29,15 +29,10 @@ void start_fresh() {
     start_virtual_clock_at(0);
 }
 
-// The program's flow up to the end of the sieve.
-void draw_and_sieve() {
+// The program's flow up to the end of the sieve, on a fresh machine.
+void fresh_sieve() {
     start_fresh();
-    set_mode(ScreenMode::graphics_640x480);
-    pause_target = -1;
-    draw_grid();
-    copy_block(0, 0, 15, 15, block_slot(0));
-    schedule_pause(3);
-    cross_out_multiples();
+    draw_and_sieve();
 }
 
 TEST(PauseTest, WaitsUntilTheTargetIsReachedOrHasWrappedPast) {
@@ -99,7 +94,7 @@ TEST(PauseTest, AKeyEndsTheProgramEvenWhenTheTargetIsAlreadyReached) {
 }
 
 TEST(SieveTest, ExactlyThePrimesKeepTheirBackground) {
-    draw_and_sieve();
+    fresh_sieve();
     for (int16_t n = 0; n <= 999; ++n) {
         ASSERT_EQ(is_unmarked(n), is_prime(n)) << n;
         int x = cell_x(n), y = cell_y(n);
@@ -121,7 +116,7 @@ TEST(SieveTest, ExactlyThePrimesKeepTheirBackground) {
 }
 
 TEST(SieveTest, StraightRunsDrawTheirSegmentsAndCrossesOnlyUnmarkedCells) {
-    draw_and_sieve();
+    fresh_sieve();
     struct Case {
         int n;
         int dx, dy;  // a pixel on the cell's diagonal or middle column
@@ -151,7 +146,7 @@ struct Milestone {
 };
 
 TEST(ProcessionTest, BlocksJoinSlideWaitAndRiseOnTheirFrames) {
-    draw_and_sieve();
+    fresh_sieve();
     gather_primes();
     std::vector<int> primes;
     for (int n = 0; n <= 999; ++n)
@@ -191,7 +186,7 @@ TEST(ProcessionTest, BlocksJoinSlideWaitAndRiseOnTheirFrames) {
 }
 
 TEST(ProcessionTest, PrimesEndPackedIntoTheFirstCellsOnABlackGrid) {
-    draw_and_sieve();
+    fresh_sieve();
     gather_primes();
     // What each prime's cell looked like after the sieve.
     std::vector<std::vector<int>> gathered(168);
