@@ -164,13 +164,23 @@ TEST_F(SaveFault, KilledDuringSavesLeavesTheOldOrTheNewFile) {
 // --- The program itself: the error report and exit status 1 ------------------------------------
 
 // M opens the settings screen, + changes a weight and S saves; as_user, when given, is the
-// command that runs the program as another user.
-RunResult run_saving(const fs::path& folder, const std::vector<std::string>& as_user = {}) {
+// command that runs the program as another user, and the program and its language file then
+// come from copies in tools, which that user can reach wherever the build lies.
+RunResult run_saving(const fs::path& folder, const std::vector<std::string>& as_user = {},
+                     const fs::path& tools = {}) {
     std::vector<std::string> command = as_user;
-    command.push_back(TAVIK_BINARY);
+    std::string binary = TAVIK_BINARY, language = english;
+    if (!tools.empty()) {
+        fs::copy_file(binary, tools / "tavik");
+        fs::copy_file(language, tools / "english.txt");
+        binary = (tools / "tavik").string();
+        language = (tools / "english.txt").string();
+    }
+    command.push_back(binary);
     for (std::string arg : {"--display=none", "--clock=virtual", "--keys=2:m,4:+,5:S",
-                            "--run-ticks=12", english.c_str()})
+                            "--run-ticks=12"})
         command.push_back(arg);
+    command.push_back(language);
     return run_binary(command.front(), std::vector<std::string>(command.begin() + 1, command.end()),
                       folder, std::chrono::seconds(60));
 }
@@ -181,9 +191,12 @@ TEST(SaveFaultRun, AFolderThatCannotBeWrittenStopsTheProgram) {
     chmod(folder.path().c_str(), 0555);
     // Root writes anywhere: the program then runs as nobody.
     std::vector<std::string> as_user;
-    if (geteuid() == 0)
+    TempDir tools;
+    if (geteuid() == 0) {
         as_user = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
-    RunResult result = run_saving(folder.path(), as_user);
+        chmod(tools.path().c_str(), 0755);
+    }
+    RunResult result = run_saving(folder.path(), as_user, as_user.empty() ? fs::path() : tools.path());
     chmod(folder.path().c_str(), 0700);
     EXPECT_EQ(result.status, 1) << result.err;
     EXPECT_EQ(result.err, "tavik: Path not found: tavik.cfg (Permission denied)\n");
