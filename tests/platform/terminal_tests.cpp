@@ -230,6 +230,10 @@ protected:
     void SetUp() override {
         if (std::string(VORTELAN_BINARY).empty()) GTEST_SKIP() << "vortelan is not built";
         if (std::system("tmux -V > /dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
+        new_server();
+    }
+    // A server of a socket of its own: one just killed may still be going away.
+    void new_server() {
         socket = "hosts-test-" + std::to_string(getpid()) + "-" + std::to_string(++sessions);
     }
     void TearDown() override { tmux("kill-server"); }
@@ -325,6 +329,7 @@ TEST_F(Tmux, InterruptsAndSignalsRestoreTheTerminal) {
                           Case{"SIGHUP", SIGHUP, "129\n"}}) {
         SCOPED_TRACE(c.how);
         tmux("kill-server");
+        new_server();
         std::filesystem::remove(dir / "status");
         std::filesystem::remove(dir / "stty");
         std::filesystem::remove(dir / "pid");
