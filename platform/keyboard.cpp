@@ -43,7 +43,7 @@ std::string take_key() {
 
 // True when no key can ever come: no host input and no scripted key still to arrive.
 bool no_key_can_come() {
-    if (host_options().display != DisplayKind::none) return false;
+    if (host().delivers_keys()) return false;
     const auto& keys = host_options().keys;
     return keys.empty() || keys.back().tick < ticks_since_start();
 }

@@ -30,6 +30,8 @@ public:
     // Waits for input for at most timeout_us microseconds, then pumps it.
     virtual void wait_input(int64_t timeout_us) = 0;
     virtual void beep() = 0;
+    // False for a host that no key can come from: only scripted keys reach the program then.
+    virtual bool delivers_keys() const { return true; }
     // Gives back the screen and the terminal; called once at every end.
     virtual void close() = 0;
 };

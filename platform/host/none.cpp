@@ -16,6 +16,7 @@ public:
     }
     void beep() override {}
     void close() override {}
+    bool delivers_keys() const override { return false; }
 };
 
 }  // namespace
