@@ -39,26 +39,29 @@ bool wait_for_file(const fs::path& path, std::chrono::seconds timeout) {
     return true;
 }
 
-// A detached tmux session of its own, ended with the object.
+// A detached tmux session in a server of its own, ended with the object: a shared server could
+// be going away just as the next session asks it for a window.
 class TmuxSession {
 public:
-    TmuxSession(const std::string& name, const std::string& shell_command) : name_(name) {
+    TmuxSession(const std::string& name, const std::string& shell_command)
+        : name_(name), tmux_("tmux -L " + name + " -f /dev/null ") {
         std::string command =
-            "tmux new-session -d -s " + name_ + " -x 100 -y 40 '" + shell_command + "'";
+            tmux_ + "new-session -d -s " + name_ + " -x 100 -y 40 '" + shell_command + "'";
         started_ = std::system(command.c_str()) == 0;
     }
-    ~TmuxSession() { std::system(("tmux kill-session -t " + name_ + " 2>/dev/null").c_str()); }
+    ~TmuxSession() { std::system((tmux_ + "kill-server 2>/dev/null").c_str()); }
     bool started() const { return started_; }
     std::string show(const std::string& format) const {
-        return command_output("tmux display-message -p -t " + name_ + " '" + format + "'");
+        return command_output(tmux_ + "display-message -p -t " + name_ + " '" + format + "'");
     }
-    std::string pane() const { return command_output("tmux capture-pane -p -t " + name_); }
+    std::string pane() const { return command_output(tmux_ + "capture-pane -p -t " + name_); }
     void type(const std::string& keys) const {
-        std::system(("tmux send-keys -t " + name_ + " " + keys).c_str());
+        std::system((tmux_ + "send-keys -t " + name_ + " " + keys).c_str());
     }
 
 private:
     std::string name_;
+    std::string tmux_;
     bool started_ = false;
 };
 
