@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/host/snapshot.h"
+#include "platform/host/picture.h"
 #include "platform/host/text_picture.h"
 #include "platform/machine.h"
 #include "platform/options.h"
@@ -68,12 +68,7 @@ void take_screen(Frame& frame) {
                               machine.pixels.begin() + picture.width * picture.height);
     }
     frame.colour_count = machine.colour_mask + 1;
-    for (int index = 0; index < frame.colour_count; ++index) {
-        const Rgb6& entry = machine.palette[index];
-        frame.colours[index] = static_cast<uint32_t>(widen_component(entry.red)) << 16 |
-                               static_cast<uint32_t>(widen_component(entry.green)) << 8 |
-                               static_cast<uint32_t>(widen_component(entry.blue));
-    }
+    for (int index = 0; index < frame.colour_count; ++index) frame.colours[index] = palette_rgb(index);
 }
 
 bool same_colours(const Frame& a, const Frame& b) {
