@@ -15,6 +15,7 @@
 
 #include "platform/cp866.h"
 #include "platform/program.h"
+#include "platform/service.h"
 
 namespace {
 
@@ -69,21 +70,6 @@ std::string join(const std::string& folder, std::string_view entry) {
     return folder + "/" + std::string(entry);
 }
 
-// The entry of folder that is named entry: the exact name when it exists, else the first (in
-// sorted order) that differs only in case; nothing when there is neither.
-std::optional<std::string> find_entry(const std::string& folder, std::string_view entry) {
-    std::string exact = join(folder, entry);
-    if (exists(exact)) return exact;
-    DIR* listing = opendir(folder.empty() ? "." : folder.c_str());
-    if (!listing) return std::nullopt;
-    std::vector<std::string> matches;
-    while (dirent* found = readdir(listing))
-        if (same_ignoring_case(found->d_name, entry)) matches.emplace_back(found->d_name);
-    closedir(listing);
-    if (matches.empty()) return std::nullopt;
-    return join(folder, *std::min_element(matches.begin(), matches.end()));
-}
-
 struct ResolvedName {
     std::string folder;               // the folder that holds the file, "" for the current one
     std::string leaf;                 // the file's name as given
@@ -110,13 +96,13 @@ ResolvedName resolve_name(std::string_view name) {
     ResolvedName resolved;
     if (name.front() == '/' || name.front() == '\\') resolved.folder = "/";
     for (size_t i = 0; i + 1 < parts.size(); ++i) {
-        std::optional<std::string> folder = find_entry(resolved.folder, parts[i]);
+        std::optional<std::string> folder = find_dos_entry(resolved.folder, parts[i]);
         if (!folder || !is_folder(*folder))
             error_stop(PlatformError::path_not_found, with_reason(name, folder ? ENOTDIR : ENOENT));
         resolved.folder = *folder;
     }
     resolved.leaf = std::string(parts.back());
-    resolved.path = find_entry(resolved.folder, resolved.leaf);
+    resolved.path = find_dos_entry(resolved.folder, resolved.leaf);
     return resolved;
 }
 
@@ -322,6 +308,21 @@ void drop_channel(Channel& channel) {
 }
 
 }  // namespace
+
+// The entry of folder that is named entry: the exact name when it exists, else the first (in
+// sorted order) that differs only in case; nothing when there is neither.
+std::optional<std::string> find_dos_entry(const std::string& folder, std::string_view entry) {
+    std::string exact = join(folder, entry);
+    if (exists(exact)) return exact;
+    DIR* listing = opendir(folder.empty() ? "." : folder.c_str());
+    if (!listing) return std::nullopt;
+    std::vector<std::string> matches;
+    while (dirent* found = readdir(listing))
+        if (same_ignoring_case(found->d_name, entry)) matches.emplace_back(found->d_name);
+    closedir(listing);
+    if (matches.empty()) return std::nullopt;
+    return join(folder, *std::min_element(matches.begin(), matches.end()));
+}
 
 void open_text_file(std::string_view name, int channel, FileMode mode) {
     if (channel < first_channel || channel > last_channel)

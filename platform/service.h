@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 
 // Thrown only by the platform and caught only in run_program: every end unwinds to main so that
@@ -16,6 +18,10 @@ struct ProgramEnd {
 void reset_machine();
 // The error report of the last error stop, without the program's name.
 std::string_view last_error_report();
+
+// The entry of folder that is named entry, as DOS finds it: the exact name when it exists, else
+// the first (in sorted order) that differs only in case; nothing when there is neither.
+std::optional<std::string> find_dos_entry(const std::string& folder, std::string_view entry);
 
 // Puts a key into the keyboard buffer; a full buffer refuses it, as the BIOS does.
 void push_key(uint8_t ascii, uint8_t scan);

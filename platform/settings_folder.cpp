@@ -12,6 +12,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/service.h"
+
 // The data folder relative to the folder of the installed programs, e.g. "../share".
 #ifndef DATA_FROM_BIN
 #define DATA_FROM_BIN "../share"
@@ -36,12 +38,6 @@ std::string installed_default(const ProgramInfo& info) {
     return (binary.parent_path() / DATA_FROM_BIN / info.name / info.settings_file)
         .lexically_normal()
         .string();
-}
-
-bool same_ignoring_case(std::string_view a, std::string_view b) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [&](char x, char y) { return lower(x) == lower(y); });
 }
 
 std::string failure(const std::string& what, int error) {
@@ -91,12 +87,9 @@ std::string user_config_folder(std::string_view program) {
     return folder;
 }
 
+// The program's own lookup ignores case, so a file of another spelling counts too.
 bool folder_holds(const std::string& folder, std::string_view file) {
-    std::error_code error;
-    if (fs::exists(fs::path(folder) / file, error)) return true;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder, error))
-        if (same_ignoring_case(entry.path().filename().string(), file)) return true;
-    return false;
+    return find_dos_entry(folder, file).has_value();
 }
 
 std::string choose_settings_folder(std::string_view requested, std::string_view file,
