@@ -115,7 +115,9 @@ TEST_F(PacingTest, KeyCheckTakesOneKeyAndTestsSpaceEscM) {
         bool opens_settings = c.ascii == 'M' || c.ascii == 'm';
         if (opens_settings) push_key(13, 0x1C);  // Enter closes the settings screen
         EXPECT_EQ(effect_key_check(), c.outcome) << int(c.ascii) << "/" << int(c.scan);
-        if (!opens_settings) EXPECT_FALSE(key_waiting());
+        if (!opens_settings) {
+            EXPECT_FALSE(key_waiting());
+        }
         clear_key_buffer();
     }
     EXPECT_EQ(effect_key_check(), KeyOutcome::keep_going);

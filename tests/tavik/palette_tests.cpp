@@ -114,7 +114,9 @@ TEST_F(PaletteTest, KeysAtTheFirstCheckPoint) {
         generate_palette(128);
         EXPECT_EQ(bank_base, 128);  // flipped however the fill ends
         EXPECT_EQ(unchanged(0, 255), c.fill_ends) << int(c.ascii) << "/" << int(c.scan);
-        if (!opens_settings) EXPECT_FALSE(key_waiting());
+        if (!opens_settings) {
+            EXPECT_FALSE(key_waiting());
+        }
         clear_key_buffer();
     }
 }

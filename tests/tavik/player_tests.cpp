@@ -232,8 +232,9 @@ TEST(PlayerRun, StartScreenShowsItsTextsCentredInTheirRampColours) {
         int colour = 4 * row + 128;
         for (int y = (row - 1) * 8; y < row * 8; ++y)
             for (int x = 0; x < 320; ++x)
-                if (image.index_at(x, y) != 0)
+                if (image.index_at(x, y) != 0) {
                     ASSERT_EQ(image.index_at(x, y), colour) << x << "," << y;
+                }
         // The start fill has given the entry its place on the ramp from black to full brightness.
         EXPECT_NE(image.palette[colour], (std::array<uint8_t, 3>{0, 0, 0})) << row;
     }
