@@ -2,7 +2,6 @@
 // wrapped into the new bank, and a stroke leaving one screen edge comes back at the opposite one.
 #include "tavik/effects/colour_bands.h"
 
-#include <cmath>
 
 #include "platform/random.h"
 #include "platform/screen.h"
@@ -12,9 +11,6 @@
 #include "tavik/shell/palette.h"
 
 namespace {
-
-// floor(random_unit * n): the draws are whole numbers, held exactly in an int.
-int random_below(int n) { return static_cast<int>(std::floor(double{random_unit()} * n)); }
 
 ColourBand draw_colour_band() {
     ColourBand band;

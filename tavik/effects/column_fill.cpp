@@ -20,10 +20,6 @@ constexpr int16_t full_column = -1;
 constexpr int pixels_per_tick = 300;
 constexpr int16_t ramp_mode = 64;
 
-int random_below(int n) {
-    return static_cast<int>(std::floor(static_cast<double>(random_unit()) * n));
-}
-
 float column_pattern(float v, int x) {
     float next = to_single(static_cast<double>(basic_mod(x + 160, 128)) - 63 + v / 30.0);
     return std::fabs(next) > 63 ? -63.0f : next;

@@ -62,7 +62,7 @@ int repainted_colour(int present, float v) {
 void run_formula_patterns() {
     generate_palette(128);
     const float zoom = to_single((std::floor(random_unit() * 10.0) + 1) / 10);
-    const int f = static_cast<int>(std::floor(random_unit() * double(formula_count)));
+    const int f = random_below(formula_count);
     for (float x = 0; x <= 319; ++x) {
         if (static_cast<int>(x) % 2 == 0) {
             wait_tick_target();

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 
 #include "platform/random.h"
 #include "platform/screen.h"
@@ -22,7 +21,7 @@ using Components = std::array<int16_t, 3>;
 Components random_components() {
     Components c{};
     for (int16_t& component : c)
-        component = static_cast<int16_t>(std::floor(static_cast<double>(random_unit()) * 63) + 1);
+        component = static_cast<int16_t>(random_below(63) + 1);
     return c;
 }
 

@@ -1,7 +1,6 @@
 #include "tavik/shell/player.h"
 
 #include <algorithm>
-#include <cmath>
 #include <string>
 
 #include "platform/clock.h"
@@ -54,8 +53,7 @@ void watch_keys_for_a_tick() {
 
 int16_t pick_effect() {
     if (weighted_count == 0) return no_effect;
-    auto position =
-        static_cast<int>(std::floor(static_cast<double>(random_unit()) * weighted_count));
+    int position = random_below(weighted_count);
     return static_cast<int16_t>(weighted_list[position] - 1);
 }
 
