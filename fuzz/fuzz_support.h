@@ -14,7 +14,7 @@
 #include <string_view>
 
 #include "platform/files.h"
-#include "platform/service.h"
+#include "platform/program.h"
 
 // Each fuzzing process works in a folder of its own, so parallel jobs never share tavik.cfg; the
 // folder goes when the process ends.

@@ -1,13 +1,11 @@
 #include "platform/clock.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
-#include "platform/host/host.h"
 #include "platform/machine.h"
-#include "platform/service.h"
-
-uint64_t clock_reads = 0;
+#include "platform/service_point.h"
 
 namespace {
 
@@ -15,9 +13,9 @@ using Steady = std::chrono::steady_clock;
 
 struct ClockState {
     bool is_virtual = false;
-    double start_ticks = 0;      // ticks since midnight at start, with the fraction
-    int64_t sixteenths = 0;      // virtual time since start, in 1/16 tick
-    double banked_ticks = 0;     // real ticks counted before `started`, at earlier rates
+    double start_ticks = 0;   // ticks since midnight at start, with the fraction
+    int64_t sixteenths = 0;   // virtual time since start, in 1/16 tick
+    double banked_ticks = 0;  // real ticks counted before `started`, at earlier rates
     Steady::time_point started = Steady::now();
     double speed = 1;
     bool paused = false;
@@ -53,7 +51,7 @@ int64_t tick_counter() {
 // One read of the clock by the program: virtual time moves on; the real clock sleeps to the next
 // tick boundary when the program spins on an unchanged clock with nothing drawn.
 int64_t read_counter() {
-    ++clock_reads;
+    ++machine.clock_reads;
     if (clock_state.is_virtual) {
         ++clock_state.sixteenths;
         service_point();
@@ -61,8 +59,9 @@ int64_t read_counter() {
     }
     service_point();
     int64_t now = tick_counter();
-    if (now == clock_state.last_read_tick && machine.screen_writes == clock_state.last_read_writes) {
-        host().wait_input(microseconds_to_next_tick());
+    if (now == clock_state.last_read_tick &&
+        machine.screen_writes == clock_state.last_read_writes) {
+        wait_for_input(microseconds_to_next_tick());
         service_point();
         now = tick_counter();
     }
@@ -111,6 +110,12 @@ void set_clock_speed(double speed) {
 }
 
 double clock_speed() { return clock_state.speed; }
+
+double stepped_speed(double speed, bool faster) {
+    constexpr double slowest = 0.1;
+    constexpr double fastest = 100;
+    return std::clamp(faster ? speed * 2 : speed / 2, slowest, fastest);
+}
 
 int64_t microseconds_to_next_tick() {
     if (clock_state.is_virtual) return 0;

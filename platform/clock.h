@@ -10,3 +10,21 @@ inline constexpr int64_t ticks_per_day = 0x1800B0;
 int tick_byte();
 // Seconds since midnight, to hundredths.
 float clock_seconds();
+
+// The clock's side of the service points, for the platform and its hosts.
+void start_clock(bool virtual_clock, double start_seconds, double speed);
+int64_t ticks_since_start();
+// The virtual clock moves on by 1/16 of a tick; the real clock does nothing.
+void advance_idle_time();
+bool clock_is_virtual();
+// Microseconds until the real tick counter next changes.
+int64_t microseconds_to_next_tick();
+// The real clock held where it is (a frozen machine) or let go on from there: no tick is lost
+// or gained across the pause.
+void set_clock_paused(bool paused);
+// The real clock's rate as a multiple of the PC's, changed from this moment on without a jump.
+void set_clock_speed(double speed);
+double clock_speed();
+// The speed after a step slower (halved) or faster (doubled), kept within 0.1 to 100 as
+// --speed is.
+double stepped_speed(double speed, bool faster);

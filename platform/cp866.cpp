@@ -3,6 +3,8 @@
 #include <array>
 #include <utility>
 
+#include "platform/utf8.h"
+
 namespace {
 
 // Bytes 0x00..0x1F shown as the PC's graphic symbols; byte 0 stays NUL, which shows as a blank.
@@ -29,48 +31,6 @@ constexpr std::array<char32_t, 16> high_signs{
     U'\u00B0', U'\u2219', U'\u00B7', U'\u221A', U'\u2116', U'\u00A4', U'\u25A0', U'\u00A0',
 };
 
-void append_utf8(char32_t c, std::string& out) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        // Every character of the code page lies in the Basic Multilingual Plane.
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
-// Bytes a UTF-8 sequence takes by its lead byte; 0 for a byte that cannot lead one.
-int sequence_length(uint8_t lead) {
-    if (lead < 0x80) return 1;
-    if (lead < 0xC2) return 0;
-    if (lead < 0xE0) return 2;
-    if (lead < 0xF0) return 3;
-    if (lead < 0xF5) return 4;
-    return 0;
-}
-
-// Decodes one character at position i and moves i past it; false for a malformed sequence
-// (a stray continuation byte, a truncated or overlong sequence, a surrogate, past U+10FFFF).
-bool next_utf8(std::string_view text, size_t& i, char32_t& c) {
-    auto lead = static_cast<uint8_t>(text[i]);
-    int length = sequence_length(lead);
-    if (length == 0 || text.size() - i < static_cast<size_t>(length)) return false;
-    c = length == 1 ? lead : lead & (0x7F >> length);
-    for (int k = 1; k < length; ++k) {
-        auto next = static_cast<uint8_t>(text[i + k]);
-        if ((next & 0xC0) != 0x80) return false;
-        c = (c << 6) | (next & 0x3F);
-    }
-    constexpr std::array<char32_t, 5> smallest{0, 0, 0x80, 0x800, 0x10000};
-    if (c < smallest[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
-    i += length;
-    return true;
-}
-
 uint8_t byte_for(char32_t c) {
     // ASCII, control characters included, is its own byte, so line ends and tabs survive.
     if (c < 0x80) return static_cast<uint8_t>(c);
@@ -94,7 +54,7 @@ char32_t cp866_to_unicode(uint8_t byte) {
 std::string cp866_to_utf8(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size());
-    for (char b : bytes) append_utf8(cp866_to_unicode(static_cast<uint8_t>(b)), out);
+    for (char b : bytes) append_utf8(out, cp866_to_unicode(static_cast<uint8_t>(b)));
     return out;
 }
 

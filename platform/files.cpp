@@ -15,7 +15,6 @@
 
 #include "platform/cp866.h"
 #include "platform/program.h"
-#include "platform/service.h"
 
 namespace {
 
@@ -57,11 +56,6 @@ bool same_ignoring_case(std::string_view a, std::string_view b) {
 bool exists(const std::string& path) {
     struct stat info {};
     return stat(path.c_str(), &info) == 0;
-}
-
-bool is_folder(const std::string& path) {
-    struct stat info {};
-    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 std::string join(const std::string& folder, std::string_view entry) {
@@ -406,4 +400,9 @@ std::string last_item_place(int channel) {
     if (channel < first_channel || channel > last_channel) return "";
     const Channel& from = channels[channel];
     return from.name + ", item " + std::to_string(from.items);
+}
+
+bool is_folder(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }

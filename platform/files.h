@@ -2,6 +2,7 @@
 // Names resolve as DOS resolves them: an exact match first, then case-insensitively.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,3 +25,9 @@ void write_text(int channel, std::string_view text, bool line_end);
 
 // Where the last item read on a channel came from, for error reports: "tavik.cfg, item 7".
 std::string last_item_place(int channel);
+
+// The entry of folder that is named entry, as DOS finds it: the exact name when it exists, else
+// the first (in sorted order) that differs only in case; nothing when there is neither.
+std::optional<std::string> find_dos_entry(const std::string& folder, std::string_view entry);
+// Whether path names a folder (or a link to one).
+bool is_folder(const std::string& path);

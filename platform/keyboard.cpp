@@ -1,65 +1,70 @@
 #include "platform/keyboard.h"
 
-#include <array>
-
-#include "platform/host/host.h"
+#include "platform/clock.h"
+#include "platform/cp866.h"
 #include "platform/machine.h"
 #include "platform/options.h"
-#include "platform/service.h"
+#include "platform/program.h"
+#include "platform/service_point.h"
+#include "platform/utf8.h"
 
 namespace {
 
-// The BIOS ring: 16 slots, one always free, so it holds 15 keys.
-struct KeyBuffer {
-    std::array<uint16_t, 16> slots{};
-    int head = 0;
-    int tail = 0;
-};
-
-KeyBuffer buffer;
+constexpr int key_slot_count = static_cast<int>(Machine{}.key_slots.size());
+// How long an idle key poll and a wait for a key sleep on the real clock when nothing came.
+constexpr int64_t idle_poll_wait_us = 2000;
+constexpr int64_t key_wait_us = 20000;
 
 // What the previous poll saw, to tell an idle key loop from one that works between polls: a loop
 // that reads the clock between polls is timed by its reads alone.
-uint64_t writes_at_last_poll = 0;
-uint64_t draws_at_last_poll = 0;
-uint64_t reads_at_last_poll = 0;
-
 bool idle_since_last_poll() {
-    bool idle = machine.screen_writes == writes_at_last_poll &&
-                random_draws == draws_at_last_poll && clock_reads == reads_at_last_poll;
-    writes_at_last_poll = machine.screen_writes;
-    draws_at_last_poll = random_draws;
-    reads_at_last_poll = clock_reads;
+    bool idle = machine.screen_writes == machine.writes_at_last_poll &&
+                machine.random_draws == machine.draws_at_last_poll &&
+                machine.clock_reads == machine.reads_at_last_poll;
+    machine.writes_at_last_poll = machine.screen_writes;
+    machine.draws_at_last_poll = machine.random_draws;
+    machine.reads_at_last_poll = machine.clock_reads;
     return idle;
 }
 
 std::string take_key() {
-    uint16_t key = buffer.slots[buffer.head];
-    buffer.head = (buffer.head + 1) % static_cast<int>(buffer.slots.size());
-    auto ascii = static_cast<char>(key & 0xFF);
-    if (ascii != 0) return std::string(1, ascii);
-    return std::string{'\0', static_cast<char>(key >> 8)};
+    uint16_t key = machine.key_slots[machine.key_head];
+    machine.key_head = (machine.key_head + 1) % key_slot_count;
+    return key_text({static_cast<uint8_t>(key & 0xFF), static_cast<uint8_t>(key >> 8)});
 }
 
 // True when no key can ever come: no host input and no scripted key still to arrive.
 bool no_key_can_come() {
-    if (host().delivers_keys()) return false;
+    if (host_delivers_keys()) return false;
     const auto& keys = host_options().keys;
     return keys.empty() || keys.back().tick < ticks_since_start();
 }
 
-}  // namespace
-
-void push_key(uint8_t ascii, uint8_t scan) {
-    int next = (buffer.tail + 1) % static_cast<int>(buffer.slots.size());
-    if (next == buffer.head) return;
-    buffer.slots[buffer.tail] = static_cast<uint16_t>(ascii | scan << 8);
-    buffer.tail = next;
+// One character in the DOS code page as a key; nothing for one it lacks.
+void push_character(std::string_view utf8, std::vector<PcKey>& keys) {
+    std::string bytes;
+    if (!utf8_to_cp866(utf8, bytes) || bytes.size() != 1) return;
+    if (bytes[0] == '?' && utf8 != "?") return;  // not in the code page
+    keys.push_back({static_cast<uint8_t>(bytes[0]), 0});
 }
 
-void clear_key_buffer() { buffer.head = buffer.tail = 0; }
+}  // namespace
 
-bool key_waiting() { return buffer.head != buffer.tail; }
+std::string key_text(PcKey key) {
+    if (key.ascii != 0) return std::string(1, static_cast<char>(key.ascii));
+    return std::string{'\0', static_cast<char>(key.scan)};
+}
+
+void push_key(uint8_t ascii, uint8_t scan) {
+    int next = (machine.key_tail + 1) % key_slot_count;
+    if (next == machine.key_head) return;
+    machine.key_slots[machine.key_tail] = static_cast<uint16_t>(ascii | scan << 8);
+    machine.key_tail = next;
+}
+
+void clear_key_buffer() { machine.key_head = machine.key_tail = 0; }
+
+bool key_waiting() { return machine.key_head != machine.key_tail; }
 
 std::string poll_key() {
     service_point();
@@ -68,8 +73,10 @@ std::string poll_key() {
         return take_key();
     }
     if (idle_since_last_poll()) {
-        if (clock_is_virtual()) advance_idle_time();
-        else host().wait_input(2000);
+        if (clock_is_virtual())
+            advance_idle_time();
+        else
+            wait_for_input(idle_poll_wait_us);
     }
     return "";
 }
@@ -78,13 +85,27 @@ void wait_key() {
     service_point();
     while (!key_waiting()) {
         if (no_key_can_come()) switch_off();
-        if (clock_is_virtual()) advance_idle_time();
-        else host().wait_input(20000);
+        if (clock_is_virtual())
+            advance_idle_time();
+        else
+            wait_for_input(key_wait_us);
         service_point();
     }
 }
 
 void beep() {
     service_point();
-    host().beep();
+    host_beep();
+}
+
+std::vector<PcKey> translate_text_input(std::string_view utf8) {
+    std::vector<PcKey> keys;
+    size_t at = 0;
+    while (at < utf8.size()) {
+        size_t length = utf8_sequence_length(static_cast<uint8_t>(utf8[at]));
+        if (length == 0 || at + length > utf8.size()) break;
+        push_character(utf8.substr(at, length), keys);
+        at += length;
+    }
+    return keys;
 }

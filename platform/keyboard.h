@@ -1,7 +1,42 @@
-// The PC keyboard buffer and the console bell.
+// The PC keyboard buffer and the console bell; the keys as the BIOS stores them.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
+
+// A key as the BIOS stores it in the buffer: the ASCII code and the scan code.
+struct PcKey {
+    uint8_t ascii = 0;  // 0 for an extended key
+    uint8_t scan = 0;
+    friend bool operator==(const PcKey&, const PcKey&) = default;
+};
+
+// The keys the programs and hosts name.
+namespace pc_key {
+inline constexpr PcKey esc{27, 0x01};
+inline constexpr PcKey enter{13, 0x1C};
+inline constexpr PcKey backspace{8, 0x0E};
+inline constexpr PcKey tab{9, 0x0F};
+inline constexpr PcKey space{' ', 0x39};
+inline constexpr PcKey comma{',', 0x33};
+inline constexpr PcKey up{0, 0x48};
+inline constexpr PcKey down{0, 0x50};
+inline constexpr PcKey left{0, 0x4B};
+inline constexpr PcKey right{0, 0x4D};
+}  // namespace pc_key
+
+// Scan codes of the extended keys the programs use.
+namespace scan_code {
+inline constexpr char up = static_cast<char>(pc_key::up.scan);
+inline constexpr char down = static_cast<char>(pc_key::down.scan);
+inline constexpr char left = static_cast<char>(pc_key::left.scan);
+inline constexpr char right = static_cast<char>(pc_key::right.scan);
+}  // namespace scan_code
+
+// What poll_key gives for key: its character, or a NUL and the scan code of an extended key.
+std::string key_text(PcKey key);
 
 // "" when no key waits; else one character, or a NUL and the scan code of an extended key.
 std::string poll_key();
@@ -9,10 +44,10 @@ std::string poll_key();
 void wait_key();
 void beep();
 
-// Scan codes of the extended keys the programs use.
-namespace scan_code {
-inline constexpr char up = 'H';
-inline constexpr char down = 'P';
-inline constexpr char left = 'K';
-inline constexpr char right = 'M';
-}  // namespace scan_code
+// Puts a key into the keyboard buffer; a full buffer refuses it, as the BIOS does.
+void push_key(uint8_t ascii, uint8_t scan);
+void clear_key_buffer();
+bool key_waiting();
+
+// Text typed on a keyboard (UTF-8) as keys: one per character the DOS code page has.
+std::vector<PcKey> translate_text_input(std::string_view utf8);

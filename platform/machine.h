@@ -1,6 +1,7 @@
 // The machine as the platform keeps it: the mode, the index framebuffer, the palette, the text
-// grid, the cursor and the current point. Hosts read it to show the screen; the programs never
-// see it. Drawing only stores into it and counts the change in screen_writes.
+// grid, the cursor and the current point, the key buffer and what the idle rules count. Hosts
+// read it to show the screen; the programs never see it. Drawing only stores into it and counts
+// the change in screen_writes.
 #pragma once
 
 #include <array>
@@ -26,19 +27,19 @@ inline constexpr int max_text_rows = 30;
 
 struct Machine {
     ScreenMode mode = ScreenMode::text_80x25;
-    int width = 0;           // pixels of the graphics modes; 0 in text mode
+    int width = 0;  // pixels of the graphics modes; 0 in text mode
     int height = 0;
     int colour_mask = 0xFF;  // the colour bits that count in this mode
     int text_columns = 80;
     int text_rows = 25;
-    int glyph_height = 16;   // pixels a text row takes in the graphics modes
+    int glyph_height = 16;  // pixels a text row takes in the graphics modes
 
     std::array<uint8_t, max_width * max_height> pixels{};  // row-major, width a row
     std::array<Rgb6, 256> palette{};
     std::array<TextCell, max_text_columns * max_text_rows> text{};  // text_columns a row
 
-    int cursor_row = 1;      // from 1
-    int cursor_column = 1;   // from 1; text_columns + 1 means a wrap is pending
+    int cursor_row = 1;     // from 1
+    int cursor_column = 1;  // from 1; text_columns + 1 means a wrap is pending
     int text_colour = 15;
     int stroke_colour = 15;
     double current_x = 0;
@@ -48,9 +49,30 @@ struct Machine {
     uint64_t screen_writes = 0;
     // Counts palette writes alone, so a host can re-colour without re-reading pixels.
     uint64_t palette_writes = 0;
+
+    uint32_t random_state = 327680;  // BASIC's generator starts here
+
+    // The BIOS ring: 16 slots, one always free, so it holds 15 keys.
+    std::array<uint16_t, 16> key_slots{};
+    int key_head = 0;
+    int key_tail = 0;
+    size_t next_scripted_key = 0;  // the first of the --keys not yet delivered
+
+    // Random draws and clock reads, and what the previous key poll saw of them and of
+    // screen_writes, so an idle key poll can tell a busy loop from a waiting one.
+    uint64_t random_draws = 0;
+    uint64_t clock_reads = 0;
+    uint64_t writes_at_last_poll = 0;
+    uint64_t draws_at_last_poll = 0;
+    uint64_t reads_at_last_poll = 0;
 };
 
 extern Machine machine;
+
+// Back to the machine a program starts on: text mode, empty key buffer, the random generator's
+// starting state, default host options (no scripted keys), no error report. Tests call it
+// before each case.
+void reset_machine();
 
 inline TextCell& text_cell(int row, int column) {
     return machine.text[(row - 1) * machine.text_columns + (column - 1)];

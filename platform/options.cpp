@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/files.h"
 #include "platform/settings_folder.h"
 
 namespace {
@@ -30,18 +31,18 @@ bool parse_real(std::string_view text, double& value) {
 bool parse_key_name(std::string_view name, ScriptedKey& key) {
     struct Named {
         std::string_view name;
-        uint8_t ascii;
-        uint8_t scan;
+        PcKey key;
     };
     static constexpr Named named[] = {
-        {"Space", ' ', 0x39}, {"Esc", 27, 0x01},  {"Enter", 13, 0x1C}, {"Comma", ',', 0x33},
-        {"Up", 0, 'H'},       {"Down", 0, 'P'},   {"Left", 0, 'K'},    {"Right", 0, 'M'},
-        {"Backspace", 8, 0x0E}, {"Tab", 9, 0x0F},
+        {"Space", pc_key::space}, {"Esc", pc_key::esc},     {"Enter", pc_key::enter},
+        {"Comma", pc_key::comma}, {"Up", pc_key::up},       {"Down", pc_key::down},
+        {"Left", pc_key::left},   {"Right", pc_key::right}, {"Backspace", pc_key::backspace},
+        {"Tab", pc_key::tab},
     };
     for (const Named& n : named) {
         if (name == n.name) {
-            key.ascii = n.ascii;
-            key.scan = n.scan;
+            key.ascii = n.key.ascii;
+            key.scan = n.key.scan;
             return true;
         }
     }
@@ -52,11 +53,16 @@ bool parse_key_name(std::string_view name, ScriptedKey& key) {
 }
 
 bool parse_display(std::string_view value, DisplayKind& display) {
-    if (value == "window") display = DisplayKind::window;
-    else if (value == "fullscreen") display = DisplayKind::fullscreen;
-    else if (value == "terminal") display = DisplayKind::terminal;
-    else if (value == "none") display = DisplayKind::none;
-    else return false;
+    if (value == "window")
+        display = DisplayKind::window;
+    else if (value == "fullscreen")
+        display = DisplayKind::fullscreen;
+    else if (value == "terminal")
+        display = DisplayKind::terminal;
+    else if (value == "none")
+        display = DisplayKind::none;
+    else
+        return false;
     return true;
 }
 
@@ -64,9 +70,8 @@ bool parse_display(std::string_view value, DisplayKind& display) {
 std::string apply_option(std::string_view name, std::string_view value, bool has_value,
                          HostOptions& options) {
     static constexpr std::string_view known[] = {
-        "help", "version", "display", "scale",  "clock", "time",
-        "keys", "run-ticks", "snapshot", "text-dump", "record", "speed", "settings",
-        "window-id",
+        "help",      "version",  "display",   "scale",  "clock", "time",     "keys",
+        "run-ticks", "snapshot", "text-dump", "record", "speed", "settings", "window-id",
     };
     // An unknown name is reported as such, value or not.
     if (std::find(std::begin(known), std::end(known), name) == std::end(known))
@@ -143,8 +148,7 @@ std::string pictures_folder_from_user_dirs() {
     constexpr std::string_view key = "XDG_PICTURES_DIR=\"";
     std::string line;
     while (std::getline(in, line)) {
-        if (line.rfind(key, 0) != 0 || line.size() < key.size() + 1 || line.back() != '"')
-            continue;
+        if (line.rfind(key, 0) != 0 || line.size() < key.size() + 1 || line.back() != '"') continue;
         std::string value = line.substr(key.size(), line.size() - key.size() - 1);
         if (value.rfind("$HOME", 0) == 0 && home) value = home + value.substr(5);
         return value;
@@ -152,9 +156,8 @@ std::string pictures_folder_from_user_dirs() {
     return "";
 }
 
-bool is_folder(const std::string& path) {
-    std::error_code ignored;
-    return !path.empty() && path[0] == '/' && std::filesystem::is_directory(path, ignored);
+bool is_absolute_folder(const std::string& path) {
+    return !path.empty() && path[0] == '/' && is_folder(path);
 }
 
 }  // namespace
@@ -164,7 +167,8 @@ bool parse_window_id(std::string_view text, uint64_t& id) {
     if (hex) text.remove_prefix(2);
     if (text.empty()) return false;
     uint64_t value = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, hex ? 16 : 10);
+    auto [end, error] =
+        std::from_chars(text.data(), text.data() + text.size(), value, hex ? 16 : 10);
     if (error != std::errc() || end != text.data() + text.size()) return false;
     if (value == 0 || value > 0xFFFFFFFF) return false;
     id = value;
@@ -189,8 +193,8 @@ std::string settle_saver_window(HostOptions& options, const char* daemon_window)
 std::string pictures_folder() {
     const char* variable = std::getenv("XDG_PICTURES_DIR");
     std::string folder = variable ? variable : "";
-    if (!is_folder(folder)) folder = pictures_folder_from_user_dirs();
-    if (!is_folder(folder)) {
+    if (!is_absolute_folder(folder)) folder = pictures_folder_from_user_dirs();
+    if (!is_absolute_folder(folder)) {
         std::error_code ignored;
         folder = std::filesystem::current_path(ignored).string();
     }

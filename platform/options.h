@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/host/host.h"
+#include "platform/host.h"
 
 struct ScriptedKey {
     int64_t tick = 0;   // ticks after start at which the key enters the buffer
@@ -51,7 +51,8 @@ bool parse_window_id(std::string_view text, uint64_t& id);
 // The folder F12 screenshots go to: XDG_PICTURES_DIR from the environment, else from the
 // user's user-dirs.dirs, when it names an existing folder; else the current folder (absolute).
 std::string pictures_folder();
-// "TICK:KEY,TICK:KEY,..." with KEY one character or Space, Esc, Enter, Comma, Up, Down, Left, Right.
+// "TICK:KEY,TICK:KEY,..." with KEY one character or Space, Esc, Enter, Comma, Up, Down, Left,
+// Right.
 bool parse_keys(std::string_view list, std::vector<ScriptedKey>& keys);
 // "HH:MM:SS.hh" (the hundredths may be left out) into seconds since midnight.
 bool parse_time(std::string_view text, double& seconds);

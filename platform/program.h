@@ -26,15 +26,30 @@ std::string command_argument();
 [[noreturn]] void error_stop(PlatformError error, std::string_view what = {});
 
 struct ProgramInfo {
-    const char* name;      // "tavik"
-    const char* usage;     // the argument part of the usage line, e.g. "LANGUAGE-FILE"
-    const char* summary;   // one line for --help
-    void (*entry)();       // the program itself; never returns normally
+    const char* name;     // "tavik"
+    const char* usage;    // the argument part of the usage line, e.g. "LANGUAGE-FILE"
+    const char* summary;  // one line for --help
+    void (*entry)();      // the program itself; never returns normally
     // The file the program keeps its settings in, in the current folder, e.g. "tavik.cfg";
     // nullptr for none. When set, --settings chooses that folder, an installed copy under
     // share/NAME/ seeds it, and the command tail is a file name relative to the start folder.
     const char* settings_file = nullptr;
 };
 
-// Parses the host options, starts the host, runs the program and returns the exit status.
-int run_program(int argc, char** argv, const ProgramInfo& info);
+// Thrown only by the platform and caught only where a run starts: every end unwinds to main so
+// that hosts close and files are written on every exit path.
+struct ProgramEnd {
+    int status = 0;
+};
+
+// Ends the run at once as if the machine were switched off (window closed, --run-ticks, a
+// signal): exit status 0 unless given, files of the end are written.
+[[noreturn]] void switch_off(int status = 0);
+// Ends the run if SIGINT, SIGTERM or SIGHUP came; for a host that holds the program between
+// service points.
+void end_on_signal();
+// From now on SIGINT, SIGTERM and SIGHUP end the run at its next service point.
+void catch_signals();
+// The error report of the last error stop, without the program's name; "" when there was none.
+std::string_view last_error_report();
+void clear_error_report();

@@ -1,12 +1,12 @@
 // Modes, the palette and single pixels.
 #include "platform/screen.h"
 
-#include "platform/host/host.h"
 #include "platform/machine.h"
 #include "platform/numbers.h"
 #include "platform/palettes.h"
 #include "platform/program.h"
 #include "platform/raster.h"
+#include "platform/service_point.h"
 
 namespace {
 
@@ -21,9 +21,12 @@ struct ModeShape {
 
 ModeShape shape_of(ScreenMode mode) {
     switch (mode) {
-        case ScreenMode::graphics_320x200: return {320, 200, 0xFF, 40, 25, 8};
-        case ScreenMode::graphics_640x480: return {640, 480, 0x0F, 80, 30, 16};
-        case ScreenMode::text_80x25: break;
+        case ScreenMode::graphics_320x200:
+            return {320, 200, 0xFF, 40, 25, 8};
+        case ScreenMode::graphics_640x480:
+            return {640, 480, 0x0F, 80, 30, 16};
+        case ScreenMode::text_80x25:
+            break;
     }
     return {0, 0, 0x0F, 80, 25, 16};
 }
@@ -52,7 +55,7 @@ void set_mode(ScreenMode mode) {
     machine.current_y = shape.height / 2;
     load_default_palette(mode);
     clear_screen();
-    host().present(true);
+    show_screen_now();
 }
 
 void set_text_size(int columns, int rows) {

@@ -12,7 +12,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/service.h"
+#include "platform/files.h"
 
 // The data folder relative to the folder of the installed programs, e.g. "../share".
 #ifndef DATA_FROM_BIN
@@ -102,7 +102,7 @@ std::string choose_settings_folder(std::string_view requested, std::string_view 
 std::string prepare_settings_folder(const std::string& folder, std::string_view file,
                                     const std::string& default_copy) {
     std::error_code error;
-    if (!fs::is_directory(folder, error)) {
+    if (!is_folder(folder)) {
         fs::create_directories(folder, error);
         if (error) return failure("cannot create " + folder, error.value());
         // Settings are the user's own: a folder made for them is private, as XDG asks.

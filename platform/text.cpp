@@ -5,13 +5,13 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/cp866.h"
 #include "platform/font.h"
 #include "platform/machine.h"
 #include "platform/program.h"
 
 namespace {
 
-constexpr int glyph_width = 8;
 constexpr int significant_digits = 7;
 
 bool in_text_mode() { return machine.mode == ScreenMode::text_80x25; }
@@ -23,15 +23,12 @@ uint8_t text_attribute() {
 }
 
 // The whole cell is written, foreground and background, as the BIOS writes a character.
-void draw_glyph(int row, int column, uint8_t character) {
-    const uint8_t* rows = glyph_rows(character, machine.glyph_height);
+void draw_character(int row, int column, uint8_t character) {
     auto foreground = static_cast<uint8_t>(machine.text_colour & machine.colour_mask);
     int left = (column - 1) * glyph_width;
     int top = (row - 1) * machine.glyph_height;
-    for (int y = 0; y < machine.glyph_height; ++y) {
-        uint8_t* line = &machine.pixels[(top + y) * machine.width + left];
-        for (int x = 0; x < glyph_width; ++x) line[x] = (rows[y] & (0x80 >> x)) ? foreground : 0;
-    }
+    draw_glyph(&machine.pixels[top * machine.width + left], machine.width, character,
+               machine.glyph_height, foreground, 0);
 }
 
 // Moves every row up by one and blanks the last, in the grid and in the framebuffer.
@@ -64,7 +61,7 @@ void put_character(uint8_t character) {
     if (machine.cursor_column > machine.text_columns) line_break();
     TextCell& cell = text_cell(machine.cursor_row, machine.cursor_column);
     cell = TextCell{character, text_attribute()};
-    if (!in_text_mode()) draw_glyph(machine.cursor_row, machine.cursor_column, character);
+    if (!in_text_mode()) draw_character(machine.cursor_row, machine.cursor_column, character);
     ++machine.cursor_column;
 }
 
@@ -131,4 +128,18 @@ void tab_to(int column) {
     if (machine.cursor_column > column) line_break();
     while (machine.cursor_column < column) put_character(' ');
     ++machine.screen_writes;
+}
+
+std::vector<std::string> text_grid_lines() {
+    std::vector<std::string> lines;
+    for (int row = 1; row <= machine.text_rows; ++row) {
+        std::string bytes;
+        for (int column = 1; column <= machine.text_columns; ++column) {
+            uint8_t character = text_cell(row, column).character;
+            bytes += character == 0 ? ' ' : static_cast<char>(character);
+        }
+        bytes.erase(bytes.find_last_not_of(' ') + 1);
+        lines.push_back(cp866_to_utf8(bytes));
+    }
+    return lines;
 }

@@ -8,8 +8,9 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/clock.h"
+#include "platform/machine.h"
 #include "platform/screen.h"
-#include "platform/service.h"
 #include "tavik/config/effect_table.h"
 
 namespace effect_bench {

@@ -12,7 +12,6 @@
 #include "platform/numbers.h"
 #include "platform/random.h"
 #include "platform/screen.h"
-#include "platform/service.h"
 #include "tavik/config/effect_table.h"
 #include "tavik/effects/effects.h"
 #include "tavik/effects/formula_patterns.h"

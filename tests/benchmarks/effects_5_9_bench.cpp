@@ -14,7 +14,6 @@
 #include "platform/numbers.h"
 #include "platform/random.h"
 #include "platform/screen.h"
-#include "platform/service.h"
 #include "tavik/config/effect_table.h"
 #include "tavik/effects/effects.h"
 
@@ -49,13 +48,16 @@ void array_line(Screen& screen, long x1, long y1, long x2, long y2, int colour) 
 
 void array_box(Screen& screen, long x1, long y1, long x2, long y2, int colour) {
     long left = std::max(std::min(x1, x2), 0L), right = std::min(std::max(x1, x2), long{width - 1});
-    long top = std::max(std::min(y1, y2), 0L), bottom = std::min(std::max(y1, y2), long{height - 1});
+    long top = std::max(std::min(y1, y2), 0L),
+         bottom = std::min(std::max(y1, y2), long{height - 1});
     for (long y : {y1, y2})
         if (y >= 0 && y < height)
-            for (long x = left; x <= right; ++x) screen[y * width + x] = static_cast<uint8_t>(colour);
+            for (long x = left; x <= right; ++x)
+                screen[y * width + x] = static_cast<uint8_t>(colour);
     for (long x : {x1, x2})
         if (x >= 0 && x < width)
-            for (long y = top; y <= bottom; ++y) screen[y * width + x] = static_cast<uint8_t>(colour);
+            for (long y = top; y <= bottom; ++y)
+                screen[y * width + x] = static_cast<uint8_t>(colour);
 }
 
 // ---- Bouncing path: 3000 bounces.
@@ -120,7 +122,8 @@ void BM_ColourBandsArray(benchmark::State& state) {
                     x = (x + d2 + 320) % 320;
                     y = (y - d1 + 200) % 200;
                     put(screen, x, y, 128 + (get(screen, x, y) + j) % 128);
-                    if (d1 * d2 != 0) put(screen, x + 1, y, 128 + (get(screen, x + 1, y) + j) % 128);
+                    if (d1 * d2 != 0)
+                        put(screen, x + 1, y, 128 + (get(screen, x + 1, y) + j) % 128);
                 }
             }
         }
@@ -149,7 +152,8 @@ void BM_WanderingBoxesArray(benchmark::State& state) {
         auto pair = [&] {
             x = static_cast<float>(basic_mod(x + 320.0, 320));
             y = static_cast<float>(basic_mod(y + 200.0, 200));
-            long x2 = basic_mod(double{x} + dx + 320, 320), y2 = basic_mod(double{y} + dy + 200, 200);
+            long x2 = basic_mod(double{x} + dx + 320, 320),
+                 y2 = basic_mod(double{y} + dy + 200, 200);
             long ix = std::lrint(x), iy = std::lrint(y), idx = std::lrint(dx), idy = std::lrint(dy);
             array_box(screen, ix, iy, ix + idx, iy + idy, 128 + std::abs(p));
             array_box(screen, x2, y2, x2 - idx, y2 - idy, 128 + std::abs(p));
@@ -195,7 +199,8 @@ void BM_ShadedDiscsArray(benchmark::State& state) {
                 float h = to_single(std::sqrt(double(3969 - i * i)));
                 for (float j = -h; j <= h; j = to_single(j + 1.0)) {
                     long y = std::lrint(double{cy} + j);
-                    long n = std::lrint(get(screen, x, y) + (63 - std::sqrt(double(i * i) + double{j} * j)));
+                    long n = std::lrint(get(screen, x, y) +
+                                        (63 - std::sqrt(double(i * i) + double{j} * j)));
                     put(screen, x, y, static_cast<int>(128 + n % 128));
                 }
             }

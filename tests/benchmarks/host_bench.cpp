@@ -11,9 +11,9 @@
 #include <cstdlib>
 #include <thread>
 
-#include "platform/host/host.h"
+#include "hosts/terminal/terminal.h"
+#include "hosts/window/window.h"
 #include "platform/machine.h"
-#include "platform/service.h"
 
 namespace {
 
@@ -22,7 +22,8 @@ void draw_test_picture() {
     reset_machine();
     set_mode(ScreenMode::graphics_640x480);
     for (int y = 0; y < 480; ++y)
-        for (int x = 0; x < 640; ++x) machine.pixels[y * 640 + x] = static_cast<uint8_t>((x / 16 + y / 16) & 15);
+        for (int x = 0; x < 640; ++x)
+            machine.pixels[y * 640 + x] = static_cast<uint8_t>((x / 16 + y / 16) & 15);
 }
 
 void change_picture(int frame) {
@@ -47,7 +48,7 @@ void BM_WindowPresentation(benchmark::State& state) {
     int frame = 0;
     for (auto _ : state) {
         change_picture(++frame);
-        window->present(true);
+        window->show();
     }
     window->close();
 }
@@ -79,7 +80,7 @@ void BM_TerminalFrame(benchmark::State& state) {
     int frame = 0;
     for (auto _ : state) {
         change_picture(++frame);
-        terminal->present(true);
+        terminal->show();
     }
     terminal->close();
     terminal.reset();

@@ -6,7 +6,6 @@
 
 #include "platform/machine.h"
 #include "platform/screen.h"
-#include "platform/service.h"
 
 namespace {
 
@@ -34,7 +33,8 @@ void bm_plain_store(benchmark::State& state) {
     start(state);
     int x = 0, y = 0, colour = 0;
     for (auto _ : state) {
-        machine.pixels[y * machine.width + x] = static_cast<uint8_t>(colour++ & machine.colour_mask);
+        machine.pixels[y * machine.width + x] =
+            static_cast<uint8_t>(colour++ & machine.colour_mask);
         benchmark::ClobberMemory();
         if (++x == machine.width) x = 0, y = (y + 1) % machine.height;
     }
@@ -87,7 +87,9 @@ Block block_for(benchmark::State& state) {
     return block;
 }
 
-int64_t block_bytes(const Block& block) { return (static_cast<int64_t>(block.words.size()) - 2) * 2; }
+int64_t block_bytes(const Block& block) {
+    return (static_cast<int64_t>(block.words.size()) - 2) * 2;
+}
 
 void bm_copy_block(benchmark::State& state) {
     Block block = block_for(state);
@@ -112,7 +114,8 @@ void bm_memcpy_block(benchmark::State& state) {
     auto* out = reinterpret_cast<uint8_t*>(block.words.data() + 2);
     for (auto _ : state) {
         for (int y = 0; y < block.height; ++y)
-            std::memcpy(out + y * row, machine.pixels.data() + y * machine.width, static_cast<size_t>(row));
+            std::memcpy(out + y * row, machine.pixels.data() + y * machine.width,
+                        static_cast<size_t>(row));
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(state.iterations() * block_bytes(block));
@@ -128,9 +131,11 @@ void blocks(benchmark::internal::Benchmark* b) {
 
 void paste_actions(benchmark::internal::Benchmark* b) {
     for (int action : {3, 0})
-        for (auto size : {std::pair{319, 1}, {16, 16}, {318, 200}}) b->Args({320, size.first, size.second, action});
+        for (auto size : {std::pair{319, 1}, {16, 16}, {318, 200}})
+            b->Args({320, size.first, size.second, action});
     for (int action : {3, 0})
-        for (auto size : {std::pair{16, 16}, {638, 480}}) b->Args({640, size.first, size.second, action});
+        for (auto size : {std::pair{16, 16}, {638, 480}})
+            b->Args({640, size.first, size.second, action});
 }
 
 }  // namespace

@@ -2,8 +2,9 @@
 // final wait, and the first pass over the 1000 cells alone.
 #include <benchmark/benchmark.h>
 
+#include "platform/clock.h"
+#include "platform/machine.h"
 #include "platform/screen.h"
-#include "platform/service.h"
 #include "vortelan/sieve.h"
 
 namespace {

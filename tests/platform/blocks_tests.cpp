@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "platform/machine.h"
+#include "platform/program.h"
 #include "platform/screen.h"
-#include "platform/service.h"
 
 namespace {
 
@@ -33,9 +33,11 @@ TEST_F(BlockTest, WordsNeededPerMode) {
         ScreenMode mode;
         int width, height, words;
     };
-    for (Case c : {Case{ScreenMode::graphics_640x480, 16, 16, 66}, {ScreenMode::graphics_640x480, 9, 1, 6},
+    for (Case c : {Case{ScreenMode::graphics_640x480, 16, 16, 66},
+                   {ScreenMode::graphics_640x480, 9, 1, 6},
                    {ScreenMode::graphics_640x480, 640, 480, 2 + 640 * 480 / 4},
-                   {ScreenMode::graphics_320x200, 319, 1, 162}, {ScreenMode::graphics_320x200, 3, 1, 4},
+                   {ScreenMode::graphics_320x200, 319, 1, 162},
+                   {ScreenMode::graphics_320x200, 3, 1, 4},
                    {ScreenMode::graphics_320x200, 4, 2, 6}}) {
         set_mode(c.mode);
         EXPECT_EQ(block_words(c.width, c.height), c.words) << c.width << "x" << c.height;
@@ -64,8 +66,8 @@ TEST_F(BlockTest, PlanarBlocksHoldFourBitPlanesPerRow) {
     std::vector<int16_t> buffer(6);
     copy_block(100, 50, 108, 50, buffer);
     auto word = [](int low, int high) { return static_cast<int16_t>(low | high << 8); };
-    std::vector<int16_t> expected{9, 1, word(0x80, 0x80), word(0x40, 0x80), word(0x00, 0x80),
-                                  word(0x00, 0x80)};
+    std::vector<int16_t> expected{
+        9, 1, word(0x80, 0x80), word(0x40, 0x80), word(0x00, 0x80), word(0x00, 0x80)};
     EXPECT_EQ(buffer, expected);
 }
 
@@ -125,7 +127,8 @@ TEST_F(BlockTest, BlocksMustFitTheirBufferAndTheScreen) {
         {"paste left of the screen", [&] { paste_block(-1, 0, block, PasteAction::copy); }},
         {"paste of a short buffer", [&] { paste_block(0, 0, header_only, PasteAction::copy); }},
         {"paste of an empty block", [&] { paste_block(0, 0, empty, PasteAction::copy); }},
-        {"paste of no header", [&] { paste_block(0, 0, std::span<const int16_t>{}, PasteAction::copy); }},
+        {"paste of no header",
+         [&] { paste_block(0, 0, std::span<const int16_t>{}, PasteAction::copy); }},
         {"unknown action", [&] { paste_block(0, 0, block, static_cast<PasteAction>(5)); }},
     };
     for (const auto& [what, call] : refused) {

@@ -4,15 +4,15 @@
 
 #include "host_args.h"
 #include "platform/clock.h"
-#include "platform/service.h"
+#include "platform/machine.h"
 
 namespace {
 
 class ClockTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        set_host_args({"--display=none", "--clock=virtual"});
         reset_machine();
+        set_host_args({"--display=none", "--clock=virtual"});
     }
 };
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/machine.h"
+#include "platform/program.h"
 #include "platform/screen.h"
-#include "platform/service.h"
 
 namespace {
 
@@ -43,10 +43,10 @@ TEST_F(DrawingTest, LinesLightTheNearestPixelsWithBothEnds) {
         Pixels expected;
     };
     const Case cases[] = {
-        {0, 0, 2, 1, {{0, 0}, {1, 0}, {2, 1}}},          // a tie stays with the left end
+        {0, 0, 2, 1, {{0, 0}, {1, 0}, {2, 1}}},  // a tie stays with the left end
         {2, 1, 0, 0, {{0, 0}, {1, 0}, {2, 1}}},
         {0, 0, 1, 2, {{0, 0}, {0, 1}, {1, 2}}},
-        {0, 1, 2, 0, {{0, 1}, {1, 1}, {2, 0}}},          // rising: the tie stays low
+        {0, 1, 2, 0, {{0, 1}, {1, 1}, {2, 0}}},  // rising: the tie stays low
         {3, 4, 3, 4, {{3, 4}}},
         {1, 0, 4, 3, {{1, 0}, {2, 1}, {3, 2}, {4, 3}}},
     };
@@ -56,8 +56,9 @@ TEST_F(DrawingTest, LinesLightTheNearestPixelsWithBothEnds) {
         draw_line(c.x1, c.y1, c.x2, c.y2, 4);
         Pixels got = lit();
         Pixels expected = c.expected;
-        std::sort(expected.begin(), expected.end(),
-                  [](auto a, auto b) { return std::pair(a.second, a.first) < std::pair(b.second, b.first); });
+        std::sort(expected.begin(), expected.end(), [](auto a, auto b) {
+            return std::pair(a.second, a.first) < std::pair(b.second, b.first);
+        });
         EXPECT_EQ(got, expected);
         EXPECT_EQ(machine.current_x, c.x2);
         EXPECT_EQ(machine.current_y, c.y2);
@@ -67,7 +68,8 @@ TEST_F(DrawingTest, LinesLightTheNearestPixelsWithBothEnds) {
 TEST_F(DrawingTest, EveryLineHasOnePixelPerStepWithinHalfAPixel) {
     std::srand(7);
     for (int n = 0; n < 200; ++n) {
-        int x1 = std::rand() % 60, y1 = std::rand() % 60, x2 = std::rand() % 60, y2 = std::rand() % 60;
+        int x1 = std::rand() % 60, y1 = std::rand() % 60, x2 = std::rand() % 60,
+            y2 = std::rand() % 60;
         SCOPED_TRACE(testing::Message() << x1 << "," << y1 << "-" << x2 << "," << y2);
         clear_screen();
         draw_line(x1, y1, x2, y2, 1);
@@ -76,8 +78,10 @@ TEST_F(DrawingTest, EveryLineHasOnePixelPerStepWithinHalfAPixel) {
         ASSERT_EQ(forward.size(), static_cast<size_t>(std::max(dx, dy) + 1));
         for (auto [x, y] : forward) {
             // Distance from the ideal line along the minor axis.
-            double off = dx >= dy ? (dx == 0 ? 0 : std::abs(y - (y1 + double(y2 - y1) * (x - x1) / (x2 - x1))))
-                                  : std::abs(x - (x1 + double(x2 - x1) * (y - y1) / (y2 - y1)));
+            double off =
+                dx >= dy
+                    ? (dx == 0 ? 0 : std::abs(y - (y1 + double(y2 - y1) * (x - x1) / (x2 - x1))))
+                    : std::abs(x - (x1 + double(x2 - x1) * (y - y1) / (y2 - y1)));
             EXPECT_LE(off, 0.5);
         }
         clear_screen();
@@ -146,7 +150,8 @@ TEST_F(DrawingTest, SolidBoxesAreTheSameOutlineForAnyCornerOrderAndClip) {
     draw_box(0, 0, 3, 2, 5);
     Pixels outline = lit();
     EXPECT_EQ(outline.size(), 10u);
-    for (auto [a, b] : {std::pair{std::pair{3, 2}, std::pair{0, 0}}, {{0, 2}, {3, 0}}, {{3, 0}, {0, 2}}}) {
+    for (auto [a, b] :
+         {std::pair{std::pair{3, 2}, std::pair{0, 0}}, {{0, 2}, {3, 0}}, {{3, 0}, {0, 2}}}) {
         clear_screen();
         draw_box(a.first, a.second, b.first, b.second, 5);
         EXPECT_EQ(lit(), outline);

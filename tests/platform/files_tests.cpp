@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "platform/files.h"
-#include "platform/service.h"
+#include "platform/machine.h"
+#include "platform/program.h"
 #include "support/run_binary.h"
 
 namespace fs = std::filesystem;

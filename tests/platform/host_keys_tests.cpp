@@ -1,13 +1,16 @@
 #include <SDL_keycode.h>
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "platform/host/keys.h"
+#include "hosts/terminal/terminal_keys.h"
+#include "hosts/window/window_keys.h"
 
 namespace {
 
+// The BIOS codes written out, so a wrong constant in the code cannot pass unnoticed.
 constexpr PcKey esc{27, 0x01};
 constexpr PcKey enter{13, 0x1C};
 constexpr PcKey backspace{8, 0x0E};
@@ -17,45 +20,49 @@ constexpr PcKey down{0, 'P'};
 constexpr PcKey left{0, 'K'};
 constexpr PcKey right{0, 'M'};
 
+// What a key press should do: deliver a key, toggle fullscreen, or nothing.
+enum class Does { deliver, toggle_fullscreen, ignore };
+
 PcKey ch(char c) { return {static_cast<uint8_t>(c), 0}; }
 
 struct WindowCase {
     int32_t keycode;
     uint16_t modifiers;
-    WindowKeyAction action;
+    Does does;
     PcKey key;
 };
 
 TEST(WindowKeys, KeyPressesBecomePcKeysOrHostActions) {
     const WindowCase cases[] = {
-        {SDLK_ESCAPE, KMOD_NONE, WindowKeyAction::deliver, esc},
-        {SDLK_RETURN, KMOD_NONE, WindowKeyAction::deliver, enter},
-        {SDLK_KP_ENTER, KMOD_NUM, WindowKeyAction::deliver, enter},
-        {SDLK_BACKSPACE, KMOD_NONE, WindowKeyAction::deliver, backspace},
-        {SDLK_TAB, KMOD_NONE, WindowKeyAction::deliver, tab},
-        {SDLK_UP, KMOD_NONE, WindowKeyAction::deliver, up},
-        {SDLK_DOWN, KMOD_NONE, WindowKeyAction::deliver, down},
-        {SDLK_LEFT, KMOD_NONE, WindowKeyAction::deliver, left},
-        {SDLK_RIGHT, KMOD_NONE, WindowKeyAction::deliver, right},
+        {SDLK_ESCAPE, KMOD_NONE, Does::deliver, esc},
+        {SDLK_RETURN, KMOD_NONE, Does::deliver, enter},
+        {SDLK_KP_ENTER, KMOD_NUM, Does::deliver, enter},
+        {SDLK_BACKSPACE, KMOD_NONE, Does::deliver, backspace},
+        {SDLK_TAB, KMOD_NONE, Does::deliver, tab},
+        {SDLK_UP, KMOD_NONE, Does::deliver, up},
+        {SDLK_DOWN, KMOD_NONE, Does::deliver, down},
+        {SDLK_LEFT, KMOD_NONE, Does::deliver, left},
+        {SDLK_RIGHT, KMOD_NONE, Does::deliver, right},
         // The keypad's arrows without Num Lock; with it the digits come as text.
-        {SDLK_KP_8, KMOD_NONE, WindowKeyAction::deliver, up},
-        {SDLK_KP_6, KMOD_NONE, WindowKeyAction::deliver, right},
-        {SDLK_KP_8, KMOD_NUM, WindowKeyAction::ignore, {}},
+        {SDLK_KP_8, KMOD_NONE, Does::deliver, up},
+        {SDLK_KP_6, KMOD_NONE, Does::deliver, right},
+        {SDLK_KP_8, KMOD_NUM, Does::ignore, {}},
         // Host keys never reach the program.
-        {SDLK_RETURN, KMOD_LALT, WindowKeyAction::toggle_fullscreen, {}},
-        {SDLK_RETURN, KMOD_RALT, WindowKeyAction::toggle_fullscreen, {}},
-        {SDLK_F11, KMOD_NONE, WindowKeyAction::toggle_fullscreen, {}},
+        {SDLK_RETURN, KMOD_LALT, Does::toggle_fullscreen, {}},
+        {SDLK_RETURN, KMOD_RALT, Does::toggle_fullscreen, {}},
+        {SDLK_F11, KMOD_NONE, Does::toggle_fullscreen, {}},
         // Printable keys come through text input, not here.
-        {SDLK_a, KMOD_NONE, WindowKeyAction::ignore, {}},
-        {SDLK_KP_PLUS, KMOD_NUM, WindowKeyAction::ignore, {}},
-        {SDLK_SPACE, KMOD_NONE, WindowKeyAction::ignore, {}},
+        {SDLK_a, KMOD_NONE, Does::ignore, {}},
+        {SDLK_KP_PLUS, KMOD_NUM, Does::ignore, {}},
+        {SDLK_SPACE, KMOD_NONE, Does::ignore, {}},
     };
     for (const WindowCase& c : cases) {
         WindowKey got = translate_window_key(c.keycode, c.modifiers);
-        EXPECT_EQ(got.action, c.action) << "key " << c.keycode << " mod " << c.modifiers;
-        if (c.action == WindowKeyAction::deliver) {
-            EXPECT_EQ(got.key, c.key) << "key " << c.keycode;
-        }
+        EXPECT_EQ(got.toggle_fullscreen, c.does == Does::toggle_fullscreen)
+            << "key " << c.keycode << " mod " << c.modifiers;
+        std::optional<HostEvent> wanted;
+        if (c.does == Does::deliver) wanted = HostEvent{HostEventKind::key, c.key};
+        EXPECT_EQ(got.event, wanted) << "key " << c.keycode << " mod " << c.modifiers;
     }
 }
 
@@ -63,8 +70,7 @@ TEST(WindowKeys, TextInputGivesCodePageCharacters) {
     EXPECT_EQ(translate_text_input("+*/ -"),
               (std::vector<PcKey>{ch('+'), ch('*'), ch('/'), ch(' '), ch('-')}));
     // Cyrillic in CP866: А is 0x80, я is 0xEF; a character the code page lacks is dropped.
-    EXPECT_EQ(translate_text_input("Ая€?"),
-              (std::vector<PcKey>{{0x80, 0}, {0xEF, 0}, ch('?')}));
+    EXPECT_EQ(translate_text_input("Ая€?"), (std::vector<PcKey>{{0x80, 0}, {0xEF, 0}, ch('?')}));
 }
 
 struct TerminalCase {
@@ -80,23 +86,24 @@ TEST(TerminalKeys, ByteSequencesBecomePcKeys) {
         {"a+*/ ", false, {ch('a'), ch('+'), ch('*'), ch('/'), ch(' ')}, 5},
         {"\r\n\x7f\b\t", false, {enter, enter, backspace, backspace, tab}, 5},
         {"\x1b[A\x1b[B\x1b[C\x1b[D", false, {up, down, right, left}, 12},
-        {"\x1bOA\x1bOD", false, {up, left}, 6},          // application cursor mode
-        {"\x1b[1;5A", false, {up}, 6},                    // a modifier does not matter
-        {"\x1b[5~x", false, {ch('x')}, 5},               // sequences of other keys are dropped
-        {"\x1b", true, {esc}, 1},                         // a lone Esc
-        {"\x1b", false, {}, 0},                           // ... or the start of a sequence
-        {"q\x1b[", false, {ch('q')}, 1},                  // a sequence cut off waits for the rest
-        {"q\x1b[", true, {ch('q')}, 3},                   // ... unless no more came
+        {"\x1bOA\x1bOD", false, {up, left}, 6},  // application cursor mode
+        {"\x1b[1;5A", false, {up}, 6},           // a modifier does not matter
+        {"\x1b[5~x", false, {ch('x')}, 5},       // sequences of other keys are dropped
+        {"\x1b", true, {esc}, 1},                // a lone Esc
+        {"\x1b", false, {}, 0},                  // ... or the start of a sequence
+        {"q\x1b[", false, {ch('q')}, 1},         // a sequence cut off waits for the rest
+        {"q\x1b[", true, {ch('q')}, 3},          // ... unless no more came
         {"\x1b\x1b[A", false, {esc, up}, 4},
         {"\x1bx", false, {esc, ch('x')}, 2},
-        {"\xd0\x90\xd1", false, {{0x80, 0}}, 2},          // UTF-8: А, then half a character
+        {"\xd0\x90\xd1", false, {{0x80, 0}}, 2},  // UTF-8: А, then half a character
         {"\xd1\x8f", false, {{0xEF, 0}}, 2},
         {"ab\x03z", false, {ch('a'), ch('b')}, 3, true},  // Ctrl-C ends the program
     };
     for (const TerminalCase& c : cases) {
         TerminalKeys got = translate_terminal_bytes(c.bytes, c.at_rest);
         std::string shown;
-        for (unsigned char byte : c.bytes) shown += byte < 0x20 ? "^" + std::to_string(byte) : std::string(1, byte);
+        for (unsigned char byte : c.bytes)
+            shown += byte < 0x20 ? "^" + std::to_string(byte) : std::string(1, byte);
         EXPECT_EQ(got.keys, c.keys) << shown;
         EXPECT_EQ(got.consumed, c.consumed) << shown;
         EXPECT_EQ(got.interrupt, c.interrupt) << shown;

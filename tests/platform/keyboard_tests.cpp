@@ -6,15 +6,16 @@
 #include "host_args.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
-#include "platform/service.h"
+#include "platform/machine.h"
+#include "platform/program.h"
 
 namespace {
 
 void start_virtual(const std::vector<std::string>& extra = {}) {
     std::vector<std::string> args{"--display=none", "--clock=virtual"};
     args.insert(args.end(), extra.begin(), extra.end());
-    ASSERT_EQ(set_host_args(args), "");
     reset_machine();
+    ASSERT_EQ(set_host_args(args), "");
     start_clock(true, 0, 1);
 }
 

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "capture/recording.h"
 #include "host_args.h"
-#include "platform/host/recording.h"
 #include "platform/machine.h"
+#include "platform/program.h"
 #include "platform/screen.h"
-#include "platform/service.h"
 #include "support/png_reader.h"
 #include "support/run_binary.h"
 
@@ -79,8 +79,8 @@ std::vector<uint32_t> last_picture(GifFileType* gif) {
 class RecordingTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_EQ(set_host_args({"--record=" + path.string()}), "");
         reset_machine();
+        ASSERT_EQ(set_host_args({"--record=" + path.string()}), "");
     }
     void TearDown() override { set_host_args({}); }
 

@@ -2,9 +2,9 @@
 
 #include "platform/machine.h"
 #include "platform/numbers.h"
+#include "platform/program.h"
 #include "platform/raster.h"
 #include "platform/screen.h"
-#include "platform/service.h"
 
 namespace {
 
@@ -34,8 +34,8 @@ TEST_F(ScreenPixelTest, CoordinatesRoundToNearestWithTiesToEven) {
 TEST(PixelCoordinate, RoundsAsRoundEvenAndStaysWithinTheLimit) {
     for (int quarter = -80000; quarter <= 80000; ++quarter)
         ASSERT_EQ(pixel_coordinate(quarter / 4.0), round_even(quarter / 4.0)) << quarter / 4.0;
-    for (double v : {0.49999999999999994, -0.49999999999999994, 1e7 + 0.5, 1e7 + 1.5,
-                     -16777215.5, 16777215.5, 0x1p24 - 0.25})
+    for (double v : {0.49999999999999994, -0.49999999999999994, 1e7 + 0.5, 1e7 + 1.5, -16777215.5,
+                     16777215.5, 0x1p24 - 0.25})
         EXPECT_EQ(pixel_coordinate(v), round_even(v)) << v;
     EXPECT_EQ(pixel_coordinate(1e300), 1 << 24);
     EXPECT_EQ(pixel_coordinate(-1e300), -(1 << 24));

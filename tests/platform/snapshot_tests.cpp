@@ -2,11 +2,11 @@
 
 #include <array>
 
+#include "capture/snapshot.h"
 #include "platform/font.h"
-#include "platform/host/snapshot.h"
 #include "platform/machine.h"
+#include "platform/picture.h"
 #include "platform/screen.h"
-#include "platform/service.h"
 #include "platform/text.h"
 #include "support/png_reader.h"
 #include "support/run_binary.h"

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/machine.h"
+#include "platform/program.h"
 #include "platform/screen.h"
-#include "platform/service.h"
 
 namespace {
 
@@ -18,7 +18,8 @@ Pixels pixels_of(int colour, int left, int top) {
     Pixels found;
     for (int y = 0; y < machine.height; ++y)
         for (int x = 0; x < machine.width; ++x)
-            if (machine.pixels[y * machine.width + x] == colour) found.emplace_back(x - left, y - top);
+            if (machine.pixels[y * machine.width + x] == colour)
+                found.emplace_back(x - left, y - top);
     std::sort(found.begin(), found.end());
     return found;
 }
@@ -47,9 +48,34 @@ TEST_F(StrokeTest, DigitGlyphsLightExactlyTheirPixels) {
         {"c15nd1r3d2g1d1g1d1",
          {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {0, 1}, {3, 1}, {3, 2}, {2, 3}, {2, 4}, {1, 5}, {1, 6}}},
         {"c15nr3d2f1r1f1d1g1l1h1",
-         {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {0, 1}, {0, 2}, {1, 3}, {2, 3}, {3, 4}, {0, 5}, {3, 5}, {1, 6}, {2, 6}}},
+         {{0, 0},
+          {1, 0},
+          {2, 0},
+          {3, 0},
+          {0, 1},
+          {0, 2},
+          {1, 3},
+          {2, 3},
+          {3, 4},
+          {0, 5},
+          {3, 5},
+          {1, 6},
+          {2, 6}}},
         {"c15bd2u1e1r1f1d1g1l1g1d1f1r1e1u1",
-         {{1, 0}, {2, 0}, {0, 1}, {3, 1}, {0, 2}, {3, 2}, {1, 3}, {2, 3}, {0, 4}, {3, 4}, {0, 5}, {3, 5}, {1, 6}, {2, 6}}},
+         {{1, 0},
+          {2, 0},
+          {0, 1},
+          {3, 1},
+          {0, 2},
+          {3, 2},
+          {1, 3},
+          {2, 3},
+          {0, 4},
+          {3, 4},
+          {0, 5},
+          {3, 5},
+          {1, 6},
+          {2, 6}}},
     };
     for (const Case& glyph : glyphs) {
         SCOPED_TRACE(glyph.strokes);
@@ -110,7 +136,8 @@ TEST_F(StrokeTest, MalformedStringsStopNamingTheCommands) {
     for (const char* bad : {"r1x2", "c", "cr1", "b", "r1n", "c99999", "u-1"}) {
         SCOPED_TRACE(bad);
         EXPECT_THROW(draw_strokes(bad), ProgramEnd);
-        EXPECT_EQ(last_error_report(), "Illegal function call: draw_strokes \"" + std::string(bad) + "\"");
+        EXPECT_EQ(last_error_report(),
+                  "Illegal function call: draw_strokes \"" + std::string(bad) + "\"");
     }
     set_mode(ScreenMode::text_80x25);
     EXPECT_THROW(draw_strokes("u0"), ProgramEnd);

@@ -1,7 +1,7 @@
 // The terminal host: frames read back through a small model of a terminal, in-process on a
 // pseudo-terminal and end to end in tmux.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -16,9 +16,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/host/host.h"
+#include "hosts/terminal/terminal.h"
 #include "platform/machine.h"
-#include "platform/service.h"
 #include "support/run_binary.h"
 
 namespace {
@@ -63,9 +62,12 @@ public:
             } else {
                 size_t length = 1;
                 auto lead = static_cast<uint8_t>(bytes[i]);
-                if (lead >= 0xF0) length = 4;
-                else if (lead >= 0xE0) length = 3;
-                else if (lead >= 0xC0) length = 2;
+                if (lead >= 0xF0)
+                    length = 4;
+                else if (lead >= 0xE0)
+                    length = 3;
+                else if (lead >= 0xC0)
+                    length = 2;
                 if (row_ < rows_ && column_ < columns_)
                     at(row_, column_) = {bytes.substr(i, length), ink_, paper_};
                 ++column_, ++printed, i += length;
@@ -73,7 +75,9 @@ public:
         }
         return printed;
     }
-    ScreenCell& at(int row, int column) { return cells_[static_cast<size_t>(row) * columns_ + column]; }
+    ScreenCell& at(int row, int column) {
+        return cells_[static_cast<size_t>(row) * columns_ + column];
+    }
 
 private:
     void control(char final_byte, const std::string& parameters) {
@@ -92,8 +96,10 @@ private:
         } else if (final_byte == 'm') {
             for (size_t i = 0; i < values.size(); ++i) {
                 if (values[i] == 0) ink_ = paper_ = Rgb{};
-                if ((values[i] == 38 || values[i] == 48) && i + 4 < values.size() && values[i + 1] == 2) {
-                    (values[i] == 38 ? ink_ : paper_) = {values[i + 2], values[i + 3], values[i + 4]};
+                if ((values[i] == 38 || values[i] == 48) && i + 4 < values.size() &&
+                    values[i + 1] == 2) {
+                    (values[i] == 38 ? ink_ : paper_) = {values[i + 2], values[i + 3],
+                                                         values[i + 4]};
                     i += 4;
                 }
             }
@@ -170,7 +176,7 @@ protected:
     }
     void show() {
         ++machine.screen_writes;
-        terminal->present(true);
+        terminal->show();
     }
     PseudoTerminal pty{100, 30};
     ScreenModel screen{100, 30};
@@ -204,7 +210,8 @@ TEST_F(TerminalFrames, TextModeIsRealTextInItsColoursThroughTheCodePage) {
 TEST_F(TerminalFrames, GraphicsFitAFourByThreePictureAndFollowThePalette) {
     set_mode(ScreenMode::graphics_640x480);
     for (int y = 0; y < 480; ++y)
-        for (int x = 0; x < 640; ++x) machine.pixels[y * 640 + x] = x < 320 ? 1 : (y < 240 ? 14 : 15);
+        for (int x = 0; x < 640; ++x)
+            machine.pixels[y * 640 + x] = x < 320 ? 1 : (y < 240 ? 14 : 15);
     open_terminal();
     show();
     screen.feed(pty.take());
@@ -253,8 +260,9 @@ protected:
     // Runs vortelan in a 100x40 pane; its pid, exit status and the terminal's modes after it
     // land in files.
     void start(const std::string& options) {
-        std::ofstream(dir / "run.sh") << "echo $$ > " << (dir / "pid") << "\nexec " << VORTELAN_BINARY
-                                      << " --display=terminal " << options << "\n";
+        std::ofstream(dir / "run.sh")
+            << "echo $$ > " << (dir / "pid") << "\nexec " << VORTELAN_BINARY
+            << " --display=terminal " << options << "\n";
         std::string script = "sh " + (dir / "run.sh").string() + "; echo $? > " +
                              (dir / "status").string() + "; stty -a > " + (dir / "stty").string() +
                              "; sleep 60";
@@ -304,11 +312,11 @@ protected:
 TEST_F(Tmux, VortelanShowsTheGridAndEscEndsItWithTheTerminalRestored) {
     start("");
     ScreenModel screen = wait_for_grid();
-    EXPECT_EQ(screen.at(1, 0).upper(), blue);    // cell 0
-    EXPECT_EQ(screen.at(1, 3).upper(), blue);    // cell 1
+    EXPECT_EQ(screen.at(1, 0).upper(), blue);  // cell 0
+    EXPECT_EQ(screen.at(1, 3).upper(), blue);  // cell 1
     EXPECT_EQ(screen.at(0, 0).paper, black);
     EXPECT_EQ(screen.at(39, 0).paper, black);
-    EXPECT_NE(screen.at(38, 0).upper(), black);  // the grid's last row of cells
+    EXPECT_NE(screen.at(38, 0).upper(), black);   // the grid's last row of cells
     EXPECT_EQ(screen.at(20, 95).upper(), black);  // right of the grid
 
     tmux("send-keys -t 0 Escape");
@@ -335,8 +343,10 @@ TEST_F(Tmux, InterruptsAndSignalsRestoreTheTerminal) {
         std::filesystem::remove(dir / "pid");
         start("");
         ASSERT_EQ(wait_for_grid().at(1, 0).upper(), blue);
-        if (c.signal == 0) tmux("send-keys -t 0 C-c");
-        else kill(std::stoi(wait_for_file("pid")), c.signal);
+        if (c.signal == 0)
+            tmux("send-keys -t 0 C-c");
+        else
+            kill(std::stoi(wait_for_file("pid")), c.signal);
         EXPECT_EQ(wait_for_file("status"), c.status);
         expect_terminal_restored();
     }

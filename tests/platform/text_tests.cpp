@@ -4,11 +4,10 @@
 #include <string>
 
 #include "platform/font.h"
-#include "platform/host/snapshot.h"
 #include "platform/machine.h"
 #include "platform/numbers.h"
+#include "platform/program.h"
 #include "platform/screen.h"
-#include "platform/service.h"
 #include "platform/text.h"
 
 namespace {

@@ -15,8 +15,9 @@
 #include <vector>
 
 #include "host_args.h"
-#include "platform/host/keys.h"
-#include "platform/service.h"
+#include "hosts/window/window_keys.h"
+#include "platform/clock.h"
+#include "platform/machine.h"
 #include "support/png_reader.h"
 #include "support/xvfb.h"
 
@@ -29,45 +30,46 @@ TEST(WindowHostKeys, FunctionKeysAreHostActionsWithAnyModifier) {
     struct Case {
         int32_t keycode;
         uint16_t modifiers;
-        WindowKeyAction action;
+        std::optional<HostEventKind> kind;
     };
     const Case cases[] = {
-        {SDLK_F12, KMOD_NONE, WindowKeyAction::screenshot},
-        {SDLK_F12, KMOD_LSHIFT, WindowKeyAction::screenshot},
-        {SDLK_F9, KMOD_NONE, WindowKeyAction::freeze},
-        {SDLK_F9, KMOD_NUM, WindowKeyAction::freeze},
-        {SDLK_F7, KMOD_NONE, WindowKeyAction::slower},
-        {SDLK_F8, KMOD_LCTRL, WindowKeyAction::faster},
-        {SDLK_F10, KMOD_NONE, WindowKeyAction::ignore},
+        {SDLK_F12, KMOD_NONE, HostEventKind::screenshot},
+        {SDLK_F12, KMOD_LSHIFT, HostEventKind::screenshot},
+        {SDLK_F9, KMOD_NONE, HostEventKind::freeze},
+        {SDLK_F9, KMOD_NUM, HostEventKind::freeze},
+        {SDLK_F7, KMOD_NONE, HostEventKind::slower},
+        {SDLK_F8, KMOD_LCTRL, HostEventKind::faster},
+        {SDLK_F10, KMOD_NONE, std::nullopt},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(translate_window_key(c.keycode, c.modifiers).action, c.action)
-            << "key " << c.keycode << " mod " << c.modifiers;
+    for (const Case& c : cases) {
+        std::optional<HostEvent> event = translate_window_key(c.keycode, c.modifiers).event;
+        std::optional<HostEventKind> kind;
+        if (event) kind = event->kind;
+        EXPECT_EQ(kind, c.kind) << "key " << c.keycode << " mod " << c.modifiers;
+    }
 }
 
 TEST(WindowHostKeys, SpeedHalvesAndDoublesWithinItsRange) {
     struct Case {
         double speed;
-        WindowKeyAction action;
+        bool faster;
         double stepped;
     };
     const Case cases[] = {
-        {1, WindowKeyAction::slower, 0.5},    {1, WindowKeyAction::faster, 2},
-        {0.15, WindowKeyAction::slower, 0.1}, {0.1, WindowKeyAction::slower, 0.1},
-        {0.1, WindowKeyAction::faster, 0.2},  {64, WindowKeyAction::faster, 100},
-        {100, WindowKeyAction::faster, 100},  {100, WindowKeyAction::slower, 50},
+        {1, false, 0.5},  {1, true, 2},    {0.15, false, 0.1}, {0.1, false, 0.1},
+        {0.1, true, 0.2}, {64, true, 100}, {100, true, 100},   {100, false, 50},
     };
     for (const Case& c : cases)
-        EXPECT_DOUBLE_EQ(stepped_speed(c.speed, c.action), c.stepped)
-            << c.speed << " action " << static_cast<int>(c.action);
+        EXPECT_DOUBLE_EQ(stepped_speed(c.speed, c.faster), c.stepped)
+            << c.speed << (c.faster ? " faster" : " slower");
 }
 
 // The real clock at 100 times the PC's rate runs about 1820 ticks a second, so a jump from a
 // badly resumed or re-rated clock shows as hundreds of ticks; the bounds leave room for a
 // loaded machine.
 TEST(WindowHostKeys, PausedAndReRatedClockKeepsItsTickCount) {
-    set_host_args({"--display=none"});
     reset_machine();
+    set_host_args({"--display=none"});
     start_clock(false, 0, 100);
     std::this_thread::sleep_for(50ms);
     set_clock_paused(true);

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/machine.h"
 #include "platform/options.h"
-#include "platform/service.h"
 #include "support/run_binary.h"
 #include "tavik/config/effect_table.h"
 #include "tavik/shell/pacing.h"

@@ -20,8 +20,8 @@
 #include "child_process.h"
 #include "failing_calls.h"
 #include "platform/files.h"
+#include "platform/machine.h"
 #include "platform/program.h"
-#include "platform/service.h"
 #include "support/run_binary.h"
 #include "tavik/config/effect_table.h"
 
@@ -177,8 +177,8 @@ RunResult run_saving(const fs::path& folder, const std::vector<std::string>& as_
         language = (tools / "english.txt").string();
     }
     command.push_back(binary);
-    for (std::string arg : {"--display=none", "--clock=virtual", "--keys=2:m,4:+,5:S",
-                            "--run-ticks=12"})
+    for (std::string arg :
+         {"--display=none", "--clock=virtual", "--keys=2:m,4:+,5:S", "--run-ticks=12"})
         command.push_back(arg);
     command.push_back(language);
     return run_binary(command.front(), std::vector<std::string>(command.begin() + 1, command.end()),
@@ -196,7 +196,8 @@ TEST(SaveFaultRun, AFolderThatCannotBeWrittenStopsTheProgram) {
         as_user = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
         chmod(tools.path().c_str(), 0755);
     }
-    RunResult result = run_saving(folder.path(), as_user, as_user.empty() ? fs::path() : tools.path());
+    RunResult result =
+        run_saving(folder.path(), as_user, as_user.empty() ? fs::path() : tools.path());
     chmod(folder.path().c_str(), 0700);
     EXPECT_EQ(result.status, 1) << result.err;
     EXPECT_EQ(result.err, "tavik: Path not found: tavik.cfg (Permission denied)\n");

@@ -2,17 +2,17 @@
 
 #include <cmath>
 
+#include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/random.h"
 #include "platform/screen.h"
-#include "platform/service.h"
 #include "tavik/config/effect_table.h"
+#include "tavik/effect_fixture.h"
+#include "tavik/effect_runs.h"
 #include "tavik/effects/bouncing_path.h"
 #include "tavik/effects/effects.h"
 #include "tavik/shell/palette.h"
-#include "tavik/effect_fixture.h"
-#include "tavik/effect_runs.h"
 
 namespace {
 

@@ -2,16 +2,16 @@
 
 #include <cmath>
 
+#include "platform/clock.h"
 #include "platform/machine.h"
 #include "platform/random.h"
 #include "platform/screen.h"
-#include "platform/service.h"
 #include "tavik/config/effect_table.h"
+#include "tavik/effect_fixture.h"
+#include "tavik/effect_runs.h"
 #include "tavik/effects/colour_bands.h"
 #include "tavik/effects/effects.h"
 #include "tavik/shell/palette.h"
-#include "tavik/effect_fixture.h"
-#include "tavik/effect_runs.h"
 
 namespace {
 
@@ -50,10 +50,10 @@ TEST_F(ColourBands, StrokesWrapAtTheEdges) {
         int y[3];
     };
     const Case cases[] = {
-        {{318, 10, 0, 1, 2, 0}, {319, 0, 1}, {10, 10, 10}},     // right, past the right edge
-        {{5, 0, 1, 0, 2, 0}, {5, 5, 5}, {199, 198, 197}},       // up, past the top
-        {{1, 10, 0, -1, 2, 0}, {0, 319, 318}, {10, 10, 10}},    // left, past the left edge
-        {{5, 198, -1, 0, 2, 0}, {5, 5, 5}, {199, 0, 1}},        // down, past the bottom
+        {{318, 10, 0, 1, 2, 0}, {319, 0, 1}, {10, 10, 10}},   // right, past the right edge
+        {{5, 0, 1, 0, 2, 0}, {5, 5, 5}, {199, 198, 197}},     // up, past the top
+        {{1, 10, 0, -1, 2, 0}, {0, 319, 318}, {10, 10, 10}},  // left, past the left edge
+        {{5, 198, -1, 0, 2, 0}, {5, 5, 5}, {199, 0, 1}},      // down, past the bottom
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.band.x0 << "," << c.band.y0);
@@ -108,7 +108,9 @@ TEST_F(ColourBands, RunDrawsPaletteCountThenTheBandsOwnDraws) {
     clear_screen();
     reset_random();
     for (int draw = 0; draw < 4; ++draw) random_unit();  // palette colour and iteration count
-    auto below = [](int n) { return static_cast<int>(std::floor(random_unit() * static_cast<double>(n))); };
+    auto below = [](int n) {
+        return static_cast<int>(std::floor(random_unit() * static_cast<double>(n)));
+    };
     ColourBand band;
     do {
         band.x0 = below(320);

@@ -7,8 +7,8 @@
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/options.h"
+#include "platform/program.h"
 #include "platform/screen.h"
-#include "platform/service.h"
 #include "tavik/config/effect_table.h"
 #include "tavik/effects/column_fill.h"
 #include "tavik/effects/effects.h"
@@ -29,8 +29,8 @@ void script_keys(const std::string& list) {
 class ColumnFillTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        script_keys("");
         reset_machine();
+        script_keys("");
         start_clock(true, 0.25 / pit_tick_rate_hz, 1);
         free_running = 0;
         bank_base = 0;
@@ -108,8 +108,8 @@ TEST_F(ColumnFillTest, FillsTheWholeScreenAtMostThreeHundredPixelsATick) {
 }
 
 TEST_F(ColumnFillTest, SpaceEndsTheFillWithEveryColumnGrownFromTheTop) {
-    script_keys("20:Space");
     reset_machine();
+    script_keys("20:Space");
     start_clock(true, 0.25 / pit_tick_rate_hz, 1);
     set_mode(ScreenMode::graphics_320x200);
     run_column_fill();

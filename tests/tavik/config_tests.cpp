@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "platform/files.h"
-#include "platform/service.h"
+#include "platform/machine.h"
+#include "platform/program.h"
 #include "support/run_binary.h"
 #include "tavik/config/effect_table.h"
 

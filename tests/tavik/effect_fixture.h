@@ -7,9 +7,9 @@
 
 #include <cstdint>
 
+#include "platform/clock.h"
 #include "platform/machine.h"
 #include "platform/screen.h"
-#include "platform/service.h"
 #include "tavik/config/effect_table.h"
 #include "tavik/shell/palette.h"
 

@@ -6,8 +6,9 @@
 
 #include "platform/cp866.h"
 #include "platform/files.h"
+#include "platform/machine.h"
 #include "platform/options.h"
-#include "platform/service.h"
+#include "platform/program.h"
 #include "support/run_binary.h"
 #include "tavik/config/effect_table.h"
 #include "tavik/config/language.h"

@@ -4,7 +4,6 @@
 
 #include "platform/random.h"
 #include "platform/screen.h"
-#include "platform/service.h"
 #include "tavik/config/effect_table.h"
 #include "tavik/effect_fixture.h"
 #include "tavik/effect_runs.h"

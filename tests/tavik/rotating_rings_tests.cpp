@@ -3,15 +3,15 @@
 #include <array>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/screen.h"
-#include "platform/service.h"
 #include "tavik/config/effect_table.h"
-#include "tavik/effects/effects.h"
-#include "tavik/effects/rotating_rings.h"
 #include "tavik/effect_fixture.h"
 #include "tavik/effect_runs.h"
+#include "tavik/effects/effects.h"
+#include "tavik/effects/rotating_rings.h"
 
 namespace {
 
@@ -54,9 +54,9 @@ TEST_F(RotatingRings, PixelsTravelCounterClockwiseRoundTheirRing) {
         Pixel end;
     };
     const Case cases[] = {
-        {{10, 0}, 1, {9, 0}},       // top edge moves left
+        {{10, 0}, 1, {9, 0}},  // top edge moves left
         {{10, 0}, 10, {0, 0}},
-        {{10, 0}, 11, {0, 1}},      // round the top-left corner, down the left edge
+        {{10, 0}, 11, {0, 1}},        // round the top-left corner, down the left edge
         {{319, 199}, 1, {319, 198}},  // bottom-right corner goes up
         {{319, 0}, 1, {318, 0}},      // top-right corner goes left
         {{0, 199}, 1, {1, 199}},      // bottom-left corner goes right
@@ -67,8 +67,8 @@ TEST_F(RotatingRings, PixelsTravelCounterClockwiseRoundTheirRing) {
         {{150, 101}, 1, {151, 101}},  // its bottom edge
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "from (" << c.start.x << ", " << c.start.y << ") after "
-                                        << c.passes);
+        SCOPED_TRACE(testing::Message()
+                     << "from (" << c.start.x << ", " << c.start.y << ") after " << c.passes);
         clear_screen();
         plot(c.start.x, c.start.y, 200);
         turn(c.passes);
@@ -107,7 +107,8 @@ TEST_F(RotatingRings, TheCentreBlockStaysAndOneColourStaysOneColour) {
     const auto start = machine.pixels;
     turn(37);
     for (int y = 99; y <= 100; ++y)
-        for (int x = 99; x <= 220; ++x) ASSERT_EQ(read_pixel(x, y), start[y * 320 + x]) << x << "," << y;
+        for (int x = 99; x <= 220; ++x)
+            ASSERT_EQ(read_pixel(x, y), start[y * 320 + x]) << x << "," << y;
 
     fill_box(0, 0, 319, 199, 77);
     turn(5);

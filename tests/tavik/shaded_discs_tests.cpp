@@ -2,16 +2,16 @@
 
 #include <cmath>
 
+#include "platform/clock.h"
 #include "platform/machine.h"
 #include "platform/random.h"
 #include "platform/screen.h"
-#include "platform/service.h"
 #include "tavik/config/effect_table.h"
+#include "tavik/effect_fixture.h"
+#include "tavik/effect_runs.h"
 #include "tavik/effects/effects.h"
 #include "tavik/effects/shaded_discs.h"
 #include "tavik/shell/palette.h"
-#include "tavik/effect_fixture.h"
-#include "tavik/effect_runs.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "platform/machine.h"
+#include "platform/program.h"
 #include "platform/random.h"
 #include "platform/screen.h"
-#include "platform/service.h"
 #include "tavik/config/effect_table.h"
 #include "tavik/effect_fixture.h"
 #include "tavik/effect_runs.h"

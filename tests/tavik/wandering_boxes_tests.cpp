@@ -1,20 +1,22 @@
 #include <gtest/gtest.h>
 
+#include "platform/clock.h"
 #include "platform/machine.h"
 #include "platform/screen.h"
-#include "platform/service.h"
 #include "tavik/config/effect_table.h"
+#include "tavik/effect_fixture.h"
+#include "tavik/effect_runs.h"
 #include "tavik/effects/effects.h"
 #include "tavik/effects/wandering_boxes.h"
 #include "tavik/shell/palette.h"
-#include "tavik/effect_fixture.h"
-#include "tavik/effect_runs.h"
 
 namespace {
 
 class WanderingBoxes : public EffectTest<8> {
 protected:
-    void run_with_frames(int16_t last_frame) { run_with_iterations(last_frame, run_wandering_boxes); }
+    void run_with_frames(int16_t last_frame) {
+        run_with_iterations(last_frame, run_wandering_boxes);
+    }
 };
 
 TEST_F(WanderingBoxes, FrameZeroDrawsTwoPixelsAndWritesBlackIntoEntryZero) {
@@ -33,10 +35,10 @@ TEST_F(WanderingBoxes, BoxPairWrapsThePointAndDrawsFromTheWrappedFarCorner) {
         float wrapped_x, wrapped_y;
     };
     const Case cases[] = {
-        {320, 50, 0, 0, 0, 50},     // moved right from 319
-        {-1, 50, 0, 0, 319, 50},    // moved left from 0
-        {30, -1, 0, 0, 30, 199},    // moved up from 0
-        {30, 200, 0, 0, 30, 0},     // moved down from 199
+        {320, 50, 0, 0, 0, 50},        // moved right from 319
+        {-1, 50, 0, 0, 319, 50},       // moved left from 0
+        {30, -1, 0, 0, 30, 199},       // moved up from 0
+        {30, 200, 0, 0, 30, 0},        // moved down from 199
         {40.5f, 60.5f, 0, 0, 40, 60},  // ties to even
     };
     for (const Case& c : cases) {

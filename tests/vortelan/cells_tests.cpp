@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/machine.h"
 #include "platform/screen.h"
-#include "platform/service.h"
 #include "vortelan/cells.h"
 
 namespace {

@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "platform/clock.h"
-#include "platform/host/snapshot.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
+#include "platform/program.h"
 #include "platform/screen.h"
-#include "platform/service.h"
+#include "platform/text.h"
 #include "vortelan/cells.h"
 #include "vortelan/sieve.h"
 
@@ -89,7 +89,8 @@ TEST(PauseTest, AKeyEndsTheProgramEvenWhenTheTargetIsAlreadyReached) {
     EXPECT_EQ(machine.mode, ScreenMode::text_80x25);
     std::vector<std::string> lines = text_grid_lines();
     EXPECT_EQ(lines[0], "The sieve of Eratosthenes: the primes below 1000");
-    EXPECT_EQ(lines[1], "By the tavik and vortelan developers, github.com/tavik-vortelan/tavik, 2026");
+    EXPECT_EQ(lines[1],
+              "By the tavik and vortelan developers, github.com/tavik-vortelan/tavik, 2026");
     EXPECT_EQ(lines[2], "");
 }
 

@@ -1,7 +1,9 @@
 // The window host (SDL2): every mode as a 4:3 picture, scaled sharply and letter-boxed; keys
-// through text input and key presses; a short square-wave tone for the bell. The host's own keys
-// save screenshots, freeze the machine and change its speed. In screen-saver mode it draws into
-// a window that already exists, and any key or mouse button ends the program.
+// through text input and key presses; a short square-wave tone for the bell; the host's own keys
+// reported to the core. In screen-saver mode it draws into a window that already exists, and any
+// key or mouse button ends the program.
+#include "hosts/window/window.h"
+
 #include <SDL.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -10,29 +12,19 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <ctime>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "platform/host/host.h"
-#include "platform/host/keys.h"
-#include "platform/host/picture.h"
-#include "platform/host/saver_window.h"
-#include "platform/host/snapshot.h"
-#include "platform/machine.h"
-#include "platform/service.h"
+#include "hosts/window/saver_window.h"
+#include "hosts/window/window_keys.h"
+#include "platform/picture.h"
 
 namespace {
-
-using Steady = std::chrono::steady_clock;
 
 // The picture every mode fills: 4:3, the 640x480 mode pixel for pixel.
 constexpr int picture_width = 640;
 constexpr int picture_height = 480;
 constexpr int fallback_refresh_hz = 60;
-// Events are looked at no more often than this outside waits, so busy service points stay cheap.
-constexpr auto pump_interval = std::chrono::milliseconds(1);
 
 // The bell: a PC speaker's square wave, as BASIC's BEEP sounds it.
 constexpr int audio_rate_hz = 44100;
@@ -56,22 +48,6 @@ Steady::duration refresh_interval(SDL_Window* window) {
     return std::chrono::duration_cast<Steady::duration>(std::chrono::duration<double>(1.0 / rate));
 }
 
-// A screenshot's file: the program's name and the local time, and a number when that is taken.
-std::string screenshot_path(const std::string& folder, const char* program) {
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-    std::filesystem::path base =
-        std::filesystem::path(folder) / (std::string(program) + "-" + stamp);
-    std::string path = base.string() + ".png";
-    std::error_code ignored;
-    for (int n = 2; std::filesystem::exists(path, ignored); ++n)
-        path = base.string() + "-" + std::to_string(n) + ".png";
-    return path;
-}
-
 // The title shows what the host keys changed: the clock's speed, and a frozen machine.
 std::string window_title(const char* program, double speed, bool frozen) {
     std::string notes;
@@ -90,7 +66,6 @@ public:
     // through the destructors, where SDL calls on the dead display would never return.
     bool open(const HostSettings& settings) {
         program_name = settings.program_name;
-        screenshot_folder = settings.screenshot_folder;
         // The platform turns signals into an orderly end itself.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         // A window that already exists is an X window: no other video driver will do.
@@ -102,16 +77,16 @@ public:
         Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
         if (settings.display == DisplayKind::fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
         int scale = std::max(settings.scale, 1);
-        window = SDL_CreateWindow(settings.program_name, SDL_WINDOWPOS_CENTERED,
-                                  SDL_WINDOWPOS_CENTERED, picture_width * scale,
-                                  picture_height * scale, flags);
+        window =
+            SDL_CreateWindow(settings.program_name, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             picture_width * scale, picture_height * scale, flags);
         if (!window) return false;
         renderer = SDL_CreateRenderer(window, -1, 0);
         if (!renderer) return false;
         SDL_RenderSetLogicalSize(renderer, picture_width, picture_height);
-        frame_interval = refresh_interval(window);
+        refresh = refresh_interval(window);
         SDL_StartTextInput();
-        update_title();
+        show_status(1, false);
         return true;
     }
 
@@ -127,48 +102,32 @@ public:
         renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
         if (!renderer) return false;
         SDL_RenderSetLogicalSize(renderer, picture_width, picture_height);
-        frame_interval = refresh_interval(window);
+        refresh = refresh_interval(window);
         watch_for_lost_window();
         return true;
     }
 
-    void present(bool force) override {
-        bool changed = machine.screen_writes != shown_writes || !texture;
-        if (!changed && !exposed && !force) return;
-        if (!force && Steady::now() - last_present < frame_interval) return;
-        if (changed) update_texture();
+    Steady::duration frame_interval() const override { return refresh; }
+
+    void show() override {
+        update_texture();
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
         SDL_RenderClear(renderer);
         SDL_RenderCopy(renderer, texture, nullptr, nullptr);
         SDL_RenderPresent(renderer);
-        last_present = Steady::now();
-        exposed = false;
     }
 
-    void pump_input() override {
-        auto now = Steady::now();
-        if (now - last_pump < pump_interval) return;
-        last_pump = now;
-        read_events();
-        hold_while_frozen();
+    // Sleeps in the event queue until an event or until.
+    bool wait_input(Steady::time_point until, std::vector<HostEvent>& events) override {
+        auto wait = std::chrono::ceil<std::chrono::milliseconds>(until - Steady::now());
+        int wait_ms = static_cast<int>(std::max<int64_t>(wait.count(), 0));
+        bool came = SDL_WaitEventTimeout(nullptr, wait_ms) == 1;
+        if (came || wait_ms == 0) read_events(events);
+        return came;
     }
 
-    // Sleeps in the event queue; a picture still to be shown wakes it when its frame is due.
-    void wait_input(int64_t timeout_us) override {
-        auto deadline = Steady::now() + std::chrono::microseconds(timeout_us);
-        for (;;) {
-            present(false);
-            auto now = Steady::now();
-            auto until = deadline;
-            if (frame_pending()) until = std::min(deadline, last_present + frame_interval);
-            if (until <= now && until == deadline) return;
-            auto wait = std::chrono::ceil<std::chrono::milliseconds>(until - now);
-            if (SDL_WaitEventTimeout(nullptr, static_cast<int>(std::max<int64_t>(wait.count(), 0))) == 1) {
-                read_events();
-                hold_while_frozen();
-                return;
-            }
-        }
+    void show_status(double speed, bool frozen) override {
+        SDL_SetWindowTitle(window, window_title(program_name, speed, frozen).c_str());
     }
 
     void beep() override {
@@ -176,7 +135,8 @@ public:
         if (audio == 0) return;
         static const std::vector<int16_t> samples = beep_samples();
         SDL_ClearQueuedAudio(audio);
-        SDL_QueueAudio(audio, samples.data(), static_cast<Uint32>(samples.size() * sizeof(int16_t)));
+        SDL_QueueAudio(audio, samples.data(),
+                       static_cast<Uint32>(samples.size() * sizeof(int16_t)));
     }
 
     void close() override {
@@ -194,49 +154,16 @@ public:
     }
 
 private:
-    void read_events() {
+    void read_events(std::vector<HostEvent>& events) {
         SDL_Event event;
-        while (SDL_PollEvent(&event)) handle(event);
-        // The daemon's SIGTERM usually comes with its window's end: the signal's end wins.
-        if (saver && (saver_window_lost() || saver_input_came())) {
-            end_on_signal();
-            switch_off(0);
-        }
+        while (SDL_PollEvent(&event)) handle(event, events);
+        if (saver && (saver_window_lost() || saver_input_came()))
+            events.push_back({HostEventKind::quit, {}});
     }
-
-    // A frozen machine waits here, inside a service point, with its clock held: only the host's
-    // keys work, and closing the window or a signal still ends the program.
-    void hold_while_frozen() {
-        constexpr int poll_ms = 50;
-        while (frozen) {
-            end_on_signal();
-            present(false);
-            if (SDL_WaitEventTimeout(nullptr, poll_ms) == 1) read_events();
-        }
-    }
-
-    void set_frozen(bool now_frozen) {
-        frozen = now_frozen;
-        set_clock_paused(frozen);
-        update_title();
-    }
-
-    void update_title() {
-        SDL_SetWindowTitle(window, window_title(program_name, clock_speed(), frozen).c_str());
-    }
-
-    void save_screenshot() {
-        std::string path = screenshot_path(screenshot_folder, program_name);
-        if (write_snapshot(path))
-            std::fprintf(stderr, "%s: screenshot %s\n", program_name, path.c_str());
-        else
-            std::fprintf(stderr, "%s: cannot write %s\n", program_name, path.c_str());
-    }
-
-    bool frame_pending() const { return machine.screen_writes != shown_writes || exposed; }
 
     void update_texture() {
-        draw_screen_picture(picture);
+        take_screen_picture(picture);
+        picture_rgb(picture, rgb);
         if (!texture || picture.width != texture_width || picture.height != texture_height) {
             if (texture) SDL_DestroyTexture(texture);
             texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
@@ -245,53 +172,48 @@ private:
             texture_width = picture.width;
             texture_height = picture.height;
         }
-        SDL_UpdateTexture(texture, nullptr, picture.pixels.data(),
+        SDL_UpdateTexture(texture, nullptr, rgb.data(),
                           picture.width * static_cast<int>(sizeof(uint32_t)));
-        shown_writes = machine.screen_writes;
     }
 
-    void handle(const SDL_Event& event) {
+    void handle(const SDL_Event& event, std::vector<HostEvent>& events) {
         switch (event.type) {
-            case SDL_QUIT: switch_off(0);
+            case SDL_QUIT:
+                events.push_back({HostEventKind::quit, {}});
+                break;
             case SDL_KEYDOWN:
             case SDL_MOUSEBUTTONDOWN:
-                if (saver) switch_off(0);
-                if (event.type == SDL_KEYDOWN) handle_key(event.key);
+                if (saver)
+                    events.push_back({HostEventKind::quit, {}});
+                else if (event.type == SDL_KEYDOWN)
+                    handle_key(event.key, events);
                 break;
             case SDL_TEXTINPUT:
-                if (frozen) break;  // keys stop with the machine
-                for (PcKey key : translate_text_input(event.text.text)) push_key(key.ascii, key.scan);
+                if (saver) break;
+                for (PcKey key : translate_text_input(event.text.text))
+                    events.push_back({HostEventKind::key, key});
                 break;
-            case SDL_WINDOWEVENT: exposed = true; break;
-            default: break;
+            case SDL_WINDOWEVENT:
+                events.push_back({HostEventKind::redraw, {}});
+                break;
+            default:
+                break;
         }
     }
 
-    void handle_key(const SDL_KeyboardEvent& key_event) {
+    void handle_key(const SDL_KeyboardEvent& key_event, std::vector<HostEvent>& events) {
         WindowKey key = translate_window_key(key_event.keysym.sym, key_event.keysym.mod);
-        if (key.action == WindowKeyAction::deliver) {
-            if (!frozen) push_key(key.key.ascii, key.key.scan);
-            return;
-        }
-        if (key_event.repeat) return;  // a held host key acts once
-        switch (key.action) {
-            case WindowKeyAction::toggle_fullscreen: toggle_fullscreen(); break;
-            case WindowKeyAction::screenshot: save_screenshot(); break;
-            case WindowKeyAction::freeze: set_frozen(!frozen); break;
-            case WindowKeyAction::slower:
-            case WindowKeyAction::faster:
-                if (clock_is_virtual()) break;  // virtual time follows the program, not a rate
-                set_clock_speed(stepped_speed(clock_speed(), key.action));
-                update_title();
-                break;
-            default: break;
-        }
+        bool host_key =
+            key.toggle_fullscreen || (key.event && key.event->kind != HostEventKind::key);
+        if (host_key && key_event.repeat) return;  // a held host key acts once
+        if (key.toggle_fullscreen) toggle_fullscreen(events);
+        if (key.event) events.push_back(*key.event);
     }
 
-    void toggle_fullscreen() {
+    void toggle_fullscreen(std::vector<HostEvent>& events) {
         bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
         SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-        exposed = true;
+        events.push_back({HostEventKind::redraw, {}});
     }
 
     // No audio device means a silent bell, not an error: the sound libraries' complaints while
@@ -321,20 +243,15 @@ private:
 
     bool started = false;
     const char* program_name = "";
-    std::string screenshot_folder;
     bool saver = false;
-    bool frozen = false;
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
     int texture_width = 0;
     int texture_height = 0;
-    ScreenPicture picture;
-    uint64_t shown_writes = 0;
-    bool exposed = true;
-    Steady::time_point last_present{};
-    Steady::time_point last_pump{};
-    Steady::duration frame_interval{};
+    IndexedPicture picture;
+    std::vector<uint32_t> rgb;
+    Steady::duration refresh{};
     bool audio_tried = false;
     SDL_AudioDeviceID audio = 0;
 };

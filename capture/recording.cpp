@@ -1,6 +1,6 @@
 // Frames are written one behind: a frame's delay is known only when a different picture follows
 // it, and a tick whose picture equals the previous one lengthens the previous frame instead.
-#include "platform/host/recording.h"
+#include "capture/recording.h"
 
 #include <fcntl.h>
 #include <gif_lib.h>
@@ -14,10 +14,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/host/picture.h"
-#include "platform/host/text_picture.h"
 #include "platform/machine.h"
 #include "platform/options.h"
+#include "platform/picture.h"
 
 namespace {
 
@@ -25,8 +24,6 @@ constexpr int max_delay_cs = 0xFFFF;  // the GIF delay field
 
 struct Frame {
     IndexedPicture picture;
-    int colour_count = 0;
-    std::array<uint32_t, 256> colours{};  // 0xRRGGBB
     int64_t start_tick = 0;
 };
 
@@ -56,24 +53,10 @@ Recorder recorder;
 // Centiseconds from the start to the start of tick `tick`, rounded down, at the exact tick rate.
 int64_t centiseconds_at(int64_t tick) { return tick * 100 * 65536 / 1193182; }
 
-void take_screen(Frame& frame) {
-    IndexedPicture& picture = frame.picture;
-    if (machine.mode == ScreenMode::text_80x25) {
-        draw_text_grid(picture);
-    } else {
-        picture.width = machine.width;
-        picture.height = machine.height;
-        // Drawing stores only the colour bits of the mode, so every index fits the table.
-        picture.pixels.assign(machine.pixels.begin(),
-                              machine.pixels.begin() + picture.width * picture.height);
-    }
-    frame.colour_count = machine.colour_mask + 1;
-    for (int index = 0; index < frame.colour_count; ++index) frame.colours[index] = palette_rgb(index);
-}
-
 bool same_colours(const Frame& a, const Frame& b) {
-    return a.colour_count == b.colour_count &&
-           std::equal(a.colours.begin(), a.colours.begin() + a.colour_count, b.colours.begin());
+    return a.picture.colour_count == b.picture.colour_count &&
+           std::equal(a.picture.colours.begin(), a.picture.colours.begin() + a.picture.colour_count,
+                      b.picture.colours.begin());
 }
 
 bool same_size(const Frame& a, const Frame& b) {
@@ -87,7 +70,9 @@ std::pair<int, int> changed_columns(const Frame& before, const Frame& after, siz
     const uint8_t* old_row = &before.picture.pixels[row_start];
     const uint8_t* new_row = &after.picture.pixels[row_start];
     if (same_table && std::memcmp(old_row, new_row, width) == 0) return {0, 0};
-    auto differs = [&](int x) { return before.colours[old_row[x]] != after.colours[new_row[x]]; };
+    auto differs = [&](int x) {
+        return before.picture.colours[old_row[x]] != after.picture.colours[new_row[x]];
+    };
     int first = 0;
     while (first < width && !differs(first)) ++first;
     if (first == width) return {0, 0};
@@ -118,12 +103,12 @@ Rect changed_rect(const Frame& before, const Frame& after) {
 
 ColorMapObject* colour_map(const Frame& frame) {
     std::vector<GifColorType> entries;
-    for (int index = 0; index < frame.colour_count; ++index) {
-        uint32_t rgb = frame.colours[index];
+    for (int index = 0; index < frame.picture.colour_count; ++index) {
+        uint32_t rgb = frame.picture.colours[index];
         entries.push_back({static_cast<GifByteType>(rgb >> 16), static_cast<GifByteType>(rgb >> 8),
                            static_cast<GifByteType>(rgb)});
     }
-    return GifMakeMapObject(frame.colour_count, entries.data());
+    return GifMakeMapObject(frame.picture.colour_count, entries.data());
 }
 
 void check(int result) {
@@ -147,8 +132,8 @@ std::vector<uint8_t> changed_pixels(const Frame& frame, const Rect& rect) {
         size_t row = static_cast<size_t>(rect.top + y) * width + rect.left;
         for (int x = 0; x < rect.width; ++x)
             changed[static_cast<size_t>(y) * rect.width + x] =
-                shown.colours[shown.picture.pixels[row + x]] !=
-                frame.colours[frame.picture.pixels[row + x]];
+                shown.picture.colours[shown.picture.pixels[row + x]] !=
+                frame.picture.colours[frame.picture.pixels[row + x]];
     }
     return changed;
 }
@@ -163,7 +148,7 @@ int unused_index(const Frame& frame, const Rect& rect, const std::vector<uint8_t
             if (changed[static_cast<size_t>(y) * rect.width + x])
                 used[frame.picture.pixels[row + x]] = true;
     }
-    for (int index = 0; index < frame.colour_count; ++index)
+    for (int index = 0; index < frame.picture.colour_count; ++index)
         if (!used[index]) return index;
     return NO_TRANSPARENT_COLOR;
 }
@@ -252,7 +237,7 @@ void open_recording(const std::string& path) {
         recorder.failed = true;
         return;
     }
-    take_screen(recorder.pending);
+    take_screen_picture(recorder.pending.picture);
     recorder.first = recorder.pending;
     EGifSetGifVersion(recorder.gif, true);
     ColorMapObject* global = colour_map(recorder.first);
@@ -284,7 +269,7 @@ void record_screen(int64_t now) {
     }
     if (recorder.failed || now == recorder.last_tick) return;
     recorder.last_tick = now;
-    take_screen(recorder.next);
+    take_screen_picture(recorder.next.picture);
     if (changed_rect(recorder.pending, recorder.next).width != 0) follow_with_next(now);
 }
 
@@ -293,7 +278,7 @@ bool finish_recording(int64_t end_tick) {
     if (path.empty()) return true;
     if (recorder.path != path) open_recording(path);
     if (!recorder.failed) {
-        take_screen(recorder.next);
+        take_screen_picture(recorder.next.picture);
         if (changed_rect(recorder.pending, recorder.next).width != 0) follow_with_next(end_tick);
         write_pending(std::max(end_tick, recorder.pending.start_tick) + 1, nullptr);
     }

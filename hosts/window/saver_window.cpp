@@ -1,4 +1,4 @@
-#include "platform/host/saver_window.h"
+#include "hosts/window/saver_window.h"
 
 #include <X11/Xlib.h>
 

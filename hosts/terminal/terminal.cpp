@@ -1,6 +1,8 @@
 // The terminal host: graphics as 24-bit colour upper-half blocks scaled to fit with the 4:3
 // picture kept, the text mode as real text; only changed cells are sent. Raw keyboard input.
 // The terminal's modes, cursor, colours and screen are given back at every end.
+#include "hosts/terminal/terminal.h"
+
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -13,21 +15,16 @@
 #include <string>
 #include <vector>
 
+#include "hosts/terminal/terminal_keys.h"
 #include "platform/cp866.h"
-#include "platform/host/host.h"
-#include "platform/host/keys.h"
-#include "platform/host/picture.h"
 #include "platform/machine.h"
 #include "platform/numbers.h"
-#include "platform/service.h"
+#include "platform/picture.h"
+#include "platform/utf8.h"
 
 namespace {
 
-using Steady = std::chrono::steady_clock;
-
-constexpr auto frame_interval = std::chrono::milliseconds(40);
-// Input is looked at no more often than this outside waits, so busy service points stay cheap.
-constexpr auto pump_interval = std::chrono::milliseconds(1);
+constexpr auto terminal_frame_interval = std::chrono::milliseconds(40);
 // How long the rest of an escape sequence may take to arrive before an Esc counts as lone.
 constexpr int escape_wait_ms = 25;
 constexpr char32_t upper_half_block = U'\u2580';
@@ -57,19 +54,6 @@ void write_all(const std::string& bytes) {
         if (written < 0 && errno == EINTR) continue;
         if (written <= 0) return;
         done += static_cast<size_t>(written);
-    }
-}
-
-void append_utf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | c >> 6);
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | c >> 12);
-        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
     }
 }
 
@@ -150,65 +134,27 @@ public:
         active = true;
     }
 
-    void present(bool force) override {
-        auto now = Steady::now();
-        if (!force && now - last_present < frame_interval) return;
-        winsize size{};
-        int columns = shown.columns, rows = shown.rows;
-        if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
-            columns = size.ws_col;
-            rows = size.ws_row;
-        }
-        if (columns == 0 || rows == 0) columns = 80, rows = 25;
-        bool resized = columns != shown.columns || rows != shown.rows;
-        if (!resized && !force && machine.screen_writes == shown_writes) return;
-        draw_frame(columns, rows, resized);
-        last_present = Steady::now();
+    Steady::duration frame_interval() const override { return terminal_frame_interval; }
+
+    void show() override {
+        measure_size();
+        draw_frame();
     }
 
-    void pump_input() override {
-        auto now = Steady::now();
-        if (!input_open || now - last_pump < pump_interval) return;
-        last_pump = now;
-        read_keys();
-    }
-
-private:
-    void read_keys() {
-        if (!input_open || !read_available(0)) return;
-        // An Esc or a sequence cut off at the end: give the rest a moment to come.
-        bool at_rest = false;
-        TerminalKeys keys = translate_terminal_bytes(pending, at_rest);
-        while (!keys.interrupt && keys.consumed < pending.size() && !at_rest) {
-            at_rest = !read_available(escape_wait_ms);
-            keys = translate_terminal_bytes(pending, at_rest);
-        }
-        pending.erase(0, keys.consumed);
-        for (PcKey key : keys.keys) push_key(key.ascii, key.scan);
-        if (keys.interrupt) switch_off(128 + SIGINT);
-    }
-
-    // Sleeps on standard input; a picture still to be shown wakes it when its frame is due.
-    void wait_input(int64_t timeout_us) override {
-        auto deadline = Steady::now() + std::chrono::microseconds(timeout_us);
-        for (;;) {
-            present(false);
-            auto now = Steady::now();
-            auto until = deadline;
-            if (machine.screen_writes != shown_writes)
-                until = std::min(deadline, last_present + frame_interval);
-            if (until <= now && until == deadline) return;
-            auto wait = std::chrono::duration_cast<std::chrono::nanoseconds>(until - now);
-            timespec timeout{0, 0};
-            if (wait.count() > 0) timeout = {static_cast<time_t>(wait.count() / 1000000000),
-                                             static_cast<long>(wait.count() % 1000000000)};
-            pollfd input{STDIN_FILENO, POLLIN, 0};
-            int ready = ppoll(&input, input_open ? 1 : 0, &timeout, nullptr);
-            if (ready != 0) {  // input, or a signal for the next service point
-                read_keys();
-                return;
-            }
-        }
+    // Sleeps on standard input until it has bytes or until; a resize is reported as a redraw.
+    bool wait_input(Steady::time_point until, std::vector<HostEvent>& events) override {
+        if (Steady::now() - last_measured >= terminal_frame_interval && measure_size())
+            events.push_back({HostEventKind::redraw, {}});
+        auto wait = std::chrono::duration_cast<std::chrono::nanoseconds>(until - Steady::now());
+        timespec timeout{0, 0};
+        if (wait.count() > 0)
+            timeout = {static_cast<time_t>(wait.count() / 1000000000),
+                       static_cast<long>(wait.count() % 1000000000)};
+        pollfd input{STDIN_FILENO, POLLIN, 0};
+        int ready = ppoll(&input, input_open ? 1 : 0, &timeout, nullptr);
+        if (ready == 0) return false;
+        read_keys(events);  // input, or a signal for the next service point
+        return true;
     }
 
     void beep() override { write_all("\a"); }
@@ -218,6 +164,33 @@ private:
         active = false;
         write_all(leave_sequence);
         if (modes_saved) tcsetattr(STDIN_FILENO, TCSANOW, &saved_modes);
+    }
+
+private:
+    // The terminal's size now; true when it differs from the size last drawn.
+    bool measure_size() {
+        last_measured = Steady::now();
+        winsize size{};
+        if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
+            columns = size.ws_col;
+            rows = size.ws_row;
+        }
+        if (columns == 0 || rows == 0) columns = 80, rows = 25;
+        return columns != shown.columns || rows != shown.rows;
+    }
+
+    void read_keys(std::vector<HostEvent>& events) {
+        if (!input_open || !read_available(0)) return;
+        // An Esc or a sequence cut off at the end: give the rest a moment to come.
+        bool at_rest = false;
+        TerminalKeys keys = translate_terminal_bytes(pending, at_rest);
+        while (!keys.interrupt && keys.consumed < pending.size() && !at_rest) {
+            at_rest = !read_available(escape_wait_ms);
+            keys = translate_terminal_bytes(pending, at_rest);
+        }
+        pending.erase(0, keys.consumed);
+        for (PcKey key : keys.keys) events.push_back({HostEventKind::key, key});
+        if (keys.interrupt) events.push_back({HostEventKind::interrupt, {}});
     }
 
     // Reads what standard input has, waiting for it at most wait_ms; false when nothing came.
@@ -235,16 +208,17 @@ private:
         return true;
     }
 
-    void draw_frame(int columns, int rows, bool resized) {
+    void draw_frame() {
         Grid wanted{columns, rows, std::vector<Cell>(static_cast<size_t>(columns) * rows)};
-        if (machine.mode == ScreenMode::text_80x25) draw_text(wanted);
-        else draw_graphics(wanted);
-        if (resized) shown = Grid{columns, rows, {}};
+        if (machine.mode == ScreenMode::text_80x25)
+            draw_text(wanted);
+        else
+            draw_graphics(wanted);
+        if (columns != shown.columns || rows != shown.rows) shown = Grid{columns, rows, {}};
         std::string out;
         send_changes(wanted, out);
         write_all(out);
         shown = std::move(wanted);
-        shown_writes = machine.screen_writes;
     }
 
     // Cursor moves only where unchanged cells are skipped, colours only where they change.
@@ -258,9 +232,11 @@ private:
                 const Cell& cell = wanted.cells[i];
                 if (!all && shown.cells[i] == cell) continue;
                 if (column != next_column)
-                    out += "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
+                    out +=
+                        "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
                 if (paper != cell.paper) append_colour(out, 48, *(paper = cell.paper));
-                if (cell.glyph != U' ' && ink != cell.ink) append_colour(out, 38, *(ink = cell.ink));
+                if (cell.glyph != U' ' && ink != cell.ink)
+                    append_colour(out, 38, *(ink = cell.ink));
                 append_utf8(out, cell.glyph);
                 next_column = column + 1;
             }
@@ -273,9 +249,9 @@ private:
     termios saved_modes{};
     std::string pending;
     Grid shown;
-    uint64_t shown_writes = 0;
-    Steady::time_point last_present{};
-    Steady::time_point last_pump{};
+    int columns = 0;
+    int rows = 0;
+    Steady::time_point last_measured{};
 };
 
 }  // namespace

@@ -1,0 +1,83 @@
+#include "capture/snapshot.h"
+
+#include <png.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+#include "platform/machine.h"
+#include "platform/picture.h"
+
+namespace {
+
+struct PngImage {
+    int colour_type = PNG_COLOR_TYPE_PALETTE;
+    int bytes_per_pixel = 1;
+    std::vector<uint8_t> pixels;  // row-major
+    std::vector<png_color> palette;
+};
+
+png_color png_colour(uint32_t rgb) {
+    return {static_cast<png_byte>(rgb >> 16), static_cast<png_byte>(rgb >> 8),
+            static_cast<png_byte>(rgb)};
+}
+
+// The graphics modes keep their own indices with the palette of this moment; the text mode's
+// picture of the grid is written in RGB.
+PngImage png_image_of(const IndexedPicture& picture) {
+    PngImage image;
+    if (machine.mode != ScreenMode::text_80x25) {
+        image.pixels = picture.pixels;
+        for (int index = 0; index < picture.colour_count; ++index)
+            image.palette.push_back(png_colour(picture.colours[index]));
+        return image;
+    }
+    image.colour_type = PNG_COLOR_TYPE_RGB;
+    image.bytes_per_pixel = 3;
+    image.pixels.reserve(picture.pixels.size() * 3);
+    for (uint8_t index : picture.pixels) {
+        png_color colour = png_colour(picture.colours[index]);
+        image.pixels.insert(image.pixels.end(), {colour.red, colour.green, colour.blue});
+    }
+    return image;
+}
+
+// libpng reports errors by longjmp: nothing with a destructor is created after setjmp.
+bool write_png(std::FILE* file, int width, int height, const PngImage& image,
+               std::vector<png_bytep>& rows) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    volatile bool written = false;
+    if (info && setjmp(png_jmpbuf(png)) == 0) {
+        png_init_io(png, file);
+        png_set_IHDR(png, info, width, height, 8, image.colour_type, PNG_INTERLACE_NONE,
+                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        if (!image.palette.empty())
+            png_set_PLTE(png, info, image.palette.data(), static_cast<int>(image.palette.size()));
+        png_write_info(png, info);
+        png_write_image(png, rows.data());
+        png_write_end(png, nullptr);
+        written = true;
+    }
+    png_destroy_write_struct(&png, &info);
+    return written;
+}
+
+}  // namespace
+
+bool write_snapshot(const std::string& path) {
+    IndexedPicture picture;
+    take_screen_picture(picture);
+    PngImage image = png_image_of(picture);
+    std::vector<png_bytep> rows;
+    for (int y = 0; y < picture.height; ++y)
+        rows.push_back(
+            &image.pixels[static_cast<size_t>(y) * picture.width * image.bytes_per_pixel]);
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return false;
+    bool written = write_png(file, picture.width, picture.height, image, rows);
+    if (std::fclose(file) != 0) written = false;
+    if (!written) std::remove(path.c_str());  // no half-written picture is left behind
+    return written;
+}

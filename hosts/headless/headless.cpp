@@ -1,0 +1,23 @@
+// Tests and recordings run here: waits sleep, and only scripted keys reach the program.
+#include "hosts/headless/headless.h"
+
+#include <thread>
+
+namespace {
+
+class HeadlessHost final : public Host {
+public:
+    Steady::duration frame_interval() const override { return {}; }
+    void show() override {}
+    bool wait_input(Steady::time_point until, std::vector<HostEvent>&) override {
+        std::this_thread::sleep_until(until);
+        return false;
+    }
+    void beep() override {}
+    bool delivers_keys() const override { return false; }
+    void close() override {}
+};
+
+}  // namespace
+
+std::unique_ptr<Host> make_headless_host() { return std::make_unique<HeadlessHost>(); }

@@ -1,0 +1,65 @@
+#include "hosts/window/window_keys.h"
+
+#include <SDL_keycode.h>
+
+namespace {
+
+WindowKey deliver(PcKey key) { return {false, HostEvent{HostEventKind::key, key}}; }
+WindowKey host_key(HostEventKind kind) { return {false, HostEvent{kind, {}}}; }
+constexpr WindowKey fullscreen_toggle{true, std::nullopt};
+
+// The keypad's arrows when Num Lock is off (with it on they type digits through text input).
+WindowKey keypad_key(int32_t keycode) {
+    switch (keycode) {
+        case SDLK_KP_8:
+            return deliver(pc_key::up);
+        case SDLK_KP_2:
+            return deliver(pc_key::down);
+        case SDLK_KP_4:
+            return deliver(pc_key::left);
+        case SDLK_KP_6:
+            return deliver(pc_key::right);
+        default:
+            return {};
+    }
+}
+
+}  // namespace
+
+WindowKey translate_window_key(int32_t keycode, uint16_t modifiers) {
+    bool alt = (modifiers & KMOD_ALT) != 0;
+    switch (keycode) {
+        case SDLK_F11:
+            return fullscreen_toggle;
+        case SDLK_F12:
+            return host_key(HostEventKind::screenshot);
+        case SDLK_F9:
+            return host_key(HostEventKind::freeze);
+        case SDLK_F7:
+            return host_key(HostEventKind::slower);
+        case SDLK_F8:
+            return host_key(HostEventKind::faster);
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            if (alt) return fullscreen_toggle;
+            return deliver(pc_key::enter);
+        case SDLK_ESCAPE:
+            return deliver(pc_key::esc);
+        case SDLK_BACKSPACE:
+            return deliver(pc_key::backspace);
+        case SDLK_TAB:
+            return deliver(pc_key::tab);
+        case SDLK_UP:
+            return deliver(pc_key::up);
+        case SDLK_DOWN:
+            return deliver(pc_key::down);
+        case SDLK_LEFT:
+            return deliver(pc_key::left);
+        case SDLK_RIGHT:
+            return deliver(pc_key::right);
+        default:
+            break;
+    }
+    if ((modifiers & KMOD_NUM) == 0) return keypad_key(keycode);
+    return {};
+}

@@ -1,0 +1,42 @@
+#include "launcher/choose_host.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "hosts/headless/headless.h"
+#include "hosts/terminal/terminal.h"
+#include "hosts/window/window.h"
+
+namespace {
+
+// Whether a window could be shown without taking over the console: an X or Wayland session, or
+// a video driver the user names.
+bool graphical_session() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+        const char* value = std::getenv(name);
+        if (value && *value) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::unique_ptr<Host> choose_host(const HostSettings& settings) {
+    switch (settings.display) {
+        case DisplayKind::window:
+        case DisplayKind::fullscreen:
+            return make_window_host(settings);
+        case DisplayKind::terminal:
+            return make_terminal_host(settings);
+        case DisplayKind::none:
+            return make_headless_host();
+        case DisplayKind::automatic:
+            break;
+    }
+    if (graphical_session())
+        if (auto window = make_window_host(settings)) return window;
+    if (isatty(STDOUT_FILENO))
+        if (auto terminal = make_terminal_host(settings)) return terminal;
+    return make_headless_host();
+}

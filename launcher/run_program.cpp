@@ -1,0 +1,161 @@
+#include "launcher/run_program.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+#include "capture/recording.h"
+#include "capture/snapshot.h"
+#include "launcher/choose_host.h"
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/machine.h"
+#include "platform/options.h"
+#include "platform/service_point.h"
+#include "platform/settings_folder.h"
+#include "platform/text.h"
+
+#ifndef PROJECT_VERSION
+#define PROJECT_VERSION "0"
+#endif
+
+namespace {
+
+void print_help(const ProgramInfo& info) {
+    std::printf(
+        "Usage: %s [HOST OPTIONS] [--] %s\n%s\n\n"
+        "Host options:\n"
+        "  --display=window|fullscreen|terminal|none  how the screen is shown\n"
+        "                        (default: a window when a display can be opened, else the\n"
+        "                        terminal when output is a terminal, else none)\n"
+        "  --scale=N             window size as a multiple of 640x480\n"
+        "  --clock=real|virtual  real time (default) or deterministic time for tests\n"
+        "  --time=HH:MM:SS.hh    time of day at start for the virtual clock\n"
+        "  --keys=TICK:KEY,...   scripted keys; KEY is a character or Space, Esc, Enter,\n"
+        "                        Comma, Up, Down, Left, Right\n"
+        "  --run-ticks=T         end after T clock ticks (18.2 a second)\n"
+        "  --snapshot=FILE.png   write the screen as PNG when the program ends\n"
+        "  --text-dump=FILE      write the text grid as UTF-8 when the program ends\n"
+        "  --record=FILE.gif     record one frame per tick\n"
+        "  --speed=X             run the real clock X times as fast (0.1 to 100)\n"
+        "  --window-id=ID, -window-id ID, -root\n"
+        "                        screen-saver mode: draw into the X window ID (or the\n"
+        "                        root window, or the window in XSCREENSAVER_WINDOW);\n"
+        "                        any key or mouse button ends the program\n"
+        "  --help, --version     this text; the version\n",
+        info.name, info.usage, info.summary);
+    if (info.settings_file)
+        std::printf(
+            "  --settings=DIR        keep %s in DIR and run there; DIR is created if\n"
+            "                        needed and seeded with the installed %s when it\n"
+            "                        has none (an existing one is never replaced). File\n"
+            "                        names on the command line still mean the start folder.\n"
+            "                        Default: the current folder when it holds %s,\n"
+            "                        else, when installed, $XDG_CONFIG_HOME/%s\n"
+            "                        (~/.config/%s when XDG_CONFIG_HOME is unset)\n",
+            info.settings_file, info.settings_file, info.settings_file, info.name, info.name);
+    std::printf(
+        "\nWindow keys (never passed to the program):\n"
+        "  Alt+Enter, F11        toggle fullscreen\n"
+        "  F12                   save the screen as PNG in $XDG_PICTURES_DIR (else the\n"
+        "                        current folder), named after the program and the time\n"
+        "  F9                    freeze the machine (clock and keys stop); F9 resumes\n"
+        "  F7, F8                halve, double the real clock's speed (0.1 to 100)\n"
+        "Closing the window ends the program.\n"
+        "Exit status: 0 normal end, 1 error stop, 2 bad host option.\n");
+}
+
+bool write_text_dump(const std::string& path) {
+    std::ofstream out(path, std::ios::binary);
+    for (const std::string& line : text_grid_lines()) out << line << '\n';
+    out.close();
+    return !out.fail();
+}
+
+// The text screen a program leaves behind, as a DOS prompt would show it.
+void print_text_screen() {
+    if (machine.mode != ScreenMode::text_80x25) return;
+    std::vector<std::string> lines = text_grid_lines();
+    while (!lines.empty() && lines.back().empty()) lines.pop_back();
+    for (const std::string& line : lines) std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+}
+
+int finish_run(const ProgramInfo& info, int status) {
+    const HostOptions& options = host_options();
+    // A file asked for that could not be written fails an otherwise normal run.
+    auto report_unwritten = [&](const std::string& path) {
+        std::fprintf(stderr, "%s: cannot write %s\n", info.name, path.c_str());
+        if (status == 0) status = 1;
+    };
+    if (!options.snapshot.empty() && !write_snapshot(options.snapshot))
+        report_unwritten(options.snapshot);
+    if (!options.text_dump.empty() && !write_text_dump(options.text_dump))
+        report_unwritten(options.text_dump);
+    if (!finish_recording(ticks_since_start())) report_unwritten(options.record);
+    close_host();
+    close_all_files();
+    print_text_screen();
+    if (!last_error_report().empty())
+        std::fprintf(stderr, "%s: %.*s\n", info.name, static_cast<int>(last_error_report().size()),
+                     last_error_report().data());
+    return status;
+}
+
+}  // namespace
+
+int run_program(int argc, char** argv, const ProgramInfo& info) {
+    HostOptions options;
+    std::string error = parse_host_options(argc, argv, options);
+    if (!error.empty()) {
+        std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", info.name,
+                     error.c_str(), info.name);
+        return 2;
+    }
+    if (options.help) {
+        print_help(info);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("%s %s\n", info.name, PROJECT_VERSION);
+        return 0;
+    }
+    error = settle_saver_window(options, std::getenv("XSCREENSAVER_WINDOW"));
+    if (!error.empty()) {
+        std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", info.name,
+                     error.c_str(), info.name);
+        return 2;
+    }
+    reset_machine();
+    set_host_options(options);
+    // Screenshots fall back to the folder the program was started in.
+    std::string screenshot_folder = pictures_folder();
+    if (int status = enter_settings_folder(info, options)) return status;
+    HostSettings settings{options.display, options.scale, info.name,
+                          options.saver == SaverTarget::root, options.window_id};
+    // Signals are caught before a host takes the terminal, so none can leave it raw.
+    catch_signals();
+    std::unique_ptr<Host> chosen = choose_host(settings);
+    if (!chosen) {
+        std::fprintf(stderr, "%s: cannot open the %s display\n", info.name,
+                     options.display == DisplayKind::terminal ? "terminal" : "window");
+        return 1;
+    }
+    set_screen_capture({write_snapshot, record_screen});
+    start_host(std::move(chosen), info.name, screenshot_folder);
+    start_clock(options.virtual_clock, options.start_seconds, options.speed);
+    int status = 0;
+    try {
+        info.entry();
+    } catch (const ProgramEnd& end) {
+        status = end.status;
+    }
+    status = finish_run(info, status);
+    if (status > 128) {
+        // Ended by a signal: re-raise it after clean-up, as shells expect.
+        std::signal(status - 128, SIG_DFL);
+        std::raise(status - 128);
+    }
+    return status;
+}

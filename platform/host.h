@@ -1,0 +1,62 @@
+// The port a host implements to show the machine and feed it: show a picture, wait for input
+// until a moment, report what came as events. The core decides when to show and applies the
+// events (keys into the buffer, the freeze and speed rules, screenshots, the end).
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/keyboard.h"
+
+using Steady = std::chrono::steady_clock;
+
+enum class DisplayKind { automatic, window, fullscreen, terminal, none };
+
+struct HostSettings {
+    DisplayKind display = DisplayKind::automatic;
+    int scale = 1;
+    const char* program_name = "";
+    // Screen-saver mode: draw into this existing X window, or into the root window; any key or
+    // mouse button ends the program.
+    bool saver_root = false;
+    uint64_t saver_window = 0;
+};
+
+enum class HostEventKind {
+    key,         // a key for the keyboard buffer
+    quit,        // the window was closed or the screen saver ended: a normal end
+    interrupt,   // Ctrl-C in the terminal: an end as on SIGINT
+    freeze,      // freeze the machine, or go on
+    slower,      // halve the real clock's speed
+    faster,      // double it
+    screenshot,  // save the screen as a picture
+    redraw,      // the picture was lost or resized: show it again
+};
+
+struct HostEvent {
+    HostEventKind kind = HostEventKind::key;
+    PcKey key;  // for HostEventKind::key
+    friend bool operator==(const HostEvent&, const HostEvent&) = default;
+};
+
+class Host {
+public:
+    virtual ~Host() = default;
+    // The shortest time between two pictures the host shows.
+    virtual Steady::duration frame_interval() const = 0;
+    // Shows the machine's screen as it is now.
+    virtual void show() = 0;
+    // Waits until input comes or until has passed (at once when it has) and appends what came
+    // to events; true when the wait ended early (input, or a signal to look at).
+    virtual bool wait_input(Steady::time_point until, std::vector<HostEvent>& events) = 0;
+    virtual void beep() = 0;
+    // What the host keys changed, for a host that can show it (a window title).
+    virtual void show_status(double /*speed*/, bool /*frozen*/) {}
+    // False for a host that no key can come from: only scripted keys reach the program then.
+    virtual bool delivers_keys() const { return true; }
+    // Gives back the screen and the terminal; called once at every end.
+    virtual void close() = 0;
+};

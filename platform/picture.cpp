@@ -1,0 +1,54 @@
+#include "platform/picture.h"
+
+#include "platform/font.h"
+#include "platform/machine.h"
+
+namespace {
+
+constexpr int cell_width = 8;
+constexpr int cell_height = 16;
+
+void draw_text_grid(IndexedPicture& picture) {
+    picture.width = machine.text_columns * cell_width;
+    picture.height = machine.text_rows * cell_height;
+    picture.pixels.resize(static_cast<size_t>(picture.width) * picture.height);
+    for (int row = 1; row <= machine.text_rows; ++row) {
+        for (int column = 1; column <= machine.text_columns; ++column) {
+            const TextCell& cell = text_cell(row, column);
+            size_t top = static_cast<size_t>(row - 1) * cell_height;
+            draw_glyph(&picture.pixels[top * picture.width + (column - 1) * cell_width],
+                       picture.width, cell.character, cell_height,
+                       static_cast<uint8_t>(foreground_of(cell.attribute)),
+                       static_cast<uint8_t>(background_of(cell.attribute)));
+        }
+    }
+}
+
+}  // namespace
+
+uint32_t palette_rgb(int index) {
+    const Rgb6& entry = machine.palette[index];
+    return static_cast<uint32_t>(widen_component(entry.red)) << 16 |
+           static_cast<uint32_t>(widen_component(entry.green)) << 8 |
+           static_cast<uint32_t>(widen_component(entry.blue));
+}
+
+void take_screen_picture(IndexedPicture& picture) {
+    if (machine.mode == ScreenMode::text_80x25) {
+        draw_text_grid(picture);
+    } else {
+        picture.width = machine.width;
+        picture.height = machine.height;
+        // Drawing stores only the colour bits of the mode, so every index fits the table.
+        picture.pixels.assign(machine.pixels.begin(),
+                              machine.pixels.begin() + picture.width * picture.height);
+    }
+    picture.colour_count = machine.colour_mask + 1;
+    for (int index = 0; index < picture.colour_count; ++index)
+        picture.colours[index] = palette_rgb(index);
+}
+
+void picture_rgb(const IndexedPicture& picture, std::vector<uint32_t>& rgb) {
+    rgb.resize(picture.pixels.size());
+    for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = picture.colours[picture.pixels[i]];
+}

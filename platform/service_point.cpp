@@ -1,0 +1,210 @@
+#include "platform/service_point.h"
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/keyboard.h"
+#include "platform/machine.h"
+#include "platform/options.h"
+#include "platform/program.h"
+
+namespace {
+
+// Input is looked at no more often than this outside waits, so busy service points stay cheap.
+constexpr auto pump_interval = std::chrono::milliseconds(1);
+// How often a frozen machine looks at a signal between host events.
+constexpr auto frozen_poll = std::chrono::milliseconds(50);
+
+struct HostRun {
+    std::unique_ptr<Host> host;  // none: headless
+    const char* program_name = "";
+    std::string screenshot_folder;
+    ScreenCapture capture;
+    uint64_t shown_writes = 0;
+    bool redraw = true;  // the host must show the screen again, changed or not
+    bool frozen = false;
+    Steady::time_point last_show{};
+    Steady::time_point last_pump{};
+    std::vector<HostEvent> events;
+};
+
+HostRun run;
+
+bool picture_pending() { return machine.screen_writes != run.shown_writes || run.redraw; }
+
+void show(Steady::time_point now) {
+    run.host->show();
+    run.shown_writes = machine.screen_writes;
+    run.redraw = false;
+    run.last_show = now;
+}
+
+void show_if_due() {
+    if (!run.host || !picture_pending()) return;
+    auto now = Steady::now();
+    if (now - run.last_show >= run.host->frame_interval()) show(now);
+}
+
+void set_frozen(bool frozen) {
+    run.frozen = frozen;
+    set_clock_paused(frozen);
+    run.host->show_status(clock_speed(), frozen);
+}
+
+void step_speed(bool faster) {
+    if (clock_is_virtual()) return;  // virtual time follows the program, not a rate
+    set_clock_speed(stepped_speed(clock_speed(), faster));
+    run.host->show_status(clock_speed(), run.frozen);
+}
+
+void save_screenshot() {
+    std::string path = screenshot_path(run.screenshot_folder, run.program_name);
+    bool written = run.capture.write_picture && run.capture.write_picture(path);
+    std::fprintf(stderr, written ? "%s: screenshot %s\n" : "%s: cannot write %s\n",
+                 run.program_name, path.c_str());
+}
+
+void apply(const HostEvent& event) {
+    switch (event.kind) {
+        case HostEventKind::key:
+            if (!run.frozen) push_key(event.key.ascii, event.key.scan);  // keys stop with it
+            break;
+        case HostEventKind::quit:
+            // A screen saver's SIGTERM usually comes with its window's end: the signal wins.
+            end_on_signal();
+            switch_off(0);
+        case HostEventKind::interrupt:
+            switch_off(128 + SIGINT);
+        case HostEventKind::freeze:
+            set_frozen(!run.frozen);
+            break;
+        case HostEventKind::slower:
+            step_speed(false);
+            break;
+        case HostEventKind::faster:
+            step_speed(true);
+            break;
+        case HostEventKind::screenshot:
+            save_screenshot();
+            break;
+        case HostEventKind::redraw:
+            run.redraw = true;
+            break;
+    }
+}
+
+void apply_events() {
+    std::vector<HostEvent> events;
+    std::swap(events, run.events);
+    for (const HostEvent& event : events) apply(event);
+}
+
+// A frozen machine waits here, inside a service point, with its clock held: only the host's
+// keys work, and the end of the host or a signal still ends the program.
+void hold_while_frozen() {
+    while (run.frozen) {
+        end_on_signal();
+        show_if_due();
+        if (run.host->wait_input(Steady::now() + frozen_poll, run.events)) apply_events();
+    }
+}
+
+void pump_input() {
+    auto now = Steady::now();
+    if (!run.host || now - run.last_pump < pump_interval) return;
+    run.last_pump = now;
+    run.host->wait_input(now, run.events);
+    apply_events();
+    hold_while_frozen();
+}
+
+void deliver_scripted_keys(int64_t now) {
+    const std::vector<ScriptedKey>& keys = host_options().keys;
+    while (machine.next_scripted_key < keys.size() && keys[machine.next_scripted_key].tick <= now) {
+        push_key(keys[machine.next_scripted_key].ascii, keys[machine.next_scripted_key].scan);
+        ++machine.next_scripted_key;
+    }
+}
+
+}  // namespace
+
+void start_host(std::unique_ptr<Host> chosen, const char* program_name,
+                std::string screenshot_folder) {
+    ScreenCapture capture = run.capture;
+    run = HostRun{};
+    run.host = std::move(chosen);
+    run.program_name = program_name;
+    run.screenshot_folder = std::move(screenshot_folder);
+    run.capture = capture;
+}
+
+void set_screen_capture(ScreenCapture capture) { run.capture = capture; }
+
+void close_host() {
+    if (run.host) run.host->close();
+    run.host = nullptr;
+}
+
+void service_point() {
+    end_on_signal();
+    int64_t now = ticks_since_start();
+    if (run.capture.record_frame) run.capture.record_frame(now);
+    deliver_scripted_keys(now);
+    const HostOptions& options = host_options();
+    if (options.run_ticks && now >= *options.run_ticks) switch_off();
+    pump_input();
+    show_if_due();
+}
+
+void show_screen_now() {
+    if (run.host) show(Steady::now());
+}
+
+void wait_for_input(int64_t timeout_us) {
+    auto deadline = Steady::now() + std::chrono::microseconds(timeout_us);
+    if (!run.host) {
+        std::this_thread::sleep_until(deadline);
+        return;
+    }
+    for (;;) {
+        show_if_due();
+        auto now = Steady::now();
+        auto until = deadline;
+        if (picture_pending())
+            until = std::min(deadline, run.last_show + run.host->frame_interval());
+        if (until <= now && until == deadline) return;
+        if (run.host->wait_input(until, run.events)) {
+            apply_events();
+            hold_while_frozen();
+            return;
+        }
+    }
+}
+
+bool host_delivers_keys() { return run.host && run.host->delivers_keys(); }
+
+void host_beep() {
+    if (run.host) run.host->beep();
+}
+
+std::string screenshot_path(const std::string& folder, const char* program) {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    std::filesystem::path base =
+        std::filesystem::path(folder) / (std::string(program) + "-" + stamp);
+    std::string path = base.string() + ".png";
+    std::error_code ignored;
+    for (int n = 2; std::filesystem::exists(path, ignored); ++n)
+        path = base.string() + "-" + std::to_string(n) + ".png";
+    return path;
+}

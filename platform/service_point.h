@@ -1,0 +1,40 @@
+// The core's side of the host: the service points where the host shows the machine and feeds it,
+// the waits for input, and the rules for what a host reports (keys, the end, freezing, speed
+// steps, screenshots).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/host.h"
+
+// What a run writes of its screen besides the end's files, supplied by the capture library:
+// screenshots as PNG and the frames of --record. Without it neither is written.
+struct ScreenCapture {
+    bool (*write_picture)(const std::string& path) = nullptr;
+    void (*record_frame)(int64_t tick) = nullptr;
+};
+
+// Hands the machine to a host for this run (none: headless); screenshots go into
+// screenshot_folder, named after the program.
+void start_host(std::unique_ptr<Host> chosen, const char* program_name,
+                std::string screenshot_folder);
+void set_screen_capture(ScreenCapture capture);
+// Gives back the screen and the terminal; the run is headless from here on.
+void close_host();
+
+// Service point: scripted keys that are due enter the buffer, the run-ticks limit is checked,
+// the host's input is applied and the screen shown when a frame is due.
+void service_point();
+// Shows the screen now, whatever the frame interval (a mode switch).
+void show_screen_now();
+// Waits for input at most timeout_us microseconds, showing a changed screen when its frame is
+// due; the input that came is applied.
+void wait_for_input(int64_t timeout_us);
+bool host_delivers_keys();
+void host_beep();
+
+// A screenshot's file in folder: the program's name and the local time, and a number when that
+// name is taken.
+std::string screenshot_path(const std::string& folder, const char* program);
