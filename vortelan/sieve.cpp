@@ -9,12 +9,6 @@
 #include "platform/text.h"
 #include "vortelan/cells.h"
 
-int16_t pause_target = -1;
-std::array<int16_t, 12001> block_store{};
-std::array<BlockPosition, prime_count> prime_list{};
-int16_t last_joined = -1;
-int16_t done = 0;
-
 namespace {
 
 constexpr int16_t last_number = 999;
@@ -38,7 +32,7 @@ constexpr const char* credit_line =
 // The tick byte wraps at 256: the target counts as reached when the counter equals it or has
 // passed it by fewer than 200 ticks, or lies more than 200 below it (wrapped past 255).
 bool pause_reached(int n) {
-    int t = pause_target;
+    int t = sieve().pause_target;
     return n == t || (t < n && n < t + 200) || t - n > 200;
 }
 
@@ -96,7 +90,8 @@ void cross_out_multiples_of(int16_t p) {
 // Moves block q one pixel: along its row to its target column, then, once every block before
 // it has reached its own target column, up to its target row.
 void move_block(int16_t q) {
-    BlockPosition& at = prime_list[q];
+    int16_t& done = sieve().done;
+    BlockPosition& at = sieve().prime_list[q];
     int16_t tx = cell_x(q);
     int16_t ty = cell_y(q);
     if (at.x == tx && (at.y == ty || q > done)) return;
@@ -110,15 +105,26 @@ void move_block(int16_t q) {
 
 }  // namespace
 
+Sieve& sieve() {
+    static Sieve state;
+    return state;
+}
+
+void reset_sieve() { sieve() = Sieve{}; }
+
 std::span<int16_t> block_slot(int slot) {
-    return std::span(block_store).subspan(static_cast<size_t>(slot) * slot_words, slot_words);
+    return std::span(sieve().block_store)
+        .subspan(static_cast<size_t>(slot) * slot_words, slot_words);
 }
 
 bool is_unmarked(int16_t n) { return read_pixel(cell_x(n) + 8, cell_y(n) + 2) == dark_grey; }
 
-void schedule_pause(int16_t d) { pause_target = static_cast<int16_t>((tick_byte() + d) % 256); }
+void schedule_pause(int16_t d) {
+    sieve().pause_target = static_cast<int16_t>((tick_byte() + d) % 256);
+}
 
 void pause_or_quit() {
+    int16_t& pause_target = sieve().pause_target;
     if (pause_target == -1) return;
     while (true) {
         int n = tick_byte();
@@ -150,7 +156,7 @@ void gather_primes() {
         ++g;
         int16_t x = cell_x(m);
         int16_t y = cell_y(m);
-        prime_list[g] = {x, y};
+        sieve().prime_list[g] = {x, y};
         copy_block(x, y, x + 15, y + 15, block_slot(g));
     }
 }
@@ -160,17 +166,17 @@ void procession_frame(int16_t t) {
     // The erase front passes one cell a frame, ahead of every block, so cell t still shows
     // the sieve's result and a prime's block joins at the frame of its own number.
     if (is_unmarked(t))
-        ++last_joined;
+        ++sieve().last_joined;
     else
         fill_box(cell_x(t), cell_y(t), Offset{15, 15}, black);
-    int16_t last = last_joined;
+    int16_t last = sieve().last_joined;
     for (int16_t q = 0; q <= last; ++q) move_block(q);
     pause_or_quit();
 }
 
 void draw_and_sieve() {
     set_mode(ScreenMode::graphics_640x480);
-    pause_target = -1;
+    sieve().pause_target = -1;
     draw_grid();
     // Cell 0, a black frame around colour 1, is the marking image.
     copy_block(0, 0, 15, 15, block_slot(0));
@@ -182,8 +188,8 @@ void run_animation() {
     draw_and_sieve();
     beep();
     gather_primes();
-    last_joined = -1;
-    done = 0;
+    sieve().last_joined = -1;
+    sieve().done = 0;
     for (int16_t t = 0; t <= last_frame; ++t) procession_frame(t);
 }
 

@@ -26,6 +26,7 @@ void start_virtual_clock_at(int tick) { start_clock(true, (tick + 0.5) / pit_tic
 
 void start_fresh() {
     reset_machine();
+    reset_sieve();
     start_virtual_clock_at(0);
 }
 
@@ -52,10 +53,10 @@ TEST(PauseTest, WaitsUntilTheTargetIsReachedOrHasWrappedPast) {
          }) {
         start_fresh();
         start_virtual_clock_at(c.start);
-        pause_target = static_cast<int16_t>(c.target);
+        sieve().pause_target = static_cast<int16_t>(c.target);
         pause_or_quit();
         EXPECT_EQ(ticks_since_start(), c.ticks_waited) << c.start << " -> " << c.target;
-        EXPECT_EQ(pause_target, -1);
+        EXPECT_EQ(sieve().pause_target, -1);
     }
 }
 
@@ -63,13 +64,12 @@ TEST(PauseTest, ScheduleWrapsAt256) {
     start_fresh();
     start_virtual_clock_at(254);
     schedule_pause(3);
-    EXPECT_EQ(pause_target, 1);
+    EXPECT_EQ(sieve().pause_target, 1);
 }
 
 TEST(PauseTest, WithoutAPendingPauseNeitherClockNorKeyboardIsLookedAt) {
     start_fresh();
     push_key('x', 0);
-    pause_target = -1;
     pause_or_quit();
     EXPECT_EQ(ticks_since_start(), 0);
     EXPECT_TRUE(key_waiting());
@@ -89,7 +89,8 @@ TEST(PauseTest, AKeyEndsTheProgramEvenWhenTheTargetIsAlreadyReached) {
     EXPECT_EQ(machine.mode, ScreenMode::text_80x25);
     std::vector<std::string> lines = text_grid_lines();
     EXPECT_EQ(lines[0], "The sieve of Eratosthenes: the primes below 1000");
-    EXPECT_EQ(lines[1], "By the tavik and vortelan developers, github.com/tavik-vortelan/tavik, 2026");
+    EXPECT_EQ(lines[1],
+              "By the tavik and vortelan developers, github.com/tavik-vortelan/tavik, 2026");
     EXPECT_EQ(lines[2], "");
 }
 
@@ -153,8 +154,8 @@ TEST(ProcessionTest, BlocksJoinSlideWaitAndRiseOnTheirFrames) {
         if (is_prime(n)) primes.push_back(n);
     ASSERT_EQ(primes.size(), 168u);
     for (int q = 0; q < 168; ++q) {
-        ASSERT_EQ(prime_list[q].x, cell_x(static_cast<int16_t>(primes[q]))) << q;
-        ASSERT_EQ(prime_list[q].y, cell_y(static_cast<int16_t>(primes[q]))) << q;
+        ASSERT_EQ(sieve().prime_list[q].x, cell_x(static_cast<int16_t>(primes[q]))) << q;
+        ASSERT_EQ(sieve().prime_list[q].y, cell_y(static_cast<int16_t>(primes[q]))) << q;
     }
 
     const std::vector<Milestone> milestones = {
@@ -164,25 +165,23 @@ TEST(ProcessionTest, BlocksJoinSlideWaitAndRiseOnTheirFrames) {
         {366, 11, 176, 15, 26},   {380, 11, 176, 1, -1},    {381, 11, 176, 0, -1},
         {1789, 166, 480, 65, -1}, {1790, 166, 480, 64, -1},
     };
-    last_joined = -1;
-    done = 0;
     size_t next = 0;
     int joined = 0;
     for (int16_t t = 0; t <= 1800; ++t) {
         procession_frame(t);
         if (t <= 999 && is_prime(t)) ++joined;
-        ASSERT_EQ(last_joined, joined - 1) << "frame " << t;
+        ASSERT_EQ(sieve().last_joined, joined - 1) << "frame " << t;
         for (; next < milestones.size() && milestones[next].frame == t; ++next) {
             const Milestone& m = milestones[next];
-            EXPECT_EQ(prime_list[m.block].x, m.x) << "block " << m.block << " frame " << t;
-            EXPECT_EQ(prime_list[m.block].y, m.y) << "block " << m.block << " frame " << t;
+            EXPECT_EQ(sieve().prime_list[m.block].x, m.x) << "block " << m.block << " frame " << t;
+            EXPECT_EQ(sieve().prime_list[m.block].y, m.y) << "block " << m.block << " frame " << t;
             if (m.done >= 0) {
-                EXPECT_EQ(done, m.done) << "frame " << t;
+                EXPECT_EQ(sieve().done, m.done) << "frame " << t;
             }
         }
     }
     EXPECT_EQ(next, milestones.size());
-    EXPECT_EQ(done, 168);
+    EXPECT_EQ(sieve().done, 168);
 }
 
 TEST(ProcessionTest, PrimesEndPackedIntoTheFirstCellsOnABlackGrid) {
@@ -193,9 +192,8 @@ TEST(ProcessionTest, PrimesEndPackedIntoTheFirstCellsOnABlackGrid) {
     for (int q = 0; q < 168; ++q)
         for (int dy = 0; dy <= 15; ++dy)
             for (int dx = 0; dx <= 15; ++dx)
-                gathered[q].push_back(read_pixel(prime_list[q].x + dx, prime_list[q].y + dy));
-    last_joined = -1;
-    done = 0;
+                gathered[q].push_back(
+                    read_pixel(sieve().prime_list[q].x + dx, sieve().prime_list[q].y + dy));
     for (int16_t t = 0; t <= 1800; ++t) procession_frame(t);
 
     for (int y = 0; y < 480; ++y) {
