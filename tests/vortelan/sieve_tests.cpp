@@ -60,11 +60,16 @@ TEST(PauseTest, WaitsUntilTheTargetIsReachedOrHasWrappedPast) {
     }
 }
 
-TEST(PauseTest, ScheduleWrapsAt256) {
-    start_fresh();
-    start_virtual_clock_at(254);
-    schedule_pause(3);
-    EXPECT_EQ(sieve().pause_target, 1);
+TEST(PauseTest, ScheduleCountsOnFromTheTickByteAndWrapsAt256) {
+    struct Case {
+        int tick, ticks, target;
+    };
+    for (Case c : std::vector<Case>{{0, 3, 3}, {100, 0, 100}, {254, 3, 1}, {255, 1, 0}}) {
+        start_fresh();
+        start_virtual_clock_at(c.tick);
+        schedule_pause(static_cast<int16_t>(c.ticks));
+        EXPECT_EQ(sieve().pause_target, c.target) << c.tick << " + " << c.ticks;
+    }
 }
 
 TEST(PauseTest, WithoutAPendingPauseNeitherClockNorKeyboardIsLookedAt) {
@@ -94,11 +99,19 @@ TEST(PauseTest, AKeyEndsTheProgramEvenWhenTheTargetIsAlreadyReached) {
     EXPECT_EQ(lines[2], "");
 }
 
+// One pause at the end of each straight run, 3 ticks after the one before: 17 runs for 2, 11
+// for 3, 7 for 5, 5 for 7, 3 for 11 and 2 for 17. Drawing takes no time on the virtual clock.
+TEST(SieveTest, PausesOncePerStraightRun) {
+    fresh_sieve();
+    EXPECT_EQ(ticks_since_start(), (17 + 11 + 7 + 5 + 3 + 2) * 3);
+}
+
 TEST(SieveTest, ExactlyThePrimesKeepTheirBackground) {
     fresh_sieve();
     for (int16_t n = 0; n <= 999; ++n) {
-        ASSERT_EQ(is_unmarked(n), is_prime(n)) << n;
         int x = cell_x(n), y = cell_y(n);
+        ASSERT_EQ(read_pixel(x + 8, y + 2) == 8, is_prime(n)) << n;
+        ASSERT_EQ(is_unmarked(n), is_prime(n)) << n;
         // Marking turns every inner 8 into 9; crosses and lines are 11 inside, digits stay 15.
         for (int dy = 1; dy <= 14; ++dy) {
             for (int dx = 1; dx <= 14; ++dx) {
@@ -112,6 +125,8 @@ TEST(SieveTest, ExactlyThePrimesKeepTheirBackground) {
             }
         }
     }
+    // Below the screen the test pixel reads -1, which counts as marked.
+    EXPECT_FALSE(is_unmarked(1020));
     // The last number sieved stays on show right of the grid.
     EXPECT_EQ(text_grid_lines()[0].substr(69), " 31");
 }
@@ -137,6 +152,14 @@ TEST(SieveTest, StraightRunsDrawTheirSegmentsAndCrossesOnlyUnmarkedCells) {
         EXPECT_EQ(read_pixel(cell_x(c.n) + c.dx, cell_y(c.n) + c.dy), c.colour)
             << c.n << " at " << c.dx << "," << c.dy;
     }
+}
+
+// A straight run stops at its first multiple of 1000 or more without drawing it, so the empty
+// part of the last row, right of cell 999, stays black.
+TEST(SieveTest, NothingIsDrawnPastTheLastCell) {
+    fresh_sieve();
+    for (int y = 464; y <= 479; ++y)
+        for (int x = 224; x <= 543; ++x) ASSERT_EQ(read_pixel(x, y), 0) << x << "," << y;
 }
 
 struct Milestone {
