@@ -9,12 +9,10 @@
 
 namespace {
 
-constexpr int16_t grid_columns = 34;
-constexpr int16_t cell_size = 16;
-
-constexpr int black = 0;
-constexpr int blue = 1;
-constexpr int dark_grey = 8;
+// Cells 0 and 1 show no number, on blue.
+constexpr int16_t first_numbered_cell = 2;
+// Glyphs take the cell's rows 4 to 10.
+constexpr int16_t glyph_top = 4;
 
 // Each glyph starts at its pen start and stays within the 4x7 box to its right and below.
 // clang-format off
@@ -42,14 +40,14 @@ void draw_cell(int16_t n) {
     int16_t x = cell_x(n);
     int16_t y = cell_y(n);
     fill_box(x, y, x + 15, y + 15, black);
-    fill_box(x + 1, y + 1, x + 14, y + 14, n < 2 ? blue : dark_grey);
-    if (n < 2) return;
+    fill_box(x + 1, y + 1, x + 14, y + 14, n < first_numbered_cell ? blue : dark_grey);
+    if (n < first_numbered_cell) return;
     std::string digits = std::to_string(n);
     auto len = static_cast<int16_t>(digits.size());
     // Glyphs 5 pixels apart, the group centred in the cell.
     for (int16_t j = 1; j <= len; ++j) {
         auto px = static_cast<int16_t>(x + 5 * j + 3 - std::floor(2.5 * len));
-        auto py = static_cast<int16_t>(y + 4);
+        auto py = static_cast<int16_t>(y + glyph_top);
         draw_digit(px, py, static_cast<int16_t>(digits[j - 1] - '0'));
     }
 }
@@ -57,5 +55,5 @@ void draw_cell(int16_t n) {
 void draw_digit(int16_t px, int16_t py, int16_t d) {
     // Plotting the pixel in its own colour makes the pen start the current point.
     plot(px, py, read_pixel(px, py));
-    if (d >= 0 && d <= 9) draw_strokes(digit_strokes[d]);
+    if (d >= 0 && d < static_cast<int16_t>(digit_strokes.size())) draw_strokes(digit_strokes[d]);
 }

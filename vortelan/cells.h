@@ -4,7 +4,20 @@
 
 #include <cstdint>
 
-// Top-left pixel of cell n on the 34-column grid of 16x16 cells.
+// Entries of the standard 16-colour palette, which the program never changes.
+inline constexpr int black = 0;
+inline constexpr int blue = 1;
+inline constexpr int dark_grey = 8;
+inline constexpr int light_green = 10;
+
+inline constexpr int16_t grid_columns = 34;
+inline constexpr int16_t cell_size = 16;
+// The pixel of a cell that tells whether its number is still unmarked: no glyph touches the
+// cell's row 2, so a fresh cell shows its background colour there.
+inline constexpr int16_t mark_pixel_dx = 8;
+inline constexpr int16_t mark_pixel_dy = 2;
+
+// Top-left pixel of cell n on the grid.
 int16_t cell_x(int16_t n);
 int16_t cell_y(int16_t n);
 

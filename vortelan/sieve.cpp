@@ -9,20 +9,28 @@
 #include "platform/text.h"
 #include "vortelan/cells.h"
 
-int16_t pause_target = -1;
-std::array<int16_t, 12001> block_store{};
-std::array<BlockPosition, prime_count> prime_list{};
-int16_t last_joined = -1;
-int16_t done = 0;
-
 namespace {
 
 constexpr int16_t last_number = 999;
 constexpr int16_t last_frame = 1800;
 
-constexpr int black = 0;
-constexpr int dark_grey = 8;
-constexpr int light_green = 10;
+// The tick byte counts 0 to 255 and wraps; a target passed by fewer than pass_window ticks
+// counts as reached.
+constexpr int tick_byte_wrap = 256;
+constexpr int pass_window = 200;
+// Ticks from one straight run's pause to the next, and from one procession frame to the next.
+constexpr int16_t run_pause_ticks = 3;
+constexpr int16_t frame_pause_ticks = 1;
+
+// Steps from a cell to the cells below-left and below-right of it on the grid.
+constexpr int16_t below_left = grid_columns - 1;
+constexpr int16_t below_right = grid_columns + 1;
+// run_direction's answer for a prime with no straight run.
+constexpr int16_t no_run = 3;
+
+// Text row and column where the number under sieve is shown, right of the grid.
+constexpr int sieve_number_row = 1;
+constexpr int sieve_number_column = 70;
 
 constexpr const char* title_line = "The sieve of Eratosthenes: the primes below 1000";
 constexpr const char* credit_line =
@@ -35,19 +43,19 @@ constexpr const char* credit_line =
     end_program();
 }
 
-// The tick byte wraps at 256: the target counts as reached when the counter equals it or has
-// passed it by fewer than 200 ticks, or lies more than 200 below it (wrapped past 255).
+// The target counts as reached when the counter equals it or has passed it by fewer than
+// pass_window ticks, or lies more than pass_window below it (wrapped past 255).
 bool pause_reached(int n) {
-    int t = pause_target;
-    return n == t || (t < n && n < t + 200) || t - n > 200;
+    int t = sieve().pause_target;
+    return n == t || (t < n && n < t + pass_window) || t - n > pass_window;
 }
 
-// The m with 33 + i divisible by p, for i the smallest of 0, 1, 2, starts a straight run down
-// the 34-column grid; 3 means p has no straight run.
+// The multiples of p form straight runs down the grid when p divides below_left + i, for i the
+// smallest of 0 (below-left), 1 (below), 2 (below-right); no_run when p divides none.
 int16_t run_direction(int16_t p) {
     for (int16_t i = 0; i <= 2; ++i)
-        if ((33 + i) % p == 0) return i;
-    return 3;
+        if ((below_left + i) % p == 0) return i;
+    return no_run;
 }
 
 void draw_cross(int16_t x, int16_t y) {
@@ -62,7 +70,9 @@ void draw_run_segment(int16_t x, int16_t y, int16_t i) {
 
 // ORs the marking image (black frame, colour 1 inside) onto the cell: its inner pixels gain the
 // lowest colour bit, so the test pixel leaves colour 8.
-void mark_cell(int16_t x, int16_t y) { paste_block(x, y, block_slot(0), PasteAction::bitwise_or); }
+void mark_cell(int16_t x, int16_t y) {
+    paste_block(x, y, block_slot(marking_slot), PasteAction::bitwise_or);
+}
 
 void cross_out_multiples_of(int16_t p) {
     bool run_walked = false;
@@ -70,23 +80,24 @@ void cross_out_multiples_of(int16_t p) {
     int16_t i = run_direction(p);
     for (int16_t k = 2; k <= kmax; ++k) {
         auto m = static_cast<int16_t>(k * p);
-        // Once the first run is walked, the runs from multiples up to p + 35 cover all the rest.
-        if (run_walked && m > p + 35) return;
+        // Once the first run is walked, the runs from multiples up to p + below_right cover all
+        // the rest.
+        if (run_walked && m > p + below_right) return;
         while (true) {
             int16_t x = cell_x(m);
             int16_t y = cell_y(m);
-            if (i < 3) {
+            if (i != no_run) {
                 draw_run_segment(x, y, i);
-                m = static_cast<int16_t>(m + 33 + i);
+                m = static_cast<int16_t>(m + below_left + i);
                 run_walked = true;
             } else if (is_unmarked(m)) {
                 draw_cross(x, y);
             }
             mark_cell(x, y);
-            if (i == 3) break;
+            if (i == no_run) break;
             if (m > last_number) {
                 pause_or_quit();
-                schedule_pause(3);
+                schedule_pause(run_pause_ticks);
                 break;
             }
         }
@@ -96,7 +107,8 @@ void cross_out_multiples_of(int16_t p) {
 // Moves block q one pixel: along its row to its target column, then, once every block before
 // it has reached its own target column, up to its target row.
 void move_block(int16_t q) {
-    BlockPosition& at = prime_list[q];
+    int16_t& done = sieve().done;
+    BlockPosition& at = sieve().prime_list[q];
     int16_t tx = cell_x(q);
     int16_t ty = cell_y(q);
     if (at.x == tx && (at.y == ty || q > done)) return;
@@ -110,22 +122,35 @@ void move_block(int16_t q) {
 
 }  // namespace
 
-std::span<int16_t> block_slot(int slot) {
-    return std::span(block_store).subspan(static_cast<size_t>(slot) * slot_words, slot_words);
+Sieve& sieve() {
+    static Sieve state;
+    return state;
 }
 
-bool is_unmarked(int16_t n) { return read_pixel(cell_x(n) + 8, cell_y(n) + 2) == dark_grey; }
+void reset_sieve() { sieve() = Sieve{}; }
 
-void schedule_pause(int16_t d) { pause_target = static_cast<int16_t>((tick_byte() + d) % 256); }
+std::span<int16_t> block_slot(int slot) {
+    return std::span(sieve().block_store)
+        .subspan(static_cast<size_t>(slot) * slot_words, slot_words);
+}
+
+bool is_unmarked(int16_t n) {
+    return read_pixel(cell_x(n) + mark_pixel_dx, cell_y(n) + mark_pixel_dy) == dark_grey;
+}
+
+void schedule_pause(int16_t d) {
+    sieve().pause_target = static_cast<int16_t>((tick_byte() + d) % tick_byte_wrap);
+}
 
 void pause_or_quit() {
-    if (pause_target == -1) return;
+    int16_t& pause_target = sieve().pause_target;
+    if (pause_target == no_pause) return;
     while (true) {
         int n = tick_byte();
         if (!poll_key().empty()) quit();
         if (pause_reached(n)) break;
     }
-    pause_target = -1;
+    pause_target = no_pause;
 }
 
 void draw_grid() {
@@ -133,10 +158,10 @@ void draw_grid() {
 }
 
 void cross_out_multiples() {
-    auto limit = static_cast<int16_t>(std::floor(std::sqrt(999.0)));
+    auto limit = static_cast<int16_t>(std::floor(std::sqrt(static_cast<double>(last_number))));
     for (int16_t p = 2; p <= limit; ++p) {
         // The number under sieve, right of the grid, composite ones included.
-        move_cursor(1, 70);
+        move_cursor(sieve_number_row, sieve_number_column);
         print_number(p);
         print_text("", true);
         if (is_unmarked(p)) cross_out_multiples_of(p);
@@ -150,31 +175,31 @@ void gather_primes() {
         ++g;
         int16_t x = cell_x(m);
         int16_t y = cell_y(m);
-        prime_list[g] = {x, y};
+        sieve().prime_list[g] = {x, y};
         copy_block(x, y, x + 15, y + 15, block_slot(g));
     }
 }
 
 void procession_frame(int16_t t) {
-    schedule_pause(1);
+    schedule_pause(frame_pause_ticks);
     // The erase front passes one cell a frame, ahead of every block, so cell t still shows
     // the sieve's result and a prime's block joins at the frame of its own number.
     if (is_unmarked(t))
-        ++last_joined;
+        ++sieve().last_joined;
     else
         fill_box(cell_x(t), cell_y(t), Offset{15, 15}, black);
-    int16_t last = last_joined;
+    int16_t last = sieve().last_joined;
     for (int16_t q = 0; q <= last; ++q) move_block(q);
     pause_or_quit();
 }
 
 void draw_and_sieve() {
     set_mode(ScreenMode::graphics_640x480);
-    pause_target = -1;
+    sieve().pause_target = no_pause;
     draw_grid();
     // Cell 0, a black frame around colour 1, is the marking image.
-    copy_block(0, 0, 15, 15, block_slot(0));
-    schedule_pause(3);
+    copy_block(0, 0, 15, 15, block_slot(marking_slot));
+    schedule_pause(run_pause_ticks);
     cross_out_multiples();
 }
 
@@ -182,8 +207,8 @@ void run_animation() {
     draw_and_sieve();
     beep();
     gather_primes();
-    last_joined = -1;
-    done = 0;
+    sieve().last_joined = -1;
+    sieve().done = 0;
     for (int16_t t = 0; t <= last_frame; ++t) procession_frame(t);
 }
 

@@ -12,20 +12,31 @@ struct BlockPosition {
     int16_t y = 0;
 };
 
-inline constexpr int prime_count = 168;  // the primes below 1000
-inline constexpr int slot_words = 66;    // one 16x16 block in the 16-colour mode
+inline constexpr int prime_count = 168;          // the primes below 1000
+inline constexpr int slot_words = 66;            // one 16x16 block in the 16-colour mode
+inline constexpr int block_store_words = 12001;  // room for more than prime_count slots
+inline constexpr int marking_slot = 0;           // the marking image, until gathering
+inline constexpr int16_t no_pause = -1;          // pause_target while no pause is pending
 
-// Tick byte at which the pending pause ends, or -1 when none is pending.
-extern int16_t pause_target;
-// Saved 16x16 blocks, slot_words apiece: slot 0 first holds the marking image, then the
-// gathering puts the primes' cells into slots 0 to 167.
-extern std::array<int16_t, 12001> block_store;
-// Where the block of each prime stands now, in increasing order of the primes.
-extern std::array<BlockPosition, prime_count> prime_list;
-// Procession: index of the last block that has joined (-1 before any), and how many leading
-// blocks (0, 1, 2, ... in order) have reached their target column.
-extern int16_t last_joined;
-extern int16_t done;
+// The program's state: the pending pause, the saved blocks and the procession's progress.
+struct Sieve {
+    // Tick byte at which the pending pause ends, or no_pause.
+    int16_t pause_target = no_pause;
+    // Saved 16x16 blocks, slot_words apiece: slot 0 first holds the marking image, then the
+    // gathering puts the primes' cells into slots 0 to 167.
+    std::array<int16_t, block_store_words> block_store{};
+    // Where the block of each prime stands now, in increasing order of the primes.
+    std::array<BlockPosition, prime_count> prime_list{};
+    // Procession: index of the last block that has joined (-1 before any), and how many leading
+    // blocks (0, 1, 2, ... in order) have reached their target column.
+    int16_t last_joined = -1;
+    int16_t done = 0;
+};
+
+// The one state of the run.
+Sieve& sieve();
+// Back to the state of a program that has not started: no pause, empty store and list.
+void reset_sieve();
 
 std::span<int16_t> block_slot(int slot);
 

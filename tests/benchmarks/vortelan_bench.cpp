@@ -19,6 +19,7 @@ BENCHMARK(BM_VortelanFirstPass)->Unit(benchmark::kMillisecond);
 void BM_VortelanWholeRunToFinalWait(benchmark::State& state) {
     for (auto _ : state) {
         reset_machine();
+        reset_sieve();
         start_clock(true, 0, 1);
         run_animation();
     }

@@ -56,6 +56,90 @@ Pixels picture(std::string_view rows) {
     return lit;
 }
 
+// Each glyph as the pixels it lights, top-left at the pen start.
+const std::vector<std::string_view> digit_pictures = {
+    R"(
+.##.
+#..#
+#..#
+#..#
+#..#
+#..#
+.##.)",
+    R"(
+..#.
+.##.
+#.#.
+..#.
+..#.
+..#.
+####)",
+    R"(
+.##.
+#..#
+...#
+..#.
+.#..
+#...
+####)",
+    R"(
+.##.
+#..#
+...#
+..#.
+...#
+#..#
+.##.)",
+    R"(
+#..#
+#..#
+#..#
+####
+...#
+...#
+...#)",
+    R"(
+####
+#...
+#...
+.##.
+...#
+#..#
+.##.)",
+    R"(
+.##.
+#...
+#...
+###.
+#..#
+#..#
+.##.)",
+    R"(
+####
+#..#
+...#
+..#.
+..#.
+.#..
+.#..)",
+    R"(
+.##.
+#..#
+#..#
+.##.
+#..#
+#..#
+.##.)",
+    R"(
+.##.
+#..#
+#..#
+.###
+...#
+...#
+.##.)",
+};
+
 TEST_F(CellsTest, GridPositionsIncludeThoseBeyondTheLastCell) {
     struct Case {
         int n, x, y;
@@ -71,53 +155,24 @@ TEST_F(CellsTest, GridPositionsIncludeThoseBeyondTheLastCell) {
     }
 }
 
+// The pen start itself is lit only by 4, 5 and 7, whose strings draw from it before any move
+// without drawing.
 TEST_F(CellsTest, DigitsLightExactlyTheirGlyphPixels) {
-    EXPECT_EQ(glyph_of(7), picture(R"(
-####
-#..#
-...#
-..#.
-..#.
-.#..
-.#..)"));
-    EXPECT_EQ(glyph_of(5), picture(R"(
-####
-#...
-#...
-.##.
-...#
-#..#
-.##.)"));
-    EXPECT_EQ(glyph_of(8), picture(R"(
-.##.
-#..#
-#..#
-.##.
-#..#
-#..#
-.##.)"));
-}
-
-TEST_F(CellsTest, EveryGlyphStaysInItsBoxAndLightsThePenStartOnlyWithoutAMoveFirst) {
     for (int d = 0; d <= 9; ++d) {
         Pixels lit = glyph_of(d);
-        EXPECT_FALSE(lit.empty()) << d;
-        for (auto [dx, dy] : lit) {
-            EXPECT_TRUE(dx >= 0 && dx <= 3 && dy >= 0 && dy <= 6) << d << " at " << dx << "," << dy;
-        }
-        bool starts_with_a_move = d != 4 && d != 5 && d != 7;
-        EXPECT_EQ(read_pixel(100, 100), starts_with_a_move ? 8 : 15) << d;
+        EXPECT_EQ(lit, picture(digit_pictures[d])) << "digit " << d;
+        // Making the pen start the current point leaves its colour as it was.
+        EXPECT_EQ(read_pixel(100, 100), lit.contains({0, 0}) ? 15 : 8) << "digit " << d;
     }
     EXPECT_TRUE(glyph_of(10).empty());
+    EXPECT_TRUE(glyph_of(-1).empty());
 }
 
 // Every cell of the grid: black frame, its background, its digits at the pen offsets for its
 // number of digits, and the test pixel at (x+8, y+2) in the background colour.
 TEST_F(CellsTest, EveryCellShowsFrameBackgroundAndCentredDigits) {
     std::vector<Pixels> glyphs;
-    for (int d = 0; d <= 9; ++d) glyphs.push_back(glyph_of(d));
-    reset_machine();
-    set_mode(ScreenMode::graphics_640x480);
+    for (std::string_view rows : digit_pictures) glyphs.push_back(picture(rows));
     for (int16_t n = 0; n <= 999; ++n) draw_cell(n);
 
     const std::vector<std::vector<int>> pen_offsets = {{}, {6}, {3, 8}, {1, 6, 11}};

@@ -26,6 +26,7 @@ void start_virtual_clock_at(int tick) { start_clock(true, (tick + 0.5) / pit_tic
 
 void start_fresh() {
     reset_machine();
+    reset_sieve();
     start_virtual_clock_at(0);
 }
 
@@ -52,24 +53,28 @@ TEST(PauseTest, WaitsUntilTheTargetIsReachedOrHasWrappedPast) {
          }) {
         start_fresh();
         start_virtual_clock_at(c.start);
-        pause_target = static_cast<int16_t>(c.target);
+        sieve().pause_target = static_cast<int16_t>(c.target);
         pause_or_quit();
         EXPECT_EQ(ticks_since_start(), c.ticks_waited) << c.start << " -> " << c.target;
-        EXPECT_EQ(pause_target, -1);
+        EXPECT_EQ(sieve().pause_target, -1);
     }
 }
 
-TEST(PauseTest, ScheduleWrapsAt256) {
-    start_fresh();
-    start_virtual_clock_at(254);
-    schedule_pause(3);
-    EXPECT_EQ(pause_target, 1);
+TEST(PauseTest, ScheduleCountsOnFromTheTickByteAndWrapsAt256) {
+    struct Case {
+        int tick, ticks, target;
+    };
+    for (Case c : std::vector<Case>{{0, 3, 3}, {100, 0, 100}, {254, 3, 1}, {255, 1, 0}}) {
+        start_fresh();
+        start_virtual_clock_at(c.tick);
+        schedule_pause(static_cast<int16_t>(c.ticks));
+        EXPECT_EQ(sieve().pause_target, c.target) << c.tick << " + " << c.ticks;
+    }
 }
 
 TEST(PauseTest, WithoutAPendingPauseNeitherClockNorKeyboardIsLookedAt) {
     start_fresh();
     push_key('x', 0);
-    pause_target = -1;
     pause_or_quit();
     EXPECT_EQ(ticks_since_start(), 0);
     EXPECT_TRUE(key_waiting());
@@ -94,11 +99,19 @@ TEST(PauseTest, AKeyEndsTheProgramEvenWhenTheTargetIsAlreadyReached) {
     EXPECT_EQ(lines[2], "");
 }
 
+// One pause at the end of each straight run, 3 ticks after the one before: 17 runs for 2, 11
+// for 3, 7 for 5, 5 for 7, 3 for 11 and 2 for 17. Drawing takes no time on the virtual clock.
+TEST(SieveTest, PausesOncePerStraightRun) {
+    fresh_sieve();
+    EXPECT_EQ(ticks_since_start(), (17 + 11 + 7 + 5 + 3 + 2) * 3);
+}
+
 TEST(SieveTest, ExactlyThePrimesKeepTheirBackground) {
     fresh_sieve();
     for (int16_t n = 0; n <= 999; ++n) {
-        ASSERT_EQ(is_unmarked(n), is_prime(n)) << n;
         int x = cell_x(n), y = cell_y(n);
+        ASSERT_EQ(read_pixel(x + 8, y + 2) == 8, is_prime(n)) << n;
+        ASSERT_EQ(is_unmarked(n), is_prime(n)) << n;
         // Marking turns every inner 8 into 9; crosses and lines are 11 inside, digits stay 15.
         for (int dy = 1; dy <= 14; ++dy) {
             for (int dx = 1; dx <= 14; ++dx) {
@@ -112,6 +125,8 @@ TEST(SieveTest, ExactlyThePrimesKeepTheirBackground) {
             }
         }
     }
+    // Below the screen the test pixel reads -1, which counts as marked.
+    EXPECT_FALSE(is_unmarked(1020));
     // The last number sieved stays on show right of the grid.
     EXPECT_EQ(text_grid_lines()[0].substr(69), " 31");
 }
@@ -139,6 +154,14 @@ TEST(SieveTest, StraightRunsDrawTheirSegmentsAndCrossesOnlyUnmarkedCells) {
     }
 }
 
+// A straight run stops at its first multiple of 1000 or more without drawing it, so the empty
+// part of the last row, right of cell 999, stays black.
+TEST(SieveTest, NothingIsDrawnPastTheLastCell) {
+    fresh_sieve();
+    for (int y = 464; y <= 479; ++y)
+        for (int x = 224; x <= 543; ++x) ASSERT_EQ(read_pixel(x, y), 0) << x << "," << y;
+}
+
 struct Milestone {
     int frame;
     int block;
@@ -154,8 +177,8 @@ TEST(ProcessionTest, BlocksJoinSlideWaitAndRiseOnTheirFrames) {
         if (is_prime(n)) primes.push_back(n);
     ASSERT_EQ(primes.size(), 168u);
     for (int q = 0; q < 168; ++q) {
-        ASSERT_EQ(prime_list[q].x, cell_x(static_cast<int16_t>(primes[q]))) << q;
-        ASSERT_EQ(prime_list[q].y, cell_y(static_cast<int16_t>(primes[q]))) << q;
+        ASSERT_EQ(sieve().prime_list[q].x, cell_x(static_cast<int16_t>(primes[q]))) << q;
+        ASSERT_EQ(sieve().prime_list[q].y, cell_y(static_cast<int16_t>(primes[q]))) << q;
     }
 
     const std::vector<Milestone> milestones = {
@@ -165,25 +188,23 @@ TEST(ProcessionTest, BlocksJoinSlideWaitAndRiseOnTheirFrames) {
         {366, 11, 176, 15, 26},   {380, 11, 176, 1, -1},    {381, 11, 176, 0, -1},
         {1789, 166, 480, 65, -1}, {1790, 166, 480, 64, -1},
     };
-    last_joined = -1;
-    done = 0;
     size_t next = 0;
     int joined = 0;
     for (int16_t t = 0; t <= 1800; ++t) {
         procession_frame(t);
         if (t <= 999 && is_prime(t)) ++joined;
-        ASSERT_EQ(last_joined, joined - 1) << "frame " << t;
+        ASSERT_EQ(sieve().last_joined, joined - 1) << "frame " << t;
         for (; next < milestones.size() && milestones[next].frame == t; ++next) {
             const Milestone& m = milestones[next];
-            EXPECT_EQ(prime_list[m.block].x, m.x) << "block " << m.block << " frame " << t;
-            EXPECT_EQ(prime_list[m.block].y, m.y) << "block " << m.block << " frame " << t;
+            EXPECT_EQ(sieve().prime_list[m.block].x, m.x) << "block " << m.block << " frame " << t;
+            EXPECT_EQ(sieve().prime_list[m.block].y, m.y) << "block " << m.block << " frame " << t;
             if (m.done >= 0) {
-                EXPECT_EQ(done, m.done) << "frame " << t;
+                EXPECT_EQ(sieve().done, m.done) << "frame " << t;
             }
         }
     }
     EXPECT_EQ(next, milestones.size());
-    EXPECT_EQ(done, 168);
+    EXPECT_EQ(sieve().done, 168);
 }
 
 TEST(ProcessionTest, PrimesEndPackedIntoTheFirstCellsOnABlackGrid) {
@@ -194,9 +215,8 @@ TEST(ProcessionTest, PrimesEndPackedIntoTheFirstCellsOnABlackGrid) {
     for (int q = 0; q < 168; ++q)
         for (int dy = 0; dy <= 15; ++dy)
             for (int dx = 0; dx <= 15; ++dx)
-                gathered[q].push_back(read_pixel(prime_list[q].x + dx, prime_list[q].y + dy));
-    last_joined = -1;
-    done = 0;
+                gathered[q].push_back(
+                    read_pixel(sieve().prime_list[q].x + dx, sieve().prime_list[q].y + dy));
     for (int16_t t = 0; t <= 1800; ++t) procession_frame(t);
 
     for (int y = 0; y < 480; ++y) {
