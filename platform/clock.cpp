@@ -9,7 +9,8 @@
 
 namespace {
 
-using Steady = std::chrono::steady_clock;
+// A program reads the clock at most this often within one tick, as on the virtual clock.
+constexpr int reads_per_tick = 16;
 
 struct ClockState {
     bool is_virtual = false;
@@ -21,53 +22,72 @@ struct ClockState {
     bool paused = false;
     int64_t last_read_tick = -1;
     uint64_t last_read_writes = 0;
+    int idle_reads = 0;     // reads in a row that found the last tick with nothing drawn
+    int reads_in_tick = 0;  // reads that found the last tick
 };
 
 ClockState clock_state;
 
-double real_elapsed_ticks() {
+// A moment taken before the clock was last rebased counts as that moment, so the count never
+// goes back.
+double real_elapsed_ticks(Steady::time_point now) {
     if (clock_state.paused) return clock_state.banked_ticks;
-    std::chrono::duration<double> elapsed = Steady::now() - clock_state.started;
+    std::chrono::duration<double> elapsed =
+        std::max(now, clock_state.started) - clock_state.started;
     return clock_state.banked_ticks + elapsed.count() * clock_state.speed * pit_tick_rate_hz;
 }
 
 // Banks the ticks so far, so that a pause or a new rate counts on from here.
 void rebase_real_clock() {
-    clock_state.banked_ticks = real_elapsed_ticks();
-    clock_state.started = Steady::now();
+    Steady::time_point now = Steady::now();
+    clock_state.banked_ticks = real_elapsed_ticks(now);
+    clock_state.started = now;
 }
 
 // Ticks since midnight with the fraction, before the midnight wrap.
-double exact_ticks() {
+double exact_ticks(Steady::time_point now) {
     if (clock_state.is_virtual) return clock_state.start_ticks + clock_state.sixteenths / 16.0;
-    return clock_state.start_ticks + real_elapsed_ticks();
+    return clock_state.start_ticks + real_elapsed_ticks(now);
 }
 
-int64_t tick_counter() {
-    auto whole = static_cast<int64_t>(std::floor(exact_ticks()));
+int64_t tick_counter(Steady::time_point now) {
+    auto whole = static_cast<int64_t>(std::floor(exact_ticks(now)));
     return whole % ticks_per_day;
 }
 
-// One read of the clock by the program: virtual time moves on; the real clock sleeps to the next
-// tick boundary when the program spins on an unchanged clock with nothing drawn.
+// Notes a real-clock read that found tick; true when the program spins: the second read in a
+// row that finds the same tick with nothing drawn, or more reads in one tick than the machine
+// makes.
+bool note_read(int64_t tick) {
+    bool same_tick = tick == clock_state.last_read_tick;
+    bool idle = same_tick && machine.screen_writes == clock_state.last_read_writes;
+    clock_state.idle_reads = idle ? clock_state.idle_reads + 1 : 0;
+    clock_state.reads_in_tick = same_tick ? clock_state.reads_in_tick + 1 : 1;
+    clock_state.last_read_tick = tick;
+    clock_state.last_read_writes = machine.screen_writes;
+    return clock_state.idle_reads >= 2 || clock_state.reads_in_tick > reads_per_tick;
+}
+
+// One read of the clock by the program: virtual time moves on; the real clock keeps the same
+// timeline, sleeping to the next tick boundary (woken by input) only when the program spins.
 int64_t read_counter() {
     ++machine.clock_reads;
     if (clock_state.is_virtual) {
         ++clock_state.sixteenths;
         service_point();
-        return tick_counter();
+        return tick_counter(Steady::now());
     }
-    service_point();
-    int64_t now = tick_counter();
-    if (now == clock_state.last_read_tick &&
-        machine.screen_writes == clock_state.last_read_writes) {
+    Steady::time_point now = Steady::now();
+    service_point(now);
+    int64_t tick = tick_counter(now);
+    if (note_read(tick)) {
         wait_for_input(microseconds_to_next_tick());
-        service_point();
-        now = tick_counter();
+        now = Steady::now();
+        service_point(now);
+        tick = tick_counter(now);
+        if (tick != clock_state.last_read_tick) note_read(tick);
     }
-    clock_state.last_read_tick = now;
-    clock_state.last_read_writes = machine.screen_writes;
-    return now;
+    return tick;
 }
 
 }  // namespace
@@ -88,8 +108,8 @@ void start_clock(bool virtual_clock, double start_seconds, double speed) {
     clock_state.start_ticks = start_seconds * pit_tick_rate_hz;
 }
 
-int64_t ticks_since_start() {
-    return static_cast<int64_t>(std::floor(exact_ticks())) -
+int64_t ticks_since_start(Steady::time_point now) {
+    return static_cast<int64_t>(std::floor(exact_ticks(now))) -
            static_cast<int64_t>(std::floor(clock_state.start_ticks));
 }
 
@@ -119,7 +139,7 @@ double stepped_speed(double speed, bool faster) {
 
 int64_t microseconds_to_next_tick() {
     if (clock_state.is_virtual) return 0;
-    double ticks = exact_ticks();
+    double ticks = exact_ticks(Steady::now());
     double to_next = std::floor(ticks) + 1 - ticks;
     return static_cast<int64_t>(to_next / (pit_tick_rate_hz * clock_state.speed) * 1e6) + 1;
 }

@@ -1,6 +1,7 @@
 // The BIOS tick counter and the time of day.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 
 inline constexpr double pit_tick_rate_hz = 1193182.0 / 65536.0;
@@ -13,7 +14,9 @@ float clock_seconds();
 
 // The clock's side of the service points, for the platform and its hosts.
 void start_clock(bool virtual_clock, double start_seconds, double speed);
-int64_t ticks_since_start();
+// Whole ticks since start at moment now.
+int64_t ticks_since_start(
+    std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now());
 // The virtual clock moves on by 1/16 of a tick; the real clock does nothing.
 void advance_idle_time();
 bool clock_is_virtual();

@@ -46,9 +46,8 @@ void show(Steady::time_point now) {
     run.last_show = now;
 }
 
-void show_if_due() {
+void show_if_due(Steady::time_point now = Steady::now()) {
     if (!run.host || !picture_pending()) return;
-    auto now = Steady::now();
     if (now - run.last_show >= run.host->frame_interval()) show(now);
 }
 
@@ -116,8 +115,7 @@ void hold_while_frozen() {
     }
 }
 
-void pump_input() {
-    auto now = Steady::now();
+void pump_input(Steady::time_point now) {
     if (!run.host || now - run.last_pump < pump_interval) return;
     run.last_pump = now;
     run.host->wait_input(now, run.events);
@@ -152,15 +150,15 @@ void close_host() {
     run.host = nullptr;
 }
 
-void service_point() {
+void service_point(Steady::time_point now) {
     end_on_signal();
-    int64_t now = ticks_since_start();
-    if (run.capture.record_frame) run.capture.record_frame(now);
-    deliver_scripted_keys(now);
+    int64_t ticks = ticks_since_start(now);
+    if (run.capture.record_frame) run.capture.record_frame(ticks);
+    deliver_scripted_keys(ticks);
     const HostOptions& options = host_options();
-    if (options.run_ticks && now >= *options.run_ticks) switch_off();
-    pump_input();
-    show_if_due();
+    if (options.run_ticks && ticks >= *options.run_ticks) switch_off();
+    pump_input(now);
+    show_if_due(now);
 }
 
 void show_screen_now() {
