@@ -2,13 +2,13 @@
 // wrapped into the new bank, and a stroke leaving one screen edge comes back at the opposite one.
 #include "tavik/effects/colour_bands.h"
 
-
 #include "platform/random.h"
 #include "platform/screen.h"
 #include "tavik/config/effect_table.h"
 #include "tavik/effects/effects.h"
 #include "tavik/shell/pacing.h"
 #include "tavik/shell/palette.h"
+#include "tavik/shell/player_state.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ ColourBand draw_colour_band() {
 }
 
 void add_to_pixel(int x, int y, int j) {
-    plot(x, y, bank_base + (read_pixel(x, y) + j) % 128);
+    plot(x, y, player().bank_base + (read_pixel(x, y) + j) % 128);
 }
 
 }  // namespace

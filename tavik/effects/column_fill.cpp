@@ -11,6 +11,7 @@
 #include "tavik/effects/effects.h"
 #include "tavik/shell/pacing.h"
 #include "tavik/shell/palette.h"
+#include "tavik/shell/player_state.h"
 
 namespace {
 
@@ -67,7 +68,8 @@ void run_column_fill() {
         }
         ++since_pacing;
         v = next_fill_value(rule, v, x, h);
-        plot(x, h, static_cast<int>(round_even(bank_base + std::fabs(static_cast<double>(v)))));
+        plot(x, h,
+             static_cast<int>(round_even(player().bank_base + std::fabs(static_cast<double>(v)))));
         if (++h == rows) {
             h = full_column;
             if (++full_columns == columns) return;

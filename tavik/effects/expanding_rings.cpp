@@ -11,6 +11,7 @@
 #include "tavik/effects/effects.h"
 #include "tavik/shell/pacing.h"
 #include "tavik/shell/palette.h"
+#include "tavik/shell/player_state.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ void draw_ring_point(float x, float y, std::span<const NeighbourOffset> neighbou
     }
     if (count > 1) sum = to_single(double(sum) / count);
     const float v = to_single(std::floor(sum) + std::floor(random_unit() * 3.0) + 1);
-    plot(x, y, bank_base + static_cast<int>(basic_mod(v, 128)));
+    plot(x, y, player().bank_base + static_cast<int>(basic_mod(v, 128)));
 }
 
 void sweep_ring(float r, std::span<const NeighbourOffset> neighbours) {

@@ -12,6 +12,7 @@
 #include "tavik/effects/effects.h"
 #include "tavik/shell/pacing.h"
 #include "tavik/shell/palette.h"
+#include "tavik/shell/player_state.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ float centre_distance(float t, float centre, float zoom) {
 float formula_value(int f, float p, float q) { return to_single(formulas[f](p, q)); }
 
 int repainted_colour(int present, float v) {
-    return bank_base + static_cast<int>(round_even(present + double(v)) % 128);
+    return player().bank_base + static_cast<int>(round_even(present + double(v)) % 128);
 }
 
 void run_formula_patterns() {

@@ -12,6 +12,7 @@
 #include "tavik/effects/effects.h"
 #include "tavik/shell/pacing.h"
 #include "tavik/shell/palette.h"
+#include "tavik/shell/player_state.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ void draw_next_box(PulsingBox& box, int16_t style) {
     box.colour_counter += 1;
     if (box.colour_counter == 64) box.colour_counter = -63;
     const int colour =
-        static_cast<int>(round_even(bank_base + std::fabs(double(box.colour_counter))));
+        static_cast<int>(round_even(player().bank_base + std::fabs(double(box.colour_counter))));
     draw_box(160 - double(box.half_width), 100 - double(box.half_height),
              double(box.half_width) + 160, double(box.half_height) + 100, colour, style);
 }

@@ -8,6 +8,7 @@
 #include "tavik/config/effect_table.h"
 #include "tavik/effects/effects.h"
 #include "tavik/shell/pacing.h"
+#include "tavik/shell/player_state.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "tavik/effects/effects.h"
 #include "tavik/shell/pacing.h"
 #include "tavik/shell/palette.h"
+#include "tavik/shell/player_state.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ void draw_point(const CellView& cell, float u, float w, float z) {
     else
         colour = to_single(31 - double(cell.b) * cell.colour_step);
     plot(double(u) - d + cell.ox, double(cell.oy) + d + w,
-         static_cast<int>(round_even(bank_base + double(colour))));
+         static_cast<int>(round_even(player().bank_base + double(colour))));
 }
 
 void draw_small_cube(const CellView& cell) {

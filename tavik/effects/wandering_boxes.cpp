@@ -15,6 +15,7 @@
 #include "tavik/effects/effects.h"
 #include "tavik/shell/pacing.h"
 #include "tavik/shell/palette.h"
+#include "tavik/shell/player_state.h"
 
 namespace {
 
@@ -23,10 +24,10 @@ struct Wanderer {
     float y = 100;
     float dx = 0;  // extent of the rectangle from the point, without bound
     float dy = 0;
-    float a = 0;   // heading in radians
-    int p = 15;    // colour phase -63..63; the outline colour is abs(p)
-    int e = 0;     // the palette entry rewritten next, 0..63
-    float r = 0;   // hue fractions, each a multiple of 1/64
+    float a = 0;  // heading in radians
+    int p = 15;   // colour phase -63..63; the outline colour is abs(p)
+    int e = 0;    // the palette entry rewritten next, 0..63
+    float r = 0;  // hue fractions, each a multiple of 1/64
     float g = 0;
     float b = 0;
 };
@@ -37,7 +38,7 @@ double random_step() { return std::floor(double{random_unit()} * 3) - 1; }
 float random_fraction() { return to_single(std::floor(double{random_unit()} * 64) / 64); }
 
 void draw_boxes(Wanderer& w) {
-    draw_box_pair(w.x, w.y, w.dx, w.dy, bank_base + std::abs(w.p));
+    draw_box_pair(w.x, w.y, w.dx, w.dy, player().bank_base + std::abs(w.p));
 }
 
 // abs(p) falls from 63 to 0 and rises again, 63 coming twice in a row.
@@ -58,7 +59,8 @@ void rewrite_palette_entry(Wanderer& w) {
     auto component = [&](float fraction) {
         return static_cast<int32_t>(std::floor(double{fraction} * w.e));
     };
-    set_palette(bank_base + w.e, component(w.r) + 256 * component(w.g) + 65536 * component(w.b));
+    set_palette(player().bank_base + w.e,
+                component(w.r) + 256 * component(w.g) + 65536 * component(w.b));
     w.e = (w.e + 1) % 64;
 }
 

@@ -6,7 +6,6 @@
 enum class KeyOutcome { keep_going, end_effect };
 
 inline constexpr int16_t no_tick_target = -1;
-extern int16_t tick_target;
 
 void set_tick_target(int16_t n);
 bool tick_target_reached();

@@ -6,8 +6,7 @@
 #include "platform/random.h"
 #include "platform/screen.h"
 #include "tavik/shell/pacing.h"
-
-int16_t bank_base = 0;
+#include "tavik/shell/player_state.h"
 
 namespace {
 
@@ -20,8 +19,7 @@ using Components = std::array<int16_t, 3>;
 
 Components random_components() {
     Components c{};
-    for (int16_t& component : c)
-        component = static_cast<int16_t>(random_below(63) + 1);
+    for (int16_t& component : c) component = static_cast<int16_t>(random_below(63) + 1);
     return c;
 }
 
@@ -46,16 +44,16 @@ int32_t ramp_colour(int16_t c0, int16_t c1, int16_t c2, int16_t j) {
 
 void generate_palette(int16_t mode) {
     set_tick_target(0);
-    bank_base = static_cast<int16_t>(bank_size - bank_base);
+    player().bank_base = static_cast<int16_t>(bank_size - player().bank_base);
     Components c = random_components();
     if (mode == 0) {
-        set_palette(bank_base, packed(c[0], c[1], c[2]));
+        set_palette(player().bank_base, packed(c[0], c[1], c[2]));
         return;
     }
     for (int16_t j = 0; j < ramp_length; ++j) {
         if (j % entries_per_tick == 0 && fill_interrupted()) return;
         int32_t colour = ramp_colour(c[0], c[1], c[2], j);
-        set_palette(bank_base + j, colour);
-        if (mode == mirrored_mode) set_palette(bank_base + bank_size - 1 - j, colour);
+        set_palette(player().bank_base + j, colour);
+        if (mode == mirrored_mode) set_palette(player().bank_base + bank_size - 1 - j, colour);
     }
 }

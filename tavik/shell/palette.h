@@ -3,9 +3,6 @@
 
 #include <cstdint>
 
-// 0 or 128: the bank the next effect draws in.
-extern int16_t bank_base;
-
 // Mode 0: one random colour at the new bank base; 128: a ramp mirrored over the whole bank;
 // any other mode: a ramp over the bank's first 64 entries.
 void generate_palette(int16_t mode);

@@ -13,6 +13,7 @@
 #include "tavik/effects/effects.h"
 #include "tavik/shell/pacing.h"
 #include "tavik/shell/palette.h"
+#include "tavik/shell/player_state.h"
 
 namespace {
 
@@ -52,15 +53,15 @@ void watch_keys_for_a_tick() {
 }
 
 int16_t pick_effect() {
-    if (weighted_count == 0) return no_effect;
-    int position = random_below(weighted_count);
-    return static_cast<int16_t>(weighted_list[position] - 1);
+    if (player().weighted_count == 0) return no_effect;
+    int position = random_below(player().weighted_count);
+    return static_cast<int16_t>(player().weighted_list[position] - 1);
 }
 
 }  // namespace
 
 void print_centred(int16_t row, int16_t text_index, int16_t colour) {
-    const std::string& text = screen_texts[text_index];
+    const std::string& text = player().screen_texts[text_index];
     auto half = static_cast<int>(text.size() / 2);
     set_text_colour(colour);
     // A text longer than the row starts in column 1 and runs on into the next row.
@@ -76,9 +77,9 @@ void show_start_screen() {
 void run_effect(int16_t index) {
     int k = index + 1;
     const EffectRecord& record =
-        k >= 1 && k <= max_effect_records ? effect_table[k] : without_record;
+        k >= 1 && k <= max_effect_records ? player().effect_table[k] : without_record;
     maybe_clear(record.clear_before);
-    set_tick_target(pause_ticks);
+    set_tick_target(player().pause_ticks);
     wait_tick_target();
     if (index >= 0 && index < entry_count)
         effect_entries[index]();

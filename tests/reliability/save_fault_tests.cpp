@@ -24,6 +24,7 @@
 #include "platform/service.h"
 #include "support/run_binary.h"
 #include "tavik/config/effect_table.h"
+#include "tavik/shell/player_state.h"
 
 namespace fs = std::filesystem;
 
@@ -54,7 +55,7 @@ protected:
         fs::current_path(folder_.path());
         fs::copy_file(shipped_config, "tavik.cfg");
         load_configuration();
-        pause_ticks = 3;  // so that the new file differs from the old one
+        player().pause_ticks = 3;  // so that the new file differs from the old one
     }
     void TearDown() override {
         close_all_files();
@@ -135,7 +136,7 @@ TEST_F(SaveFault, KilledDuringSavesLeavesTheOldOrTheNewFile) {
             try {
                 load_configuration();
                 for (int n = 0; n < 100000; ++n) {
-                    pause_ticks = static_cast<int16_t>(pause_ticks + 1);
+                    player().pause_ticks = static_cast<int16_t>(player().pause_ticks + 1);
                     save_configuration();
                 }
             } catch (const ProgramEnd&) {
@@ -196,7 +197,8 @@ TEST(SaveFaultRun, AFolderThatCannotBeWrittenStopsTheProgram) {
         as_user = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
         chmod(tools.path().c_str(), 0755);
     }
-    RunResult result = run_saving(folder.path(), as_user, as_user.empty() ? fs::path() : tools.path());
+    RunResult result =
+        run_saving(folder.path(), as_user, as_user.empty() ? fs::path() : tools.path());
     chmod(folder.path().c_str(), 0700);
     EXPECT_EQ(result.status, 1) << result.err;
     EXPECT_EQ(result.err, "tavik: Path not found: tavik.cfg (Permission denied)\n");

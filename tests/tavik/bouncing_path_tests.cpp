@@ -8,11 +8,12 @@
 #include "platform/screen.h"
 #include "platform/service.h"
 #include "tavik/config/effect_table.h"
+#include "tavik/effect_fixture.h"
+#include "tavik/effect_runs.h"
 #include "tavik/effects/bouncing_path.h"
 #include "tavik/effects/effects.h"
 #include "tavik/shell/palette.h"
-#include "tavik/effect_fixture.h"
-#include "tavik/effect_runs.h"
+#include "tavik/shell/player_state.h"
 
 namespace {
 
@@ -109,9 +110,9 @@ TEST_F(BouncingPath, KeysAreCheckedAfterEveryFiftiethBounceOnly) {
 
 TEST_F(BouncingPath, RunDrawsPaletteCountThenScaleAndDrawsInTheNewBank) {
     set_bounce_count(1);
-    bank_base = 0;
+    player().bank_base = 0;
     run_bouncing_path();
-    EXPECT_EQ(bank_base, 128);
+    EXPECT_EQ(player().bank_base, 128);
     // Three draws for the palette colour, one for the iteration count, then the scale.
     reset_random();
     for (int draw = 0; draw < 4; ++draw) random_unit();
@@ -123,7 +124,7 @@ TEST_F(BouncingPath, RunDrawsPaletteCountThenScaleAndDrawsInTheNewBank) {
 }
 
 TEST_F(BouncingPath, PacedRunDrawsFiftyBouncesATick) {
-    free_running = 0;
+    player().free_running = 0;
     set_bounce_count(501);
     run_bouncing_path();
     // The first check finds the palette generator's target reached; nine more wait a tick.

@@ -7,11 +7,12 @@
 #include "platform/screen.h"
 #include "platform/service.h"
 #include "tavik/config/effect_table.h"
+#include "tavik/effect_fixture.h"
+#include "tavik/effect_runs.h"
 #include "tavik/effects/colour_bands.h"
 #include "tavik/effects/effects.h"
 #include "tavik/shell/palette.h"
-#include "tavik/effect_fixture.h"
-#include "tavik/effect_runs.h"
+#include "tavik/shell/player_state.h"
 
 namespace {
 
@@ -50,10 +51,10 @@ TEST_F(ColourBands, StrokesWrapAtTheEdges) {
         int y[3];
     };
     const Case cases[] = {
-        {{318, 10, 0, 1, 2, 0}, {319, 0, 1}, {10, 10, 10}},     // right, past the right edge
-        {{5, 0, 1, 0, 2, 0}, {5, 5, 5}, {199, 198, 197}},       // up, past the top
-        {{1, 10, 0, -1, 2, 0}, {0, 319, 318}, {10, 10, 10}},    // left, past the left edge
-        {{5, 198, -1, 0, 2, 0}, {5, 5, 5}, {199, 0, 1}},        // down, past the bottom
+        {{318, 10, 0, 1, 2, 0}, {319, 0, 1}, {10, 10, 10}},   // right, past the right edge
+        {{5, 0, 1, 0, 2, 0}, {5, 5, 5}, {199, 198, 197}},     // up, past the top
+        {{1, 10, 0, -1, 2, 0}, {0, 319, 318}, {10, 10, 10}},  // left, past the left edge
+        {{5, 198, -1, 0, 2, 0}, {5, 5, 5}, {199, 0, 1}},      // down, past the bottom
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.band.x0 << "," << c.band.y0);
@@ -92,7 +93,7 @@ TEST_F(ColourBands, StrokeAddsItsNumberWrappedIntoTheBank) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.present << " + " << c.j);
         clear_screen();
-        bank_base = c.bank;
+        player().bank_base = c.bank;
         // Strokes of one pixel: stroke j paints (10, 20 + j) only.
         plot(10, 20 + c.j, c.present);
         paint_colour_band({9, 20, 0, 1, 0, 10});
@@ -108,7 +109,9 @@ TEST_F(ColourBands, RunDrawsPaletteCountThenTheBandsOwnDraws) {
     clear_screen();
     reset_random();
     for (int draw = 0; draw < 4; ++draw) random_unit();  // palette colour and iteration count
-    auto below = [](int n) { return static_cast<int>(std::floor(random_unit() * static_cast<double>(n))); };
+    auto below = [](int n) {
+        return static_cast<int>(std::floor(random_unit() * static_cast<double>(n)));
+    };
     ColourBand band;
     do {
         band.x0 = below(320);
@@ -137,7 +140,7 @@ TEST_F(ColourBands, RunDrawsOneBandMoreThanTheCount) {
 }
 
 TEST_F(ColourBands, PacedRunTakesFiveTicksABand) {
-    free_running = 0;
+    player().free_running = 0;
     run_with_bands(1);
     const int64_t two_bands = ticks_since_start();
     start_clock(true, 0, 1);

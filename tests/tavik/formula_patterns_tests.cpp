@@ -12,10 +12,11 @@
 #include "tavik/effects/effects.h"
 #include "tavik/effects/formula_patterns.h"
 #include "tavik/shell/palette.h"
+#include "tavik/shell/player_state.h"
 
 namespace {
 
-class FormulaPatterns : public EffectTest<no_record, 0> {};
+class FormulaPatterns : public EffectTest<4, 0> {};
 
 TEST_F(FormulaPatterns, TableOfFormulas) {
     struct Case {
@@ -63,7 +64,7 @@ TEST_F(FormulaPatterns, NewColourIsTheRoundedSumWrappedIntoTheBank) {
         {0, 126.5f, 126}, {255, 0, 127},   {0, 16001, 1},   {5, 2.4999f, 7},
     };
     for (int bank : {0, 128}) {
-        bank_base = static_cast<int16_t>(bank);
+        player().bank_base = static_cast<int16_t>(bank);
         for (const Case& c : cases)
             EXPECT_EQ(repainted_colour(c.present, c.v), bank + c.offset) << c.present << '+' << c.v;
     }
@@ -82,9 +83,9 @@ TEST_F(FormulaPatterns, BlackScreenShowsTheFormulaAlone) {
         reset_random();
         seed_random(seed);
         clear_screen();
-        bank_base = 0;
+        player().bank_base = 0;
         run_formula_patterns();
-        ASSERT_EQ(bank_base, 128);
+        ASSERT_EQ(player().bank_base, 128);
 
         auto expected = [&](float p, float q) {
             return 128 + static_cast<int>(round_even(formula_value(f, p, q)) % 128);

@@ -8,10 +8,11 @@
 #include "platform/screen.h"
 #include "platform/service.h"
 #include "tavik/config/effect_table.h"
-#include "tavik/effects/effects.h"
-#include "tavik/effects/rotating_rings.h"
 #include "tavik/effect_fixture.h"
 #include "tavik/effect_runs.h"
+#include "tavik/effects/effects.h"
+#include "tavik/effects/rotating_rings.h"
+#include "tavik/shell/player_state.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ struct Pixel {
     int y;
 };
 
-class RotatingRings : public EffectTest<10, keep_bank> {
+class RotatingRings : public EffectTest<10> {
 protected:
     void turn(int passes) {
         for (int pass = 0; pass < passes; ++pass) turn_rings(strip_);
@@ -54,9 +55,9 @@ TEST_F(RotatingRings, PixelsTravelCounterClockwiseRoundTheirRing) {
         Pixel end;
     };
     const Case cases[] = {
-        {{10, 0}, 1, {9, 0}},       // top edge moves left
+        {{10, 0}, 1, {9, 0}},  // top edge moves left
         {{10, 0}, 10, {0, 0}},
-        {{10, 0}, 11, {0, 1}},      // round the top-left corner, down the left edge
+        {{10, 0}, 11, {0, 1}},        // round the top-left corner, down the left edge
         {{319, 199}, 1, {319, 198}},  // bottom-right corner goes up
         {{319, 0}, 1, {318, 0}},      // top-right corner goes left
         {{0, 199}, 1, {1, 199}},      // bottom-left corner goes right
@@ -67,8 +68,8 @@ TEST_F(RotatingRings, PixelsTravelCounterClockwiseRoundTheirRing) {
         {{150, 101}, 1, {151, 101}},  // its bottom edge
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "from (" << c.start.x << ", " << c.start.y << ") after "
-                                        << c.passes);
+        SCOPED_TRACE(testing::Message()
+                     << "from (" << c.start.x << ", " << c.start.y << ") after " << c.passes);
         clear_screen();
         plot(c.start.x, c.start.y, 200);
         turn(c.passes);
@@ -107,7 +108,8 @@ TEST_F(RotatingRings, TheCentreBlockStaysAndOneColourStaysOneColour) {
     const auto start = machine.pixels;
     turn(37);
     for (int y = 99; y <= 100; ++y)
-        for (int x = 99; x <= 220; ++x) ASSERT_EQ(read_pixel(x, y), start[y * 320 + x]) << x << "," << y;
+        for (int x = 99; x <= 220; ++x)
+            ASSERT_EQ(read_pixel(x, y), start[y * 320 + x]) << x << "," << y;
 
     fill_box(0, 0, 319, 199, 77);
     turn(5);
@@ -140,7 +142,7 @@ TEST_F(RotatingRings, RunMakesOnePassMoreThanTheCountAndChecksKeysOncePerPass) {
 }
 
 TEST_F(RotatingRings, PacedRunTakesTwoTicksAPass) {
-    free_running = 0;
+    player().free_running = 0;
     run_with_passes(3);
     EXPECT_NEAR(ticks_since_start(), 8, 1);
 }

@@ -7,11 +7,12 @@
 #include "platform/screen.h"
 #include "platform/service.h"
 #include "tavik/config/effect_table.h"
+#include "tavik/effect_fixture.h"
+#include "tavik/effect_runs.h"
 #include "tavik/effects/effects.h"
 #include "tavik/effects/shaded_discs.h"
 #include "tavik/shell/palette.h"
-#include "tavik/effect_fixture.h"
-#include "tavik/effect_runs.h"
+#include "tavik/shell/player_state.h"
 
 namespace {
 
@@ -77,14 +78,14 @@ TEST_F(ShadedDiscs, StampedDiscsAddUpWrappingInTheBank) {
 TEST_F(ShadedDiscs, RunDrawsPaletteCountThenTheCentre) {
     run_with_discs(0);
     const auto one_disc = machine.pixels;
-    const int16_t bank = bank_base;
+    const int16_t bank = player().bank_base;
 
     clear_screen();
     reset_random();
     for (int draw = 0; draw < 4; ++draw) random_unit();  // palette colour and iteration count
     float cx = static_cast<float>(std::floor(random_unit() * 384.0) - 32);
     float cy = static_cast<float>(std::floor(random_unit() * 264.0) - 32);
-    bank_base = bank;
+    player().bank_base = bank;
     stamp_shaded_disc(cx, cy);
     EXPECT_TRUE(machine.pixels == one_disc);
 }
@@ -104,7 +105,7 @@ TEST_F(ShadedDiscs, RunDrawsOneDiscMoreThanTheCount) {
 }
 
 TEST_F(ShadedDiscs, PacedRunTakesThreeTicksADisc) {
-    free_running = 0;
+    player().free_running = 0;
     run_with_discs(1);
     const int64_t two_discs = ticks_since_start();
     start_clock(true, 0, 1);

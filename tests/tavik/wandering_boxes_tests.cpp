@@ -4,22 +4,25 @@
 #include "platform/screen.h"
 #include "platform/service.h"
 #include "tavik/config/effect_table.h"
+#include "tavik/effect_fixture.h"
+#include "tavik/effect_runs.h"
 #include "tavik/effects/effects.h"
 #include "tavik/effects/wandering_boxes.h"
 #include "tavik/shell/palette.h"
-#include "tavik/effect_fixture.h"
-#include "tavik/effect_runs.h"
+#include "tavik/shell/player_state.h"
 
 namespace {
 
 class WanderingBoxes : public EffectTest<8> {
 protected:
-    void run_with_frames(int16_t last_frame) { run_with_iterations(last_frame, run_wandering_boxes); }
+    void run_with_frames(int16_t last_frame) {
+        run_with_iterations(last_frame, run_wandering_boxes);
+    }
 };
 
 TEST_F(WanderingBoxes, FrameZeroDrawsTwoPixelsAndWritesBlackIntoEntryZero) {
     run_with_frames(0);
-    ASSERT_EQ(bank_base, 0);
+    ASSERT_EQ(player().bank_base, 0);
     EXPECT_EQ(painted_count(), 2);
     EXPECT_EQ(read_pixel(160, 100), 15);
     EXPECT_EQ(read_pixel(160, 101), 16);
@@ -33,10 +36,10 @@ TEST_F(WanderingBoxes, BoxPairWrapsThePointAndDrawsFromTheWrappedFarCorner) {
         float wrapped_x, wrapped_y;
     };
     const Case cases[] = {
-        {320, 50, 0, 0, 0, 50},     // moved right from 319
-        {-1, 50, 0, 0, 319, 50},    // moved left from 0
-        {30, -1, 0, 0, 30, 199},    // moved up from 0
-        {30, 200, 0, 0, 30, 0},     // moved down from 199
+        {320, 50, 0, 0, 0, 50},        // moved right from 319
+        {-1, 50, 0, 0, 319, 50},       // moved left from 0
+        {30, -1, 0, 0, 30, 199},       // moved up from 0
+        {30, 200, 0, 0, 30, 0},        // moved down from 199
         {40.5f, 60.5f, 0, 0, 40, 60},  // ties to even
     };
     for (const Case& c : cases) {
@@ -85,11 +88,12 @@ TEST_F(WanderingBoxes, ExtentLargerThanTheScreenIsClippedBothTimes) {
 TEST_F(WanderingBoxes, OutlineEntriesBecomeARampOfOneHue) {
     run_with_frames(63);
     // Entry e holds floor(f * e) of each hue fraction f = c / 64, drawn at frame 0.
-    const Rgb6 top = machine.palette[bank_base + 63];
+    const Rgb6 top = machine.palette[player().bank_base + 63];
     for (auto component : {&Rgb6::red, &Rgb6::green, &Rgb6::blue}) {
         int c = top.*component + (top.*component > 0 ? 1 : 0);
         for (int e = 0; e < 64; ++e)
-            EXPECT_EQ(machine.palette[bank_base + e].*component, c * e / 64) << "entry " << e;
+            EXPECT_EQ(machine.palette[player().bank_base + e].*component, c * e / 64)
+                << "entry " << e;
     }
 }
 
@@ -99,7 +103,7 @@ TEST_F(WanderingBoxes, NegativeCountDrawsNothing) {
 }
 
 TEST_F(WanderingBoxes, PacedRunDrawsTwoFramesATick) {
-    free_running = 0;
+    player().free_running = 0;
     run_with_frames(1);
     const int64_t two_frames = ticks_since_start();
     start_clock(true, 0, 1);
