@@ -103,6 +103,6 @@ void build_weighted_list() {
 
 int16_t iteration_count(int k) {
     const EffectRecord& record = player().effect_table[k];
-    double r = std::floor(static_cast<double>(random_unit()) * record.iter_span);
+    double r = random_below(record.iter_span);
     return to_int16((record.iter_min + r) * record.iter_scale);
 }

@@ -21,6 +21,20 @@ struct EffectRecord {
 inline constexpr int max_effect_records = 20;
 inline constexpr int weighted_list_size = 1001;
 
+// Each effect's record in the effect table: the effect of index i has record i + 1.
+enum EffectRecordNumber : int {
+    column_fill_record = 1,
+    voxel_cube_record,
+    expanding_rings_record,
+    formula_patterns_record,
+    pulsing_boxes_record,
+    bouncing_path_record,
+    colour_bands_record,
+    wandering_boxes_record,
+    shaded_discs_record,
+    rotating_rings_record,
+};
+
 void load_configuration();
 void save_configuration();
 void write_config_number(int16_t value, bool last);

@@ -46,16 +46,15 @@ void trace_bouncing_path(float k, int16_t bounce_count) {
             du = -du;
         if (n == bounce_count) return;
         if (n % bounces_per_tick == 0) {
-            wait_tick_target();
-            set_tick_target(1);
-            if (effect_key_check() == KeyOutcome::end_effect) return;
+            next_frame(1);
+            if (user_ended_effect()) return;
         }
     }
 }
 
 void run_bouncing_path() {
-    generate_palette(0);
-    const int16_t bounce_count = iteration_count(6);
-    const float k = to_single((std::floor(double{random_unit()} * 16) + 1) / 10);
+    generate_palette(PaletteFill::one_colour);
+    const int16_t bounce_count = iteration_count(bouncing_path_record);
+    const float k = to_single((random_below(16) + 1) / 10.0);
     trace_bouncing_path(k, bounce_count);
 }

@@ -50,12 +50,12 @@ void paint_colour_band(ColourBand band) {
 }
 
 void run_colour_bands() {
-    generate_palette(128);
-    const int16_t last_band = iteration_count(7);
+    generate_palette(PaletteFill::mirrored_ramp);
+    const int16_t last_band = iteration_count(colour_bands_record);
     for (int k = 0; k <= last_band; ++k) {
         set_tick_target(5);
         paint_colour_band(draw_colour_band());
-        if (effect_key_check() == KeyOutcome::end_effect) return;
+        if (user_ended_effect()) return;
         wait_tick_target();
     }
 }

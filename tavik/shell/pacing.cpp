@@ -37,6 +37,13 @@ void wait_tick_target() {
     player().tick_target = no_tick_target;
 }
 
+void next_frame(int16_t ticks) {
+    wait_tick_target();
+    set_tick_target(ticks);
+}
+
+bool user_ended_effect() { return effect_key_check() == KeyOutcome::end_effect; }
+
 KeyOutcome effect_key_check() {
     std::string k = poll_key();
     if (k == " ") return KeyOutcome::end_effect;

@@ -18,8 +18,6 @@
 namespace {
 
 constexpr int16_t no_effect = -1;
-constexpr int16_t start_fill_mode = 64;
-constexpr int16_t clear_fill_mode = 0;
 constexpr double chance_steps = 20;
 constexpr int text_grid_columns = 40;
 
@@ -38,7 +36,7 @@ const EffectRecord without_record{};
 void maybe_clear(int16_t chance) {
     double u = static_cast<double>(random_unit()) * chance_steps;
     if (chance > u) {
-        generate_palette(clear_fill_mode);
+        generate_palette(PaletteFill::one_colour);
         clear_screen();
     }
 }
@@ -48,7 +46,7 @@ void maybe_clear(int16_t chance) {
 void watch_keys_for_a_tick() {
     set_tick_target(1);
     do {
-        if (effect_key_check() == KeyOutcome::end_effect) return;
+        if (user_ended_effect()) return;
     } while (!tick_target_reached());
 }
 
@@ -105,7 +103,7 @@ void run_player() {
     build_weighted_list();
     set_mode(ScreenMode::graphics_320x200);
     show_start_screen();
-    generate_palette(start_fill_mode);
+    generate_palette(PaletteFill::ramp);
     for (;;) {
         seed_random(clock_seconds());
         run_effect(pick_effect());

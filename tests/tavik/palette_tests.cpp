@@ -55,7 +55,7 @@ TEST(RampColour, LargestComponentRunsFullRangeOthersInProportion) {
 }
 
 TEST_F(PaletteTest, ModeZeroSetsOneColourAtTheNewBankBase) {
-    generate_palette(0);
+    generate_palette(PaletteFill::one_colour);
     EXPECT_EQ(player().bank_base, 128);
     const Rgb6& c = machine.palette[128];
     for (int component : {c.red, c.green, c.blue}) {
@@ -65,12 +65,12 @@ TEST_F(PaletteTest, ModeZeroSetsOneColourAtTheNewBankBase) {
     EXPECT_TRUE(unchanged(0, 127));
     EXPECT_TRUE(unchanged(129, 255));
     EXPECT_EQ(ticks_since_start(), 0);
-    generate_palette(0);
+    generate_palette(PaletteFill::one_colour);
     EXPECT_EQ(player().bank_base, 0);
 }
 
 TEST_F(PaletteTest, ModeSixtyFourFillsARampOverFifteenTicks) {
-    generate_palette(64);
+    generate_palette(PaletteFill::ramp);
     EXPECT_EQ(player().bank_base, 128);
     EXPECT_EQ(ticks_since_start(), 15);
     EXPECT_EQ(entry(128), 0);
@@ -89,7 +89,7 @@ TEST_F(PaletteTest, ModeSixtyFourFillsARampOverFifteenTicks) {
 }
 
 TEST_F(PaletteTest, ModeOneTwentyEightMirrorsTheRampOverTheBank) {
-    generate_palette(128);
+    generate_palette(PaletteFill::mirrored_ramp);
     for (int j = 0; j <= 63; ++j) EXPECT_EQ(entry(128 + j), entry(128 + 127 - j)) << j;
     EXPECT_EQ(entry(128), 0);
     EXPECT_TRUE(unchanged(0, 127));
@@ -111,7 +111,7 @@ TEST_F(PaletteTest, KeysAtTheFirstCheckPoint) {
         push_key(c.ascii, c.scan);
         bool opens_settings = c.ascii == 'M' || c.ascii == 'm';
         if (opens_settings) push_key(13, 0x1C);  // Enter closes the settings screen
-        generate_palette(128);
+        generate_palette(PaletteFill::mirrored_ramp);
         EXPECT_EQ(player().bank_base, 128);  // flipped however the fill ends
         EXPECT_EQ(unchanged(0, 255), c.fill_ends) << int(c.ascii) << "/" << int(c.scan);
         if (!opens_settings) {
@@ -123,7 +123,7 @@ TEST_F(PaletteTest, KeysAtTheFirstCheckPoint) {
 
 TEST_F(PaletteTest, EscAtACheckPointEndsTheProgram) {
     push_key(27, 0x01);
-    EXPECT_THROW(generate_palette(64), ProgramEnd);
+    EXPECT_THROW(generate_palette(PaletteFill::ramp), ProgramEnd);
     EXPECT_EQ(machine.mode, ScreenMode::text_80x25);
     EXPECT_EQ(player().bank_base, 128);
 }
