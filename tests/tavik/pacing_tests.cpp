@@ -84,6 +84,27 @@ TEST_F(PacingTest, WaitForATargetFoundTooFarAheadRunsToTheNextCycle) {
     EXPECT_EQ(ticks_since_start(), 116);
 }
 
+// The wait comes first: the new target counts from the tick on which the old one was reached.
+TEST_F(PacingTest, NextFrameWaitsForTheTargetThenSetsTheNextOne) {
+    struct Case {
+        int16_t pending;  // ticks to the current target, or none
+        int64_t ticks;    // how long next_frame(3) takes
+        int target;
+    };
+    const Case cases[] = {{5, 5, 48}, {no_tick_target, 0, 43}, {0, 0, 43}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pending);
+        start_clock_at(40);
+        if (c.pending == no_tick_target)
+            player().tick_target = no_tick_target;
+        else
+            set_tick_target(c.pending);
+        next_frame(3);
+        EXPECT_EQ(ticks_since_start(), c.ticks);
+        EXPECT_EQ(player().tick_target, c.target);
+    }
+}
+
 TEST_F(PacingTest, FreeRunningReachesEveryTargetAtOnce) {
     player().free_running = 1;
     start_clock_at(100);
@@ -119,6 +140,10 @@ TEST_F(PacingTest, KeyCheckTakesOneKeyAndTestsSpaceEscM) {
         if (!opens_settings) {
             EXPECT_FALSE(key_waiting());
         }
+        clear_key_buffer();
+        push_key(c.ascii, c.scan);
+        if (opens_settings) push_key(13, 0x1C);
+        EXPECT_EQ(user_ended_effect(), c.outcome == KeyOutcome::end_effect) << int(c.ascii);
         clear_key_buffer();
     }
     EXPECT_EQ(effect_key_check(), KeyOutcome::keep_going);

@@ -54,7 +54,7 @@ TEST(RampColour, LargestComponentRunsFullRangeOthersInProportion) {
             << c.c0 << "," << c.c1 << "," << c.c2 << " j " << c.j;
 }
 
-TEST_F(PaletteTest, ModeZeroSetsOneColourAtTheNewBankBase) {
+TEST_F(PaletteTest, OneColourSetsOnlyTheNewBankBase) {
     generate_palette(PaletteFill::one_colour);
     EXPECT_EQ(player().bank_base, 128);
     const Rgb6& c = machine.palette[128];
@@ -69,7 +69,7 @@ TEST_F(PaletteTest, ModeZeroSetsOneColourAtTheNewBankBase) {
     EXPECT_EQ(player().bank_base, 0);
 }
 
-TEST_F(PaletteTest, ModeSixtyFourFillsARampOverFifteenTicks) {
+TEST_F(PaletteTest, RampFillsTheBanksFirstHalfOverFifteenTicks) {
     generate_palette(PaletteFill::ramp);
     EXPECT_EQ(player().bank_base, 128);
     EXPECT_EQ(ticks_since_start(), 15);
@@ -88,7 +88,7 @@ TEST_F(PaletteTest, ModeSixtyFourFillsARampOverFifteenTicks) {
     EXPECT_FALSE(tick_target_reached());
 }
 
-TEST_F(PaletteTest, ModeOneTwentyEightMirrorsTheRampOverTheBank) {
+TEST_F(PaletteTest, MirroredRampMirrorsTheRampOverTheBank) {
     generate_palette(PaletteFill::mirrored_ramp);
     for (int j = 0; j <= 63; ++j) EXPECT_EQ(entry(128 + j), entry(128 + 127 - j)) << j;
     EXPECT_EQ(entry(128), 0);

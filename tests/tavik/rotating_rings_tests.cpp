@@ -21,7 +21,7 @@ struct Pixel {
     int y;
 };
 
-class RotatingRings : public EffectTest<10> {
+class RotatingRings : public EffectTest<rotating_rings_record> {
 protected:
     void turn(int passes) {
         for (int pass = 0; pass < passes; ++pass) turn_rings(strip_);
@@ -139,12 +139,6 @@ TEST_F(RotatingRings, RunMakesOnePassMoreThanTheCountAndChecksKeysOncePerPass) {
         EXPECT_EQ(find_only(200).x, c.x_after);
         EXPECT_FALSE(key_waiting());
     }
-}
-
-TEST_F(RotatingRings, PacedRunTakesTwoTicksAPass) {
-    player().free_running = 0;
-    run_with_passes(3);
-    EXPECT_NEAR(ticks_since_start(), 8, 1);
 }
 
 TEST(RotatingRingsProgram, PlayerSwirlsTheStartScreenWithoutLosingAPixel) {

@@ -18,7 +18,7 @@
 
 namespace {
 
-class VoxelCube : public EffectTest<2, 0> {
+class VoxelCube : public EffectTest<voxel_cube_record, 0> {
 protected:
     void set_edge(int16_t n) { set_iterations(n); }
     CellArray pattern(int16_t edge) {

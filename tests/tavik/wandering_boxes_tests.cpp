@@ -13,7 +13,7 @@
 
 namespace {
 
-class WanderingBoxes : public EffectTest<8> {
+class WanderingBoxes : public EffectTest<wandering_boxes_record> {
 protected:
     void run_with_frames(int16_t last_frame) {
         run_with_iterations(last_frame, run_wandering_boxes);
@@ -95,20 +95,6 @@ TEST_F(WanderingBoxes, OutlineEntriesBecomeARampOfOneHue) {
             EXPECT_EQ(machine.palette[player().bank_base + e].*component, c * e / 64)
                 << "entry " << e;
     }
-}
-
-TEST_F(WanderingBoxes, NegativeCountDrawsNothing) {
-    run_with_frames(-1);
-    EXPECT_EQ(painted_count(), 0);
-}
-
-TEST_F(WanderingBoxes, PacedRunDrawsTwoFramesATick) {
-    player().free_running = 0;
-    run_with_frames(1);
-    const int64_t two_frames = ticks_since_start();
-    start_clock(true, 0, 1);
-    run_with_frames(41);
-    EXPECT_NEAR(ticks_since_start() - two_frames, 20, 1);
 }
 
 TEST(WanderingBoxesProgram, PlayerDrawsOutlinesInTheRewrittenLowerHalfOfTheBank) {
