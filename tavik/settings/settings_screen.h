@@ -1,7 +1,6 @@
 // The text-mode table of effects and settings, opened with M.
 #pragma once
 
-#include <cstdint>
 #include <string>
 
 // Shows the table and edits the effect table in place until Enter, which rebuilds the weighted
