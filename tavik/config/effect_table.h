@@ -2,7 +2,6 @@
 // fills the player's table and settings.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 
