@@ -3,6 +3,7 @@
 
 #include "fuzz_support.h"
 #include "tavik/config/effect_table.h"
+#include "tavik/shell/player_state.h"
 
 namespace {
 
@@ -11,7 +12,10 @@ struct Loaded {
     std::array<EffectRecord, max_effect_records + 1> table;
 };
 
-Loaded current() { return {effect_count, pause_ticks, free_running, effect_table}; }
+Loaded current() {
+    return {player().effect_count, player().pause_ticks, player().free_running,
+            player().effect_table};
+}
 
 bool same_numbers(const Loaded& a, const Loaded& b) {
     if (a.count != b.count || a.pause != b.pause || a.free != b.free) return false;
@@ -30,17 +34,17 @@ bool same_numbers(const Loaded& a, const Loaded& b) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     enter_private_folder();
     write_file("tavik.cfg", data, size);
-    effect_table = {};
+    player().effect_table = {};
     bool loaded = false;
     run_stopping([&] {
         load_configuration();
         loaded = true;
     });
     if (!loaded) return 0;
-    if (effect_count < 0 || effect_count > max_effect_records) abort();
+    if (player().effect_count < 0 || player().effect_count > max_effect_records) abort();
     build_weighted_list();
-    if (weighted_count < 0 || weighted_count > weighted_list_size) abort();
-    for (int k = 1; k <= effect_count; ++k) iteration_count(k);  // any record's numbers
+    if (player().weighted_count < 0 || player().weighted_count > weighted_list_size) abort();
+    for (int k = 1; k <= player().effect_count; ++k) iteration_count(k);  // any record's numbers
     Loaded first = current();
     bool again = false;
     run_stopping([&] {

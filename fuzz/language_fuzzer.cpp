@@ -6,6 +6,7 @@
 #include "platform/options.h"
 #include "tavik/config/effect_table.h"
 #include "tavik/config/language.h"
+#include "tavik/shell/player_state.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     enter_private_folder();
     name_language_file();
     if (size == 0) return 0;
-    effect_count = static_cast<int16_t>(data[0] % (max_effect_records + 1));
+    player().effect_count = static_cast<int16_t>(data[0] % (max_effect_records + 1));
     write_file("lang.txt", data + 1, size - 1);
     bool loaded = false;
     run_stopping([&] {
@@ -34,7 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         loaded = true;
     });
     if (!loaded) return 0;
-    for (int k = 1; k <= effect_count; ++k)
-        if (effect_table[k].name.size() != 20 || effect_table[k].description.size() != 15) abort();
+    for (int k = 1; k <= player().effect_count; ++k)
+        if (player().effect_table[k].name.size() != 20 ||
+            player().effect_table[k].description.size() != 15)
+            abort();
     return 0;
 }

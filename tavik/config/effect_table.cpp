@@ -8,13 +8,7 @@
 #include "platform/numbers.h"
 #include "platform/program.h"
 #include "platform/random.h"
-
-std::array<EffectRecord, max_effect_records + 1> effect_table{};
-int16_t effect_count = 0;
-int16_t pause_ticks = 0;
-int16_t free_running = 0;
-std::array<int16_t, weighted_list_size> weighted_list{};
-int16_t weighted_count = 0;
+#include "tavik/shell/player_state.h"
 
 namespace {
 
@@ -63,15 +57,16 @@ void read_record(EffectRecord& record, long& weight_sum) {
 
 void load_configuration() {
     open_text_file(config_file, config_channel, FileMode::reading);
-    effect_count = read_config_number();
-    if (effect_count < 0 || effect_count > max_effect_records)
+    player().effect_count = read_config_number();
+    if (player().effect_count < 0 || player().effect_count > max_effect_records)
         refuse_item(PlatformError::subscript_out_of_range,
-                    "effect count " + std::to_string(effect_count) + " outside 0.." +
+                    "effect count " + std::to_string(player().effect_count) + " outside 0.." +
                         std::to_string(max_effect_records));
-    pause_ticks = read_config_number();
-    free_running = read_config_number();
+    player().pause_ticks = read_config_number();
+    player().free_running = read_config_number();
     long weight_sum = 0;
-    for (int k = 1; k <= effect_count; ++k) read_record(effect_table[k], weight_sum);
+    for (int k = 1; k <= player().effect_count; ++k)
+        read_record(player().effect_table[k], weight_sum);
     close_file(config_channel);
 }
 
@@ -81,11 +76,11 @@ void write_config_number(int16_t value, bool last) {
 
 void save_configuration() {
     open_text_file(config_file, config_channel, FileMode::writing);
-    write_config_number(effect_count, false);
-    write_config_number(pause_ticks, false);
-    write_config_number(free_running, true);
-    for (int k = 1; k <= effect_count; ++k) {
-        const EffectRecord& record = effect_table[k];
+    write_config_number(player().effect_count, false);
+    write_config_number(player().pause_ticks, false);
+    write_config_number(player().free_running, true);
+    for (int k = 1; k <= player().effect_count; ++k) {
+        const EffectRecord& record = player().effect_table[k];
         write_config_number(record.weight, false);
         write_config_number(record.clear_before, false);
         write_config_number(record.clear_after, false);
@@ -98,15 +93,16 @@ void save_configuration() {
 }
 
 void build_weighted_list() {
-    weighted_count = 0;
+    Player& p = player();
+    p.weighted_count = 0;
     // The settings screen can raise weights past what the loader allowed: the list stops full.
-    for (int16_t k = 1; k <= effect_count; ++k)
-        for (int n = 1; n <= effect_table[k].weight && weighted_count < weighted_list_size; ++n)
-            weighted_list[weighted_count++] = k;
+    for (int16_t k = 1; k <= p.effect_count; ++k)
+        for (int n = 1; n <= p.effect_table[k].weight && p.weighted_count < weighted_list_size; ++n)
+            p.weighted_list[p.weighted_count++] = k;
 }
 
 int16_t iteration_count(int k) {
-    const EffectRecord& record = effect_table[k];
-    double r = std::floor(static_cast<double>(random_unit()) * record.iter_span);
+    const EffectRecord& record = player().effect_table[k];
+    double r = random_below(record.iter_span);
     return to_int16((record.iter_min + r) * record.iter_scale);
 }

@@ -5,8 +5,7 @@
 #include "platform/files.h"
 #include "platform/program.h"
 #include "tavik/config/effect_table.h"
-
-std::array<std::string, screen_text_count> screen_texts{};
+#include "tavik/shell/player_state.h"
 
 namespace {
 
@@ -32,10 +31,10 @@ std::string fitted(std::string text, std::size_t length) {
 void load_language_file() {
     open_text_file(command_argument(), language_channel, FileMode::reading);
     for (int i = 1; i <= heading_items; ++i) read_text();
-    for (int k = 1; k <= effect_count; ++k) {
-        effect_table[k].name = fitted(read_text(), name_length);
-        effect_table[k].description = fitted(read_text(), description_length);
+    for (int k = 1; k <= player().effect_count; ++k) {
+        player().effect_table[k].name = fitted(read_text(), name_length);
+        player().effect_table[k].description = fitted(read_text(), description_length);
     }
-    for (std::string& text : screen_texts) text = read_text();
+    for (std::string& text : player().screen_texts) text = read_text();
     close_file(language_channel);
 }

@@ -1,10 +1,7 @@
-// The screen texts and the effect names and descriptions, from the language file.
+// The language file, which fills the player's screen texts and the effect names and
+// descriptions.
 #pragma once
 
-#include <array>
-#include <string>
-
 inline constexpr int screen_text_count = 21;
-extern std::array<std::string, screen_text_count> screen_texts;
 
 void load_language_file();

@@ -11,6 +11,7 @@
 #include "tavik/effects/effects.h"
 #include "tavik/shell/pacing.h"
 #include "tavik/shell/palette.h"
+#include "tavik/shell/player_state.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ void trace_bouncing_path(float k, int16_t bounce_count) {
     float dv = 1;
     float u = umin;
     float v = vmin;
-    plot(double{u} * k, v, bank_base);
+    plot(double{u} * k, v, player().bank_base);
     // Wide enough that a path without end never runs the counter over.
     for (int64_t n = 1;; ++n) {
         const float Du = du > 0 ? to_single(double{umax} - u) : to_single(double{u} - umin);
@@ -37,22 +38,23 @@ void trace_bouncing_path(float k, int16_t bounce_count) {
         const float t = meets_top_or_bottom ? Dv : Du;
         u = to_single(double{t} * du + u);
         v = to_single(double{t} * dv + v);
-        line_to(double{u} * k, v, bank_base);
+        line_to(double{u} * k, v, player().bank_base);
         draw_strokes("c5u0");
-        if (meets_top_or_bottom) dv = -dv;
-        else du = -du;
+        if (meets_top_or_bottom)
+            dv = -dv;
+        else
+            du = -du;
         if (n == bounce_count) return;
         if (n % bounces_per_tick == 0) {
-            wait_tick_target();
-            set_tick_target(1);
-            if (effect_key_check() == KeyOutcome::end_effect) return;
+            next_frame(1);
+            if (user_ended_effect()) return;
         }
     }
 }
 
 void run_bouncing_path() {
-    generate_palette(0);
-    const int16_t bounce_count = iteration_count(6);
-    const float k = to_single((std::floor(double{random_unit()} * 16) + 1) / 10);
+    generate_palette(PaletteFill::one_colour);
+    const int16_t bounce_count = iteration_count(bouncing_path_record);
+    const float k = to_single((random_below(16) + 1) / 10.0);
     trace_bouncing_path(k, bounce_count);
 }

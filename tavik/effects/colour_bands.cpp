@@ -2,13 +2,13 @@
 // wrapped into the new bank, and a stroke leaving one screen edge comes back at the opposite one.
 #include "tavik/effects/colour_bands.h"
 
-
 #include "platform/random.h"
 #include "platform/screen.h"
 #include "tavik/config/effect_table.h"
 #include "tavik/effects/effects.h"
 #include "tavik/shell/pacing.h"
 #include "tavik/shell/palette.h"
+#include "tavik/shell/player_state.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ ColourBand draw_colour_band() {
 }
 
 void add_to_pixel(int x, int y, int j) {
-    plot(x, y, bank_base + (read_pixel(x, y) + j) % 128);
+    plot(x, y, player().bank_base + (read_pixel(x, y) + j) % 128);
 }
 
 }  // namespace
@@ -50,12 +50,12 @@ void paint_colour_band(ColourBand band) {
 }
 
 void run_colour_bands() {
-    generate_palette(128);
-    const int16_t last_band = iteration_count(7);
+    generate_palette(PaletteFill::mirrored_ramp);
+    const int16_t last_band = iteration_count(colour_bands_record);
     for (int k = 0; k <= last_band; ++k) {
         set_tick_target(5);
         paint_colour_band(draw_colour_band());
-        if (effect_key_check() == KeyOutcome::end_effect) return;
+        if (user_ended_effect()) return;
         wait_tick_target();
     }
 }

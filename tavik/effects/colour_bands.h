@@ -2,7 +2,7 @@
 #pragma once
 
 struct ColourBand {
-    int x0 = 0;      // start of stroke 0; not wrapped itself
+    int x0 = 0;  // start of stroke 0; not wrapped itself
     int y0 = 0;
     int d1 = 0;      // the start moves by (d1, d2) from stroke to stroke,
     int d2 = 0;      // and a stroke walks in steps of (d2, -d1)

@@ -11,6 +11,7 @@
 #include "tavik/effects/effects.h"
 #include "tavik/shell/pacing.h"
 #include "tavik/shell/palette.h"
+#include "tavik/shell/player_state.h"
 
 namespace {
 
@@ -18,7 +19,6 @@ constexpr int columns = 320;
 constexpr int16_t rows = 200;
 constexpr int16_t full_column = -1;
 constexpr int pixels_per_tick = 300;
-constexpr int16_t ramp_mode = 64;
 
 float column_pattern(float v, int x) {
     float next = to_single(static_cast<double>(basic_mod(x + 160, 128)) - 63 + v / 30.0);
@@ -49,25 +49,25 @@ float next_fill_value(int rule, float v, int x, int h) {
 }
 
 void run_column_fill() {
-    generate_palette(ramp_mode);
+    generate_palette(PaletteFill::ramp);
     std::vector<int16_t> heights(columns, 0);
     int rule = random_below(3);
     float v = 0;
     int full_columns = 0;
     int since_pacing = 0;
     for (;;) {
-        if (effect_key_check() == KeyOutcome::end_effect) return;
+        if (user_ended_effect()) return;
         int x = random_below(columns);
         int16_t& h = heights[x];
         if (h < 0) continue;
         if (since_pacing == pixels_per_tick) {
-            wait_tick_target();
-            set_tick_target(1);
+            next_frame(1);
             since_pacing = 0;
         }
         ++since_pacing;
         v = next_fill_value(rule, v, x, h);
-        plot(x, h, static_cast<int>(round_even(bank_base + std::fabs(static_cast<double>(v)))));
+        plot(x, h,
+             static_cast<int>(round_even(player().bank_base + std::fabs(static_cast<double>(v)))));
         if (++h == rows) {
             h = full_column;
             if (++full_columns == columns) return;

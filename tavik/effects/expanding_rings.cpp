@@ -11,6 +11,7 @@
 #include "tavik/effects/effects.h"
 #include "tavik/shell/pacing.h"
 #include "tavik/shell/palette.h"
+#include "tavik/shell/player_state.h"
 
 namespace {
 
@@ -42,8 +43,8 @@ void draw_ring_point(float x, float y, std::span<const NeighbourOffset> neighbou
         }
     }
     if (count > 1) sum = to_single(double(sum) / count);
-    const float v = to_single(std::floor(sum) + std::floor(random_unit() * 3.0) + 1);
-    plot(x, y, bank_base + static_cast<int>(basic_mod(v, 128)));
+    const float v = to_single(std::floor(sum) + double(random_below(3)) + 1);
+    plot(x, y, player().bank_base + static_cast<int>(basic_mod(v, 128)));
 }
 
 void sweep_ring(float r, std::span<const NeighbourOffset> neighbours) {
@@ -56,12 +57,12 @@ void sweep_ring(float r, std::span<const NeighbourOffset> neighbours) {
 }
 
 void run_expanding_rings() {
-    generate_palette(128);
+    generate_palette(PaletteFill::mirrored_ramp);
     const std::vector<NeighbourOffset> neighbours = make_neighbour_table();
     for (float r = 1; r <= last_radius; ++r) {
         set_tick_target(1);
         sweep_ring(r, neighbours);
-        if (effect_key_check() == KeyOutcome::end_effect) return;
+        if (user_ended_effect()) return;
         wait_tick_target();
     }
 }

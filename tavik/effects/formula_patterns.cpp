@@ -12,6 +12,7 @@
 #include "tavik/effects/effects.h"
 #include "tavik/shell/pacing.h"
 #include "tavik/shell/palette.h"
+#include "tavik/shell/player_state.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ using std::cos;
 using std::sin;
 using std::sqrt;
 
-// The constants are single-precision values, as the original program held them.
+// The two constants are held in single precision: the formulas use the floats nearest them.
 constexpr double k0_523 = 0.523f;
 constexpr double k3_14 = 3.14f;
 
@@ -56,23 +57,20 @@ float centre_distance(float t, float centre, float zoom) {
 float formula_value(int f, float p, float q) { return to_single(formulas[f](p, q)); }
 
 int repainted_colour(int present, float v) {
-    return bank_base + static_cast<int>(round_even(present + double(v)) % 128);
+    return player().bank_base + static_cast<int>(round_even(present + double(v)) % 128);
 }
 
 void run_formula_patterns() {
-    generate_palette(128);
-    const float zoom = to_single((std::floor(random_unit() * 10.0) + 1) / 10);
+    generate_palette(PaletteFill::mirrored_ramp);
+    const float zoom = to_single((random_below(10) + 1) / 10.0);
     const int f = random_below(formula_count);
     for (float x = 0; x <= 319; ++x) {
-        if (static_cast<int>(x) % 2 == 0) {
-            wait_tick_target();
-            set_tick_target(1);
-        }
+        if (static_cast<int>(x) % 2 == 0) next_frame(1);
         const float p = centre_distance(x, 159, zoom);
         for (float y = 0; y <= 199; ++y) {
             const float v = formula_value(f, p, centre_distance(y, 99, zoom));
             plot(x, y, repainted_colour(read_pixel(x, y), v));
         }
-        if (effect_key_check() == KeyOutcome::end_effect) return;
+        if (user_ended_effect()) return;
     }
 }

@@ -12,14 +12,14 @@
 #include "tavik/effects/effects.h"
 #include "tavik/shell/pacing.h"
 #include "tavik/shell/palette.h"
+#include "tavik/shell/player_state.h"
 
 namespace {
 
-constexpr int boxes_record = 5;
 constexpr int16_t period_ticks = 18;
 
 // Each of the 65,536 patterns equally likely: 0 draws nothing, -1 a solid outline.
-int16_t random_style() { return static_cast<int16_t>(std::floor(random_unit() * 65536.0) - 32768); }
+int16_t random_style() { return static_cast<int16_t>(random_below(65536) - 32768); }
 
 }  // namespace
 
@@ -31,20 +31,20 @@ void draw_next_box(PulsingBox& box, int16_t style) {
     box.colour_counter += 1;
     if (box.colour_counter == 64) box.colour_counter = -63;
     const int colour =
-        static_cast<int>(round_even(bank_base + std::fabs(double(box.colour_counter))));
+        static_cast<int>(round_even(player().bank_base + std::fabs(double(box.colour_counter))));
     draw_box(160 - double(box.half_width), 100 - double(box.half_height),
              double(box.half_width) + 160, double(box.half_height) + 100, colour, style);
 }
 
 void run_pulsing_boxes() {
     PulsingBox box;
-    generate_palette(64);
-    const int16_t periods = iteration_count(boxes_record);
+    generate_palette(PaletteFill::ramp);
+    const int16_t periods = iteration_count(pulsing_boxes_record);
     for (int i = 1; i <= periods; ++i) {
         set_tick_target(period_ticks);
         do {
             draw_next_box(box, random_style());
-            if (effect_key_check() == KeyOutcome::end_effect) return;
+            if (user_ended_effect()) return;
         } while (!tick_target_reached());
     }
 }

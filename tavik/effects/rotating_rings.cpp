@@ -8,6 +8,7 @@
 #include "tavik/config/effect_table.h"
 #include "tavik/effects/effects.h"
 #include "tavik/shell/pacing.h"
+#include "tavik/shell/player_state.h"
 
 namespace {
 
@@ -41,11 +42,11 @@ void turn_rings(std::span<int16_t> strip) {
 void run_rotating_rings() {
     // Released by its destructor on every ending; Esc ends the whole program.
     std::vector<int16_t> strip(strip_words);
-    const int16_t last_pass = iteration_count(10);
+    const int16_t last_pass = iteration_count(rotating_rings_record);
     for (int k = 0; k <= last_pass; ++k) {
         set_tick_target(2);
         turn_rings(strip);
-        if (effect_key_check() == KeyOutcome::end_effect) return;
+        if (user_ended_effect()) return;
         wait_tick_target();
     }
 }

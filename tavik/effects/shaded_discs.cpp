@@ -12,14 +12,13 @@
 #include "tavik/effects/effects.h"
 #include "tavik/shell/pacing.h"
 #include "tavik/shell/palette.h"
+#include "tavik/shell/player_state.h"
 
 namespace {
 
 constexpr int radius = 63;
 
-float random_centre(int range) {
-    return to_single(std::floor(double{random_unit()} * range) - 32);
-}
+float random_centre(int range) { return static_cast<float>(random_below(range) - 32); }
 
 // The row offset j starts at -h, not at a whole number, so a column with fractional h
 // need not lie symmetric about row cy once its rows are rounded.
@@ -28,8 +27,9 @@ void stamp_column(double x, float cy, int i) {
     for (float j = -h; j <= h; j = to_single(double{j} + 1)) {
         const double y = double{cy} + j;
         const int u = read_pixel(x, y);
-        const long n = round_even(u + (radius - std::sqrt(static_cast<double>(i * i) + double{j} * j)));
-        plot(x, y, static_cast<int>(bank_base + n % 128));
+        const long n =
+            round_even(u + (radius - std::sqrt(static_cast<double>(i * i) + double{j} * j)));
+        plot(x, y, static_cast<int>(player().bank_base + n % 128));
     }
 }
 
@@ -44,14 +44,14 @@ void stamp_shaded_disc(float cx, float cy) {
 }
 
 void run_shaded_discs() {
-    generate_palette(128);
-    const int16_t last_disc = iteration_count(9);
+    generate_palette(PaletteFill::mirrored_ramp);
+    const int16_t last_disc = iteration_count(shaded_discs_record);
     for (int k = 0; k <= last_disc; ++k) {
         const float cx = random_centre(384);
         const float cy = random_centre(264);
         set_tick_target(3);
         stamp_shaded_disc(cx, cy);
-        if (effect_key_check() == KeyOutcome::end_effect) return;
+        if (user_ended_effect()) return;
         wait_tick_target();
     }
 }

@@ -13,16 +13,13 @@
 #include "tavik/effects/effects.h"
 #include "tavik/shell/pacing.h"
 #include "tavik/shell/palette.h"
+#include "tavik/shell/player_state.h"
 
 namespace {
 
-constexpr int voxel_record = 2;
 // 4 bytes a cell: 25^3 cells are the most that fit one 64 KiB segment.
 constexpr int16_t largest_edge = 25;
 constexpr float cell_size = 10;
-
-// floor(random_unit * limit): a whole number 0..limit - 1 (0 when limit is 0).
-float random_below(float limit) { return to_single(std::floor(random_unit() * double(limit))); }
 
 float sign_of(float value) { return value > 0 ? 1.0f : value < 0 ? -1.0f : 0.0f; }
 
@@ -50,7 +47,7 @@ void draw_point(const CellView& cell, float u, float w, float z) {
     else
         colour = to_single(31 - double(cell.b) * cell.colour_step);
     plot(double(u) - d + cell.ox, double(cell.oy) + d + w,
-         static_cast<int>(round_even(bank_base + double(colour))));
+         static_cast<int>(round_even(player().bank_base + double(colour))));
 }
 
 void draw_small_cube(const CellView& cell) {
@@ -72,13 +69,13 @@ CellArray make_cell_array(int16_t edge) {
 }
 
 void scatter_strokes(CellArray& cells) {
-    const float m = float(cells.edge - 1);
-    const float last_stroke = to_single(random_below(m) + double(m));
+    const int m = cells.edge - 1;
+    const float last_stroke = float(random_below(m) + m);
     for (float stroke = 0; stroke <= last_stroke; ++stroke) {
-        const float p = random_below(m);
-        const float q = random_below(m);
-        const float r = random_below(m);
-        const float e = random_below(2);
+        const auto p = float(random_below(m));
+        const auto q = float(random_below(m));
+        const auto r = float(random_below(m));
+        const int e = random_below(2);
         float i = e == 0 ? p : r;
         float j = e == 0 ? r : p;
         const float end_i = e == 0 ? q : r;
@@ -107,13 +104,13 @@ bool large_cell_filled(const CellArray& cells, int a, int b, int h) {
 }
 
 void run_voxel_cube() {
-    const int16_t edge = iteration_count(voxel_record);
+    const int16_t edge = iteration_count(voxel_cube_record);
     const float m = float(edge) - 1;
     const float colour_step = to_single(16.0 / (2.0 * edge - 1));
     CellArray cells = make_cell_array(edge);
     scatter_strokes(cells);
     copy_walls(cells);
-    generate_palette(64);
+    generate_palette(PaletteFill::ramp);
     const float x0 = to_single(160 - double(m) * cell_size * double(0.3f));
     const float y0 = to_single(95 - double(m) * cell_size * double(1.7f));
 
@@ -128,7 +125,7 @@ void run_voxel_cube() {
                                      to_single(h * double(cell_size) + y0), colour_step});
                     wait_tick_target();
                 }
-                if (effect_key_check() == KeyOutcome::end_effect) return;
+                if (user_ended_effect()) return;
             }
         }
     }

@@ -15,6 +15,7 @@
 #include "tavik/effects/effects.h"
 #include "tavik/shell/pacing.h"
 #include "tavik/shell/palette.h"
+#include "tavik/shell/player_state.h"
 
 namespace {
 
@@ -23,21 +24,21 @@ struct Wanderer {
     float y = 100;
     float dx = 0;  // extent of the rectangle from the point, without bound
     float dy = 0;
-    float a = 0;   // heading in radians
-    int p = 15;    // colour phase -63..63; the outline colour is abs(p)
-    int e = 0;     // the palette entry rewritten next, 0..63
-    float r = 0;   // hue fractions, each a multiple of 1/64
+    float a = 0;  // heading in radians
+    int p = 15;   // colour phase -63..63; the outline colour is abs(p)
+    int e = 0;    // the palette entry rewritten next, 0..63
+    float r = 0;  // hue fractions, each a multiple of 1/64
     float g = 0;
     float b = 0;
 };
 
-// floor(random_unit * n) - 1: -1, 0 or +1 for n = 3.
-double random_step() { return std::floor(double{random_unit()} * 3) - 1; }
+// -1, 0 or +1.
+double random_step() { return random_below(3) - 1; }
 
-float random_fraction() { return to_single(std::floor(double{random_unit()} * 64) / 64); }
+float random_fraction() { return to_single(random_below(64) / 64.0); }
 
 void draw_boxes(Wanderer& w) {
-    draw_box_pair(w.x, w.y, w.dx, w.dy, bank_base + std::abs(w.p));
+    draw_box_pair(w.x, w.y, w.dx, w.dy, player().bank_base + std::abs(w.p));
 }
 
 // abs(p) falls from 63 to 0 and rises again, 63 coming twice in a row.
@@ -46,7 +47,7 @@ void advance_phase(Wanderer& w) { w.p = w.p >= 63 ? w.p + 1 - 127 : w.p + 1; }
 void drift(Wanderer& w) {
     w.dx = to_single(w.dx + random_step());
     w.dy = to_single(w.dy + random_step());
-    w.a = to_single(w.a + std::floor(double{random_unit()} * 3) * 0.2 - 0.2);
+    w.a = to_single(w.a + random_below(3) * 0.2 - 0.2);
 }
 
 void rewrite_palette_entry(Wanderer& w) {
@@ -58,7 +59,8 @@ void rewrite_palette_entry(Wanderer& w) {
     auto component = [&](float fraction) {
         return static_cast<int32_t>(std::floor(double{fraction} * w.e));
     };
-    set_palette(bank_base + w.e, component(w.r) + 256 * component(w.g) + 65536 * component(w.b));
+    set_palette(player().bank_base + w.e,
+                component(w.r) + 256 * component(w.g) + 65536 * component(w.b));
     w.e = (w.e + 1) % 64;
 }
 
@@ -77,14 +79,11 @@ void draw_box_pair(float& x, float& y, float dx, float dy, int colour) {
 
 void run_wandering_boxes() {
     Wanderer w;
-    generate_palette(64);
+    generate_palette(PaletteFill::ramp);
     seed_random(clock_seconds());
-    const int16_t last_frame = iteration_count(8);
+    const int16_t last_frame = iteration_count(wandering_boxes_record);
     for (int k = 0; k <= last_frame; ++k) {
-        if (k % 2 == 1) {
-            wait_tick_target();
-            set_tick_target(1);
-        }
+        if (k % 2 == 1) next_frame(1);
         draw_boxes(w);
         advance_phase(w);
         w.x = to_single(w.x + std::sin(double{w.a}));
@@ -92,6 +91,6 @@ void run_wandering_boxes() {
         draw_boxes(w);
         drift(w);
         rewrite_palette_entry(w);
-        if (effect_key_check() == KeyOutcome::end_effect) return;
+        if (user_ended_effect()) return;
     }
 }

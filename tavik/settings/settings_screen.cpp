@@ -12,9 +12,7 @@
 #include "tavik/config/effect_table.h"
 #include "tavik/config/language.h"
 #include "tavik/shell/player.h"
-
-int16_t selected_row = 1;
-int16_t selected_column = 1;
+#include "tavik/shell/player_state.h"
 
 namespace {
 
@@ -47,19 +45,11 @@ const std::string right_arrow{'\0', scan_code::right};
 const std::string up_arrow{'\0', scan_code::up};
 const std::string down_arrow{'\0', scan_code::down};
 
-// The record whose row is being printed, for cell_colour.
-int16_t printing_row = 0;
-// Where the next character of the row being printed goes.
-int print_column = 1;
-// Where each record's row ended when it was last drawn, so a row that has become shorter can
-// blank what its longer predecessor left behind.
-std::array<int, max_effect_records + 1> drawn_row_end{};
-
-bool has_records() { return effect_count >= 1; }
+bool has_records() { return player().effect_count >= 1; }
 
 bool any_record_has_iterations() {
-    for (int k = 1; k <= effect_count; ++k)
-        if (effect_table[k].iter_min != no_iterations) return true;
+    for (int k = 1; k <= player().effect_count; ++k)
+        if (player().effect_table[k].iter_min != no_iterations) return true;
     return false;
 }
 
@@ -73,59 +63,79 @@ std::string text_part(const std::string& text, long first, long count) {
 
 std::string percent_text(int16_t chance) { return std::to_string(chance * 5) + "%"; }
 
-void print_in_row(const std::string& text) {
-    print_text(text);
-    print_column += static_cast<int>(text.size());
-}
+// The record table as it is being printed, kept from one drawing of the screen to the next.
+class RecordTable {
+public:
+    void draw_row(int16_t r) {
+        const EffectRecord& record = player().effect_table[r];
+        printing_row_ = r;
+        print_column_ = 1;
+        set_text_colour(table_colour);
+        print_in_row(record.name);
+        cell_colour(0);
+        print_in_row(format_field5(record.weight));
+        cell_colour(1);
+        print_in_row(percent_text(record.clear_before));
+        cell_colour(2);
+        tab_in_row(31);
+        print_in_row(percent_text(record.clear_after));
+        set_text_colour(table_colour);
+        tab_in_row(36);
+        print_in_row(record.description);
+        double lowest = static_cast<double>(record.iter_min) * record.iter_scale;
+        double highest =
+            (static_cast<double>(record.iter_min) + record.iter_span) * record.iter_scale;
+        cell_colour(3);
+        print_in_row(format_field5(to_single(lowest)));
+        cell_colour(4);
+        print_in_row(format_field5(to_single(highest)));
+        end_row(r);
+    }
 
-// A value wider than its cell can push the cursor past the column; tab_to would then start a
-// new line and shift the whole table, so the row simply goes on.
-void tab_in_row(int column) {
-    if (print_column > column) return;
-    tab_to(column);
-    print_column = column;
-}
+private:
+    // The text colour for table column col of the row being printed: 15 on the highlight, else 9.
+    void cell_colour(int col) const {
+        bool selected = col == player().selected_column && printing_row_ == player().selected_row;
+        set_text_colour(selected ? selected_colour : table_colour);
+    }
 
-void end_record_row(int16_t r) {
-    int end = print_column;
-    if (end < drawn_row_end[r]) print_text(std::string(drawn_row_end[r] - end, ' '));
-    drawn_row_end[r] = end;
-    print_text("", true);
-}
+    void print_in_row(const std::string& text) {
+        print_text(text);
+        print_column_ += static_cast<int>(text.size());
+    }
 
-void draw_record_row(int16_t r) {
-    const EffectRecord& record = effect_table[r];
-    printing_row = r;
-    print_column = 1;
-    set_text_colour(table_colour);
-    print_in_row(record.name);
-    cell_colour(0);
-    print_in_row(format_field5(record.weight));
-    cell_colour(1);
-    print_in_row(percent_text(record.clear_before));
-    cell_colour(2);
-    tab_in_row(31);
-    print_in_row(percent_text(record.clear_after));
-    set_text_colour(table_colour);
-    tab_in_row(36);
-    print_in_row(record.description);
-    double lowest = static_cast<double>(record.iter_min) * record.iter_scale;
-    double highest = (static_cast<double>(record.iter_min) + record.iter_span) * record.iter_scale;
-    cell_colour(3);
-    print_in_row(format_field5(to_single(lowest)));
-    cell_colour(4);
-    print_in_row(format_field5(to_single(highest)));
-    end_record_row(r);
-}
+    // A value wider than its cell can push the cursor past the column; tab_to would then start
+    // a new line and shift the whole table, so the row simply goes on.
+    void tab_in_row(int column) {
+        if (print_column_ > column) return;
+        tab_to(column);
+        print_column_ = column;
+    }
+
+    void end_row(int16_t r) {
+        int end = print_column_;
+        if (end < drawn_row_end_[r]) print_text(std::string(drawn_row_end_[r] - end, ' '));
+        drawn_row_end_[r] = end;
+        print_text("", true);
+    }
+
+    // The record whose row is being printed.
+    int16_t printing_row_ = 0;
+    // Where the next character of the row being printed goes.
+    int print_column_ = 1;
+    // Where each record's row ended when it was last drawn, so a row that has become shorter
+    // can blank what its longer predecessor left behind.
+    std::array<int, max_effect_records + 1> drawn_row_end_{};
+};
 
 // The pause at 18 ticks a second, cut to hundredths.
 float pause_seconds() {
-    return to_single(std::floor(pause_ticks / double{0.18f} + double{0.1f}) / 100);
+    return to_single(std::floor(player().pause_ticks / double{0.18f} + double{0.1f}) / 100);
 }
 
 void draw_pause_line() {
     set_text_colour(settings_colour);
-    print_text(screen_texts[pause_text]);
+    print_text(player().screen_texts[pause_text]);
     print_number(pause_seconds());
     print_text("    ", true);
 }
@@ -133,9 +143,9 @@ void draw_pause_line() {
 // Text 20 is a label followed by a 3-character word for off and a 4-character word for on.
 // A text too short for that shows whatever part of it those positions still cover.
 void draw_free_running_line() {
-    const std::string& text = screen_texts[free_running_text];
+    const std::string& text = player().screen_texts[free_running_text];
     long length = static_cast<long>(text.size());
-    long f = free_running;
+    long f = player().free_running;
     print_text(text_part(text, 1, length - option_words_length));
     print_text(text_part(text, length - 6 + 3 * f, f + 3));
     print_text(" ", true);
@@ -146,18 +156,18 @@ void draw_free_running_line() {
 void draw_help_lines() {
     set_text_colour(help_colour);
     for (int i = 0; i < help_line_count; ++i) {
-        int row = effect_count + 5 + i;
+        int row = player().effect_count + 5 + i;
         if (row > screen_rows) return;
-        print_text(screen_texts[first_help_text + i], row < screen_rows);
+        print_text(player().screen_texts[first_help_text + i], row < screen_rows);
     }
 }
 
-void draw_settings() {
+void draw_settings(RecordTable& table) {
     move_cursor(2, 1);
-    for (int16_t r = 1; r <= effect_count; ++r) draw_record_row(r);
+    for (int16_t r = 1; r <= player().effect_count; ++r) table.draw_row(r);
     set_text_colour(heading_colour);
     tab_to(24);
-    print_text(screen_texts[table_foot_text], true);
+    print_text(player().screen_texts[table_foot_text], true);
     draw_pause_line();
     draw_free_running_line();
     draw_help_lines();
@@ -167,12 +177,11 @@ void open_settings_screen() {
     set_mode(ScreenMode::text_80x25);
     set_text_size(80, 25);
     clear_screen();
-    drawn_row_end = {};
     set_text_colour(heading_colour);
-    print_text(screen_texts[heading_text], true);
+    print_text(player().screen_texts[heading_text], true);
     set_text_colour(table_colour);
-    selected_row = 1;
-    selected_column = 1;
+    player().selected_row = 1;
+    player().selected_column = 1;
 }
 
 void move_highlight(const std::string& k) {
@@ -180,11 +189,12 @@ void move_highlight(const std::string& k) {
     int right = k == right_arrow;
     int up = k == up_arrow;
     int down = k == down_arrow;
-    selected_column =
-        static_cast<int16_t>((selected_column - left + right + column_count) % column_count);
+    player().selected_column = static_cast<int16_t>(
+        (player().selected_column - left + right + column_count) % column_count);
     if (!has_records()) return;
-    selected_row =
-        static_cast<int16_t>((selected_row - up + down + effect_count - 1) % effect_count + 1);
+    player().selected_row = static_cast<int16_t>(
+        (player().selected_row - up + down + player().effect_count - 1) % player().effect_count +
+        1);
 }
 
 // Polls without pause, moving the highlight with the arrows, until a key comes.
@@ -201,19 +211,20 @@ std::string wait_for_settings_key() {
 // record has one, it steps over both iteration columns the way it was going: column 3 is only
 // reached going right from 2, column 4 only going left from 0.
 void apply_skip_rule() {
-    if (selected_column < 3) return;
+    if (player().selected_column < 3) return;
     if (!any_record_has_iterations()) {
-        selected_column = selected_column == 3 ? 0 : 2;
+        player().selected_column = player().selected_column == 3 ? 0 : 2;
         return;
     }
-    while (effect_table[selected_row].iter_min == no_iterations)
-        selected_row = static_cast<int16_t>(selected_row % effect_count + 1);
+    while (player().effect_table[player().selected_row].iter_min == no_iterations)
+        player().selected_row =
+            static_cast<int16_t>(player().selected_row % player().effect_count + 1);
 }
 
 void change_pause(const std::string& k) {
     int d = k == "/" ? -1 : k == "*" ? 1 : 0;
-    int pause = pause_ticks + d;
-    if (pause >= 0 && pause <= max_pause_ticks) pause_ticks = static_cast<int16_t>(pause);
+    int pause = player().pause_ticks + d;
+    if (pause >= 0 && pause <= max_pause_ticks) player().pause_ticks = static_cast<int16_t>(pause);
 }
 
 void change_bounded(int16_t& field, int e, int highest) {
@@ -225,8 +236,8 @@ void change_bounded(int16_t& field, int e, int highest) {
 void change_value(const std::string& k) {
     int e = k == "-" ? -1 : k == "+" ? 1 : 0;
     if (e == 0 || !has_records()) return;
-    EffectRecord& record = effect_table[selected_row];
-    switch (selected_column) {
+    EffectRecord& record = player().effect_table[player().selected_row];
+    switch (player().selected_column) {
         case 0:
             change_bounded(record.weight, e, max_weight);
             break;
@@ -258,11 +269,6 @@ void change_value(const std::string& k) {
 
 }  // namespace
 
-void cell_colour(int col) {
-    bool selected = col == selected_column && printing_row == selected_row;
-    set_text_colour(selected ? selected_colour : table_colour);
-}
-
 std::string format_field5(float x) {
     if (x == -1) return std::string(field_width, ' ');
     long whole = round_even(x);
@@ -273,11 +279,12 @@ std::string format_field5(float x) {
 
 void run_settings_screen() {
     open_settings_screen();
+    RecordTable table;
     for (;;) {
-        draw_settings();
+        draw_settings(table);
         std::string k = wait_for_settings_key();
         apply_skip_rule();
-        if (k == " ") free_running = static_cast<int16_t>(1 - free_running);
+        if (k == " ") player().free_running = static_cast<int16_t>(1 - player().free_running);
         if (k == "S" || k == "s") save_configuration();
         if (k == std::string(1, enter_key)) {
             build_weighted_list();

@@ -7,8 +7,7 @@
 #include "tavik/config/effect_table.h"
 #include "tavik/settings/settings_screen.h"
 #include "tavik/shell/player.h"
-
-int16_t tick_target = 0;
+#include "tavik/shell/player_state.h"
 
 namespace {
 
@@ -21,22 +20,29 @@ void set_tick_target(int16_t n) {
     // A true modulo: a negative pause from tavik.cfg still gives a target the clock can reach.
     int target = (tick_byte() + n) % tick_cycle;
     if (target < 0) target += tick_cycle;
-    tick_target = static_cast<int16_t>(target);
+    player().tick_target = static_cast<int16_t>(target);
 }
 
 bool tick_target_reached() {
-    if (free_running == 1) return true;
-    int d = tick_byte() - tick_target;
+    if (player().free_running == 1) return true;
+    int d = tick_byte() - player().tick_target;
     // On the target, passed by fewer than 100 ticks, or passed before a wrap of the counter.
     return d == 0 || (d > 0 && d < 100) || d < -100;
 }
 
 void wait_tick_target() {
-    if (tick_target == no_tick_target) return;
+    if (player().tick_target == no_tick_target) return;
     while (!tick_target_reached()) {
     }
-    tick_target = no_tick_target;
+    player().tick_target = no_tick_target;
 }
+
+void next_frame(int16_t ticks) {
+    wait_tick_target();
+    set_tick_target(ticks);
+}
+
+bool user_ended_effect() { return effect_key_check() == KeyOutcome::end_effect; }
 
 KeyOutcome effect_key_check() {
     std::string k = poll_key();

@@ -6,22 +6,19 @@
 #include "platform/random.h"
 #include "platform/screen.h"
 #include "tavik/shell/pacing.h"
-
-int16_t bank_base = 0;
+#include "tavik/shell/player_state.h"
 
 namespace {
 
 constexpr int bank_size = 128;
 constexpr int ramp_length = 64;
 constexpr int entries_per_tick = 4;
-constexpr int16_t mirrored_mode = 128;
 
 using Components = std::array<int16_t, 3>;
 
 Components random_components() {
     Components c{};
-    for (int16_t& component : c)
-        component = static_cast<int16_t>(random_below(63) + 1);
+    for (int16_t& component : c) component = static_cast<int16_t>(random_below(63) + 1);
     return c;
 }
 
@@ -32,9 +29,8 @@ int32_t packed(int32_t red, int32_t green, int32_t blue) {
 // A check point before every fourth entry: paces the fill at four entries a tick and watches
 // the same keys as the effects. True when the fill must end.
 bool fill_interrupted() {
-    wait_tick_target();
-    set_tick_target(1);
-    return effect_key_check() == KeyOutcome::end_effect;
+    next_frame(1);
+    return user_ended_effect();
 }
 
 }  // namespace
@@ -44,18 +40,19 @@ int32_t ramp_colour(int16_t c0, int16_t c1, int16_t c2, int16_t j) {
     return packed(c0 * j / m, c1 * j / m, c2 * j / m);
 }
 
-void generate_palette(int16_t mode) {
+void generate_palette(PaletteFill fill) {
     set_tick_target(0);
-    bank_base = static_cast<int16_t>(bank_size - bank_base);
+    player().bank_base = static_cast<int16_t>(bank_size - player().bank_base);
     Components c = random_components();
-    if (mode == 0) {
-        set_palette(bank_base, packed(c[0], c[1], c[2]));
+    if (fill == PaletteFill::one_colour) {
+        set_palette(player().bank_base, packed(c[0], c[1], c[2]));
         return;
     }
     for (int16_t j = 0; j < ramp_length; ++j) {
         if (j % entries_per_tick == 0 && fill_interrupted()) return;
         int32_t colour = ramp_colour(c[0], c[1], c[2], j);
-        set_palette(bank_base + j, colour);
-        if (mode == mirrored_mode) set_palette(bank_base + bank_size - 1 - j, colour);
+        set_palette(player().bank_base + j, colour);
+        if (fill == PaletteFill::mirrored_ramp)
+            set_palette(player().bank_base + bank_size - 1 - j, colour);
     }
 }

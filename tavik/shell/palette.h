@@ -3,12 +3,16 @@
 
 #include <cstdint>
 
-// 0 or 128: the bank the next effect draws in.
-extern int16_t bank_base;
+// What generate_palette writes into the new bank.
+enum class PaletteFill {
+    one_colour,     // one random colour at the new bank base
+    ramp,           // a ramp over the bank's first 64 entries
+    mirrored_ramp,  // a ramp mirrored over the whole bank
+};
 
-// Mode 0: one random colour at the new bank base; 128: a ramp mirrored over the whole bank;
-// any other mode: a ramp over the bank's first 64 entries.
-void generate_palette(int16_t mode);
+// Switches player().bank_base to the other bank and fills it with a ramp towards a random colour,
+// four entries a tick, or sets its first entry alone.
+void generate_palette(PaletteFill fill);
 // Entry j (0..63) of the ramp from black towards the colour (c0, c1, c2), each component 1..63,
 // packed as red + 256 * green + 65536 * blue.
 int32_t ramp_colour(int16_t c0, int16_t c1, int16_t c2, int16_t j);

@@ -13,12 +13,11 @@
 #include "tavik/effects/effects.h"
 #include "tavik/shell/pacing.h"
 #include "tavik/shell/palette.h"
+#include "tavik/shell/player_state.h"
 
 namespace {
 
 constexpr int16_t no_effect = -1;
-constexpr int16_t start_fill_mode = 64;
-constexpr int16_t clear_fill_mode = 0;
 constexpr double chance_steps = 20;
 constexpr int text_grid_columns = 40;
 
@@ -37,7 +36,7 @@ const EffectRecord without_record{};
 void maybe_clear(int16_t chance) {
     double u = static_cast<double>(random_unit()) * chance_steps;
     if (chance > u) {
-        generate_palette(clear_fill_mode);
+        generate_palette(PaletteFill::one_colour);
         clear_screen();
     }
 }
@@ -47,20 +46,20 @@ void maybe_clear(int16_t chance) {
 void watch_keys_for_a_tick() {
     set_tick_target(1);
     do {
-        if (effect_key_check() == KeyOutcome::end_effect) return;
+        if (user_ended_effect()) return;
     } while (!tick_target_reached());
 }
 
 int16_t pick_effect() {
-    if (weighted_count == 0) return no_effect;
-    int position = random_below(weighted_count);
-    return static_cast<int16_t>(weighted_list[position] - 1);
+    if (player().weighted_count == 0) return no_effect;
+    int position = random_below(player().weighted_count);
+    return static_cast<int16_t>(player().weighted_list[position] - 1);
 }
 
 }  // namespace
 
 void print_centred(int16_t row, int16_t text_index, int16_t colour) {
-    const std::string& text = screen_texts[text_index];
+    const std::string& text = player().screen_texts[text_index];
     auto half = static_cast<int>(text.size() / 2);
     set_text_colour(colour);
     // A text longer than the row starts in column 1 and runs on into the next row.
@@ -76,9 +75,9 @@ void show_start_screen() {
 void run_effect(int16_t index) {
     int k = index + 1;
     const EffectRecord& record =
-        k >= 1 && k <= max_effect_records ? effect_table[k] : without_record;
+        k >= 1 && k <= max_effect_records ? player().effect_table[k] : without_record;
     maybe_clear(record.clear_before);
-    set_tick_target(pause_ticks);
+    set_tick_target(player().pause_ticks);
     wait_tick_target();
     if (index >= 0 && index < entry_count)
         effect_entries[index]();
@@ -104,7 +103,7 @@ void run_player() {
     build_weighted_list();
     set_mode(ScreenMode::graphics_320x200);
     show_start_screen();
-    generate_palette(start_fill_mode);
+    generate_palette(PaletteFill::ramp);
     for (;;) {
         seed_random(clock_seconds());
         run_effect(pick_effect());

@@ -12,6 +12,7 @@
 #include "platform/machine.h"
 #include "platform/screen.h"
 #include "tavik/config/effect_table.h"
+#include "tavik/shell/player_state.h"
 
 namespace effect_bench {
 
@@ -20,16 +21,18 @@ constexpr int height = 200;
 
 using Screen = std::array<uint8_t, width * height>;
 
-// The machine reset into 320x200 graphics, the clock started, free running on, and effect
-// record `record` set to exactly `count` iterations.
+// The machine reset into 320x200 graphics, the clock started, a fresh player with free running
+// on, and effect record `record` set to exactly `count` iterations.
 inline void start_run(int record, int16_t count) {
     reset_machine();
+    reset_player();
     set_mode(ScreenMode::graphics_320x200);
     start_clock(true, 0, 1);
-    free_running = 1;
-    effect_table[record].iter_min = count;
-    effect_table[record].iter_span = 0;
-    effect_table[record].iter_scale = 1;
+    player().free_running = 1;
+    EffectRecord& counted = player().effect_table[record];
+    counted.iter_min = count;
+    counted.iter_span = 0;
+    counted.iter_scale = 1;
 }
 
 // Each iteration times run_effect() alone: start_run and then prepare() run with the timing

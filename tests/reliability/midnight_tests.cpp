@@ -13,6 +13,7 @@
 #include "support/run_binary.h"
 #include "tavik/config/effect_table.h"
 #include "tavik/shell/pacing.h"
+#include "tavik/shell/player_state.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ protected:
         char* argv[] = {program};
         parse_host_options(1, argv, none);
         start_clock(true, ten_to_midnight, 1);
-        free_running = 0;
+        player().free_running = 0;
     }
 };
 

@@ -24,6 +24,7 @@
 #include "platform/program.h"
 #include "support/run_binary.h"
 #include "tavik/config/effect_table.h"
+#include "tavik/shell/player_state.h"
 
 namespace fs = std::filesystem;
 
@@ -54,7 +55,7 @@ protected:
         fs::current_path(folder_.path());
         fs::copy_file(shipped_config, "tavik.cfg");
         load_configuration();
-        pause_ticks = 3;  // so that the new file differs from the old one
+        player().pause_ticks = 3;  // so that the new file differs from the old one
     }
     void TearDown() override {
         close_all_files();
@@ -135,7 +136,7 @@ TEST_F(SaveFault, KilledDuringSavesLeavesTheOldOrTheNewFile) {
             try {
                 load_configuration();
                 for (int n = 0; n < 100000; ++n) {
-                    pause_ticks = static_cast<int16_t>(pause_ticks + 1);
+                    player().pause_ticks = static_cast<int16_t>(player().pause_ticks + 1);
                     save_configuration();
                 }
             } catch (const ProgramEnd&) {

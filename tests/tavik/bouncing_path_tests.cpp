@@ -1,11 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
-
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
-#include "platform/random.h"
 #include "platform/screen.h"
 #include "tavik/config/effect_table.h"
 #include "tavik/effect_fixture.h"
@@ -13,6 +10,7 @@
 #include "tavik/effects/bouncing_path.h"
 #include "tavik/effects/effects.h"
 #include "tavik/shell/palette.h"
+#include "tavik/shell/player_state.h"
 
 namespace {
 
@@ -23,7 +21,7 @@ struct Pixel {
     int y;
 };
 
-class BouncingPath : public EffectTest<6> {
+class BouncingPath : public EffectTest<bouncing_path_record> {
 protected:
     // The newest corner is the one pixel in colour 5.
     Pixel find_mark() {
@@ -109,21 +107,20 @@ TEST_F(BouncingPath, KeysAreCheckedAfterEveryFiftiethBounceOnly) {
 
 TEST_F(BouncingPath, RunDrawsPaletteCountThenScaleAndDrawsInTheNewBank) {
     set_bounce_count(1);
-    bank_base = 0;
+    player().bank_base = 0;
     run_bouncing_path();
-    EXPECT_EQ(bank_base, 128);
-    // Three draws for the palette colour, one for the iteration count, then the scale.
-    reset_random();
-    for (int draw = 0; draw < 4; ++draw) random_unit();
-    float k = static_cast<float>((std::floor(random_unit() * 16.0) + 1) / 10);
+    EXPECT_EQ(player().bank_base, 128);
+    // Three draws for the palette colour, one for the iteration count, then the scale: from the
+    // generator's starting state draw 5 is 0.30195, which gives k = (4 + 1) / 10 and a first
+    // run to column 99.5, rounded to even.
     Pixel mark = find_mark();
-    EXPECT_EQ(mark.x, std::lrint(199.0 * k));
+    EXPECT_EQ(mark.x, 100);
     EXPECT_EQ(mark.y, 199);
     EXPECT_EQ(read_pixel(0, 0), 128);
 }
 
 TEST_F(BouncingPath, PacedRunDrawsFiftyBouncesATick) {
-    free_running = 0;
+    player().free_running = 0;
     set_bounce_count(501);
     run_bouncing_path();
     // The first check finds the palette generator's target reached; nine more wait a tick.

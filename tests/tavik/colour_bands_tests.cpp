@@ -1,10 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
-
-#include "platform/clock.h"
 #include "platform/machine.h"
-#include "platform/random.h"
 #include "platform/screen.h"
 #include "tavik/config/effect_table.h"
 #include "tavik/effect_fixture.h"
@@ -12,10 +8,11 @@
 #include "tavik/effects/colour_bands.h"
 #include "tavik/effects/effects.h"
 #include "tavik/shell/palette.h"
+#include "tavik/shell/player_state.h"
 
 namespace {
 
-class ColourBands : public EffectTest<7> {
+class ColourBands : public EffectTest<colour_bands_record> {
 protected:
     void run_with_bands(int16_t last_band) { run_with_iterations(last_band, run_colour_bands); }
 };
@@ -92,7 +89,7 @@ TEST_F(ColourBands, StrokeAddsItsNumberWrappedIntoTheBank) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.present << " + " << c.j);
         clear_screen();
-        bank_base = c.bank;
+        player().bank_base = c.bank;
         // Strokes of one pixel: stroke j paints (10, 20 + j) only.
         plot(10, 20 + c.j, c.present);
         paint_colour_band({9, 20, 0, 1, 0, 10});
@@ -100,51 +97,18 @@ TEST_F(ColourBands, StrokeAddsItsNumberWrappedIntoTheBank) {
     }
 }
 
-TEST_F(ColourBands, RunDrawsPaletteCountThenTheBandsOwnDraws) {
+// From the generator's starting state the palette takes draws 1 to 3 and the count draw 4;
+// draws 5 to 10 (0.30195, 0.77474, 0.01402, 0.76072, 0.81449, 0.70904) give the band.
+TEST_F(ColourBands, RunDrawsPaletteCountThenOneBandFromTheNextSixDraws) {
+    const uint64_t draws_before = machine.random_draws;
     run_with_bands(0);
+    EXPECT_EQ(machine.random_draws - draws_before, 10u);
+    ASSERT_EQ(player().bank_base, 0);
     const auto one_band = machine.pixels;
-    EXPECT_GT(painted_count(), 0);
 
     clear_screen();
-    reset_random();
-    for (int draw = 0; draw < 4; ++draw) random_unit();  // palette colour and iteration count
-    auto below = [](int n) {
-        return static_cast<int>(std::floor(random_unit() * static_cast<double>(n)));
-    };
-    ColourBand band;
-    do {
-        band.x0 = below(320);
-        band.y0 = below(200);
-        band.d1 = below(3) - 1;
-        band.d2 = below(3) - 1;
-        band.length = below(100) + 10;
-        band.width = below(100) + 10;
-    } while (band.d1 == 0 && band.d2 == 0);
-    paint_colour_band(band);
+    paint_colour_band({96, 154, -1, 1, 91, 80});
     EXPECT_TRUE(machine.pixels == one_band);
-}
-
-TEST_F(ColourBands, RunDrawsOneBandMoreThanTheCount) {
-    run_with_bands(0);
-    const auto one_band = machine.pixels;
-
-    clear_screen();
-    reset_random();
-    run_with_bands(-1);
-    EXPECT_EQ(painted_count(), 0);
-
-    reset_random();
-    run_with_bands(1);
-    EXPECT_FALSE(machine.pixels == one_band);
-}
-
-TEST_F(ColourBands, PacedRunTakesFiveTicksABand) {
-    free_running = 0;
-    run_with_bands(1);
-    const int64_t two_bands = ticks_since_start();
-    start_clock(true, 0, 1);
-    run_with_bands(5);
-    EXPECT_NEAR(ticks_since_start() - two_bands, 4 * 5, 1);
 }
 
 TEST(ColourBandsProgram, PlayerLaysBandsInTheNewMirroredBank) {

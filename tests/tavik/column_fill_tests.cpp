@@ -13,6 +13,7 @@
 #include "tavik/effects/column_fill.h"
 #include "tavik/effects/effects.h"
 #include "tavik/shell/palette.h"
+#include "tavik/shell/player_state.h"
 
 namespace {
 
@@ -32,8 +33,7 @@ protected:
         reset_machine();
         script_keys("");
         start_clock(true, 0.25 / pit_tick_rate_hz, 1);
-        free_running = 0;
-        bank_base = 0;
+        reset_player();
         set_mode(ScreenMode::graphics_320x200);
     }
     void TearDown() override { script_keys(""); }
@@ -46,8 +46,8 @@ protected:
             int h = 0;
             while (h < 200 && pixel(x, h) != 0) ++h;
             for (int y = 0; y < h; ++y) {
-                EXPECT_GE(pixel(x, y), bank_base);
-                EXPECT_LE(pixel(x, y), bank_base + 63);
+                EXPECT_GE(pixel(x, y), player().bank_base);
+                EXPECT_LE(pixel(x, y), player().bank_base + 63);
             }
             for (int y = h; y < 200; ++y) EXPECT_EQ(pixel(x, y), 0) << x << "," << y;
             drawn += h;
@@ -101,7 +101,7 @@ TEST(FillValue, ProductPatternRoundsTiesToEvenAndWraps) {
 
 TEST_F(ColumnFillTest, FillsTheWholeScreenAtMostThreeHundredPixelsATick) {
     run_column_fill();
-    EXPECT_EQ(bank_base, 128);
+    EXPECT_EQ(player().bank_base, 128);
     EXPECT_EQ(check_columns_grow_from_the_top(), 64000);
     // The palette fill's 15 ticks, then 213 waits each a tick after the previous.
     EXPECT_GE(ticks_since_start(), 15 + 212);
@@ -121,7 +121,7 @@ TEST_F(ColumnFillTest, SpaceEndsTheFillWithEveryColumnGrownFromTheTop) {
 }
 
 TEST_F(ColumnFillTest, FreeRunningFillsAtOnceAndSpaceBeforeThePassesDrawsNothing) {
-    free_running = 1;
+    player().free_running = 1;
     run_column_fill();
     EXPECT_EQ(check_columns_grow_from_the_top(), 64000);
     set_mode(ScreenMode::graphics_320x200);

@@ -11,6 +11,7 @@
 #include "platform/program.h"
 #include "support/run_binary.h"
 #include "tavik/config/effect_table.h"
+#include "tavik/shell/player_state.h"
 
 namespace {
 
@@ -20,11 +21,7 @@ protected:
     void SetUp() override {
         reset_machine();
         close_all_files();
-        effect_table = {};
-        effect_count = 0;
-        pause_ticks = 0;
-        free_running = 0;
-        weighted_count = 0;
+        reset_player();
         previous_ = std::filesystem::current_path();
         std::filesystem::current_path(folder_.path());
     }
@@ -42,7 +39,7 @@ protected:
 };
 
 void set_record(int k, std::vector<int16_t> v) {
-    EffectRecord& r = effect_table[k];
+    EffectRecord& r = player().effect_table[k];
     r.weight = v[0];
     r.clear_before = v[1];
     r.clear_after = v[2];
@@ -53,15 +50,15 @@ void set_record(int k, std::vector<int16_t> v) {
 }
 
 std::vector<int16_t> record_values(int k) {
-    const EffectRecord& r = effect_table[k];
+    const EffectRecord& r = player().effect_table[k];
     return {r.weight,    r.clear_before, r.clear_after, r.iter_min,
             r.iter_span, r.iter_scale,   r.iter_cap};
 }
 
 TEST_F(ConfigTest, SaveWritesCrLfLinesOfPlainDecimals) {
-    effect_count = 3;
-    pause_ticks = 3;
-    free_running = 0;
+    player().effect_count = 3;
+    player().pause_ticks = 3;
+    player().free_running = 0;
     set_record(1, {5, 4, 4, -1, 0, 1, -1});
     set_record(2, {7, 2, 10, 3, 5, 2, 12});
     set_record(3, {0, 20, 0, 0, 32767, -32768, 32767});
@@ -71,26 +68,25 @@ TEST_F(ConfigTest, SaveWritesCrLfLinesOfPlainDecimals) {
 }
 
 TEST_F(ConfigTest, SavedFileReadsBackIntoTheSameNumbers) {
-    effect_count = 10;
-    pause_ticks = 60;
-    free_running = 1;
+    player().effect_count = 10;
+    player().pause_ticks = 60;
+    player().free_running = 1;
     for (int k = 1; k <= 10; ++k)
         set_record(k, {int16_t(k), int16_t(20 - k), int16_t(k), int16_t(k - 2), int16_t(k * 3),
                        int16_t(k * 100), int16_t(4 * k)});
     save_configuration();
     std::string bytes = written_config();
     EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 11);
-    auto saved = effect_table;
-    effect_table = {};
-    effect_count = pause_ticks = free_running = 0;
+    auto saved = player().effect_table;
+    reset_player();
     load_configuration();
-    EXPECT_EQ(effect_count, 10);
-    EXPECT_EQ(pause_ticks, 60);
-    EXPECT_EQ(free_running, 1);
+    EXPECT_EQ(player().effect_count, 10);
+    EXPECT_EQ(player().pause_ticks, 60);
+    EXPECT_EQ(player().free_running, 1);
     for (int k = 1; k <= 10; ++k) {
-        std::swap(effect_table, saved);
+        std::swap(player().effect_table, saved);
         auto expected = record_values(k);
-        std::swap(effect_table, saved);
+        std::swap(player().effect_table, saved);
         EXPECT_EQ(record_values(k), expected) << "record " << k;
     }
 }
@@ -112,7 +108,9 @@ TEST_F(ConfigTest, ReadsAnyLayoutOfTheSameItemsAndRoundsTiesToEven) {
     for (const Case& c : cases) {
         write_config(c.bytes);
         load_configuration();
-        EXPECT_EQ((std::vector<int16_t>{effect_count, pause_ticks, free_running}), c.header)
+        EXPECT_EQ((std::vector<int16_t>{player().effect_count, player().pause_ticks,
+                                        player().free_running}),
+                  c.header)
             << c.bytes;
         EXPECT_EQ(record_values(1), c.record) << c.bytes;
     }
@@ -174,35 +172,36 @@ TEST_F(ConfigTest, AcceptsTheLargestTableAndWeightSum) {
     write_config(bytes);
     load_configuration();
     build_weighted_list();
-    EXPECT_EQ(weighted_count, 1001);
-    EXPECT_EQ(weighted_list[1000], 20);
+    EXPECT_EQ(player().weighted_count, 1001);
+    EXPECT_EQ(player().weighted_list[1000], 20);
 }
 
 TEST_F(ConfigTest, WeightedListRepeatsEachRecordByItsWeight) {
-    effect_count = 4;
-    effect_table[1].weight = 1;
-    effect_table[2].weight = 0;
-    effect_table[3].weight = 3;
-    effect_table[4].weight = -5;
-    weighted_list.fill(9);
+    player().effect_count = 4;
+    player().effect_table[1].weight = 1;
+    player().effect_table[2].weight = 0;
+    player().effect_table[3].weight = 3;
+    player().effect_table[4].weight = -5;
+    player().weighted_list.fill(9);
     build_weighted_list();
-    ASSERT_EQ(weighted_count, 4);
-    EXPECT_EQ((std::vector<int16_t>(weighted_list.begin(), weighted_list.begin() + 4)),
-              (std::vector<int16_t>{1, 3, 3, 3}));
+    ASSERT_EQ(player().weighted_count, 4);
+    EXPECT_EQ(
+        (std::vector<int16_t>(player().weighted_list.begin(), player().weighted_list.begin() + 4)),
+        (std::vector<int16_t>{1, 3, 3, 3}));
 }
 
 TEST_F(ConfigTest, WeightedListStopsWhenFull) {
     // The settings screen may raise weights past the sum the loader allowed.
-    effect_count = 2;
-    effect_table[1].weight = 1000;
-    effect_table[2].weight = 49;
+    player().effect_count = 2;
+    player().effect_table[1].weight = 1000;
+    player().effect_table[2].weight = 49;
     build_weighted_list();
-    EXPECT_EQ(weighted_count, 1001);
-    EXPECT_EQ(weighted_list[1000], 2);
+    EXPECT_EQ(player().weighted_count, 1001);
+    EXPECT_EQ(player().weighted_list[1000], 2);
 }
 
 TEST_F(ConfigTest, IterationCountStaysBelowTheHighestValue) {
-    effect_count = 2;
+    player().effect_count = 2;
     set_record(1, {0, 0, 0, 2, 1, 10, 9});
     set_record(2, {0, 0, 0, 2, 3, 10, 9});
     std::multiset<int> second;

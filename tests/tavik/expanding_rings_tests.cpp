@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cmath>
 #include <vector>
 
 #include "platform/random.h"
@@ -19,7 +18,7 @@ protected:
     // The random rise 0, 1 or 2 that the next point will draw.
     int next_rise() {
         reset_random();
-        const int rise = static_cast<int>(std::floor(random_unit() * 3.0));
+        const int rise = random_below(3);
         reset_random();
         return rise;
     }

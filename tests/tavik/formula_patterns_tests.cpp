@@ -11,10 +11,11 @@
 #include "tavik/effects/effects.h"
 #include "tavik/effects/formula_patterns.h"
 #include "tavik/shell/palette.h"
+#include "tavik/shell/player_state.h"
 
 namespace {
 
-class FormulaPatterns : public EffectTest<no_record, 0> {};
+class FormulaPatterns : public EffectTest<formula_patterns_record, 0> {};
 
 TEST_F(FormulaPatterns, TableOfFormulas) {
     struct Case {
@@ -62,35 +63,23 @@ TEST_F(FormulaPatterns, NewColourIsTheRoundedSumWrappedIntoTheBank) {
         {0, 126.5f, 126}, {255, 0, 127},   {0, 16001, 1},   {5, 2.4999f, 7},
     };
     for (int bank : {0, 128}) {
-        bank_base = static_cast<int16_t>(bank);
+        player().bank_base = static_cast<int16_t>(bank);
         for (const Case& c : cases)
             EXPECT_EQ(repainted_colour(c.present, c.v), bank + c.offset) << c.present << '+' << c.v;
     }
 }
 
 // On a black screen the picture is the formula alone: mirror-symmetric about column 159 and
-// row 99, in the new bank, and the same as the formula at the centre and at a corner.
+// row 99, and in the new bank.
 TEST_F(FormulaPatterns, BlackScreenShowsTheFormulaAlone) {
     for (double seed : {0.0, 3.5, 1234.5, 40000.25, 86000.75}) {
         SCOPED_TRACE(seed);
         reset_random();
         seed_random(seed);
-        for (int i = 0; i < 3; ++i) random_unit();  // the palette's colour
-        const float zoom = to_single((std::floor(random_unit() * 10.0) + 1) / 10);
-        const int f = static_cast<int>(std::floor(random_unit() * 17.0));
-        reset_random();
-        seed_random(seed);
         clear_screen();
-        bank_base = 0;
+        player().bank_base = 0;
         run_formula_patterns();
-        ASSERT_EQ(bank_base, 128);
-
-        auto expected = [&](float p, float q) {
-            return 128 + static_cast<int>(round_even(formula_value(f, p, q)) % 128);
-        };
-        EXPECT_EQ(read_pixel(159, 99), expected(0.01f, 0.01f));
-        EXPECT_EQ(read_pixel(0, 0), expected(to_single(159.0 * zoom + double(0.01f)),
-                                             to_single(99.0 * zoom + double(0.01f))));
+        ASSERT_EQ(player().bank_base, 128);
         for (int y = 0; y < 200; ++y)
             for (int x = 0; x < 320; ++x) {
                 const int c = read_pixel(x, y);
@@ -100,6 +89,17 @@ TEST_F(FormulaPatterns, BlackScreenShowsTheFormulaAlone) {
                 ASSERT_EQ(c, read_pixel(x, mirror_y)) << x << ',' << y;
             }
     }
+}
+
+// From the generator's starting state the palette takes draws 1 to 3; draw 4 (0.28956) gives
+// zoom (2 + 1) / 10 and draw 5 (0.30195) formula 5, |p^2 - q^2 + pq|. At the centre p = q =
+// 0.01; at the corner p = 47.71, q = 29.71 and the formula gives 2811.02, 123 in the bank.
+TEST_F(FormulaPatterns, RunTakesZoomThenFormulaFromTheDrawsAfterThePalette) {
+    run_formula_patterns();
+    ASSERT_EQ(player().bank_base, 128);
+    EXPECT_EQ(read_pixel(159, 99), 128);
+    EXPECT_EQ(read_pixel(0, 0), 128 + 123);
+    EXPECT_EQ(read_pixel(318, 198), 128 + 123);
 }
 
 // Laid over the start screen: rows clear of the start texts stay mirror-symmetric.

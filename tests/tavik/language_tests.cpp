@@ -12,6 +12,7 @@
 #include "support/run_binary.h"
 #include "tavik/config/effect_table.h"
 #include "tavik/config/language.h"
+#include "tavik/shell/player_state.h"
 
 namespace {
 
@@ -29,8 +30,7 @@ protected:
     void SetUp() override {
         reset_machine();
         close_all_files();
-        effect_table = {};
-        screen_texts = {};
+        reset_player();
     }
     void TearDown() override { close_all_files(); }
 
@@ -38,7 +38,7 @@ protected:
     void load(const std::string& bytes, int n) {
         std::ofstream(folder_ / "lang.txt", std::ios::binary) << bytes;
         set_argument((folder_ / "lang.txt").string());
-        effect_count = static_cast<int16_t>(n);
+        player().effect_count = static_cast<int16_t>(n);
         load_language_file();
     }
 
@@ -62,12 +62,12 @@ TEST_F(LanguageTest, NamesAndDescriptionsAreCutOrPadded) {
         "Brief\r\nA description longer than fifteen\r\n" +
             numbered_texts(0),
         2);
-    EXPECT_EQ(effect_table[1].name, "A name of twenty-fiv");
-    EXPECT_EQ(effect_table[1].description, "short          ");
-    EXPECT_EQ(effect_table[2].name, "Brief               ");
-    EXPECT_EQ(effect_table[2].description, "A description l");
-    EXPECT_EQ(screen_texts[0], "text 0");
-    EXPECT_EQ(screen_texts[20], "text 20");
+    EXPECT_EQ(player().effect_table[1].name, "A name of twenty-fiv");
+    EXPECT_EQ(player().effect_table[1].description, "short          ");
+    EXPECT_EQ(player().effect_table[2].name, "Brief               ");
+    EXPECT_EQ(player().effect_table[2].description, "A description l");
+    EXPECT_EQ(player().screen_texts[0], "text 0");
+    EXPECT_EQ(player().screen_texts[20], "text 20");
 }
 
 TEST_F(LanguageTest, QuotesKeepBlanksAndCommasAndEmptyLinesAreItems) {
@@ -77,23 +77,23 @@ TEST_F(LanguageTest, QuotesKeepBlanksAndCommasAndEmptyLinesAreItems) {
         "\r\n\"Free running: no yes \"\r\n" +
             numbered_texts(2),
         0);
-    EXPECT_EQ(screen_texts[0], "padded name");
-    EXPECT_EQ(screen_texts[1], "  quoted, kept  ");
-    EXPECT_EQ(screen_texts[2], "");
-    EXPECT_EQ(screen_texts[3], "Free running: no yes ");
-    EXPECT_EQ(screen_texts[4], "text 2");
+    EXPECT_EQ(player().screen_texts[0], "padded name");
+    EXPECT_EQ(player().screen_texts[1], "  quoted, kept  ");
+    EXPECT_EQ(player().screen_texts[2], "");
+    EXPECT_EQ(player().screen_texts[3], "Free running: no yes ");
+    EXPECT_EQ(player().screen_texts[4], "text 2");
 }
 
 TEST_F(LanguageTest, CommaInTheHeadingShiftsEveryLaterText) {
     load("Texts, English\r\nh2\r\nh3\r\n" + numbered_texts(0), 0);
-    EXPECT_EQ(screen_texts[0], "h3");
-    EXPECT_EQ(screen_texts[1], "text 0");
-    EXPECT_EQ(screen_texts[20], "text 19");
+    EXPECT_EQ(player().screen_texts[0], "h3");
+    EXPECT_EQ(player().screen_texts[1], "text 0");
+    EXPECT_EQ(player().screen_texts[20], "text 19");
 }
 
 TEST_F(LanguageTest, LinesAfterTheLastTextAreNeverRead) {
     load("h1\r\nh2\r\nh3\r\n" + numbered_texts(0) + "more\r\n\"unterminated\r\n", 0);
-    EXPECT_EQ(screen_texts[20], "text 20");
+    EXPECT_EQ(player().screen_texts[20], "text 20");
 }
 
 TEST_F(LanguageTest, TooFewItemsOrNoFileStopsTheProgram) {
@@ -114,21 +114,22 @@ TEST_F(LanguageTest, ProjectLanguageFilesFitTheLayout) {
         std::string cp866;
         ASSERT_TRUE(utf8_to_cp866(bytes, cp866));
         close_all_files();
-        effect_table = {};
+        player().effect_table = {};
         set_argument(std::string(PROJECT_DATA_DIR) + "/" + file);
-        effect_count = 10;
+        player().effect_count = 10;
         load_language_file();
         // A field that was cut no longer matches a whole line of the file.
         for (int k = 1; k <= 10; ++k) {
-            EXPECT_NE(cp866.find(without_padding(effect_table[k].name) + "\r\n"), std::string::npos)
+            EXPECT_NE(cp866.find(without_padding(player().effect_table[k].name) + "\r\n"),
+                      std::string::npos)
                 << "name of record " << k << " was cut";
-            EXPECT_NE(cp866.find(without_padding(effect_table[k].description) + "\r\n"),
+            EXPECT_NE(cp866.find(without_padding(player().effect_table[k].description) + "\r\n"),
                       std::string::npos)
                 << "description of record " << k << " was cut";
         }
-        for (int i = 12; i <= 19; ++i) EXPECT_LE(screen_texts[i].size(), 40u) << i;
-        EXPECT_GE(screen_texts[20].size(), 8u);
-        for (int i = 0; i <= 20; ++i) EXPECT_FALSE(screen_texts[i].empty()) << i;
+        for (int i = 12; i <= 19; ++i) EXPECT_LE(player().screen_texts[i].size(), 40u) << i;
+        EXPECT_GE(player().screen_texts[20].size(), 8u);
+        for (int i = 0; i <= 20; ++i) EXPECT_FALSE(player().screen_texts[i].empty()) << i;
     }
 }
 

@@ -7,6 +7,7 @@
 #include "platform/screen.h"
 #include "tavik/config/effect_table.h"
 #include "tavik/shell/pacing.h"
+#include "tavik/shell/player_state.h"
 
 namespace {
 
@@ -17,8 +18,8 @@ class PacingTest : public ::testing::Test {
 protected:
     void SetUp() override {
         reset_machine();
-        free_running = 0;
-        effect_count = 1;  // a table for the settings screen that M opens
+        reset_player();
+        player().effect_count = 1;  // a table for the settings screen that M opens
         start_clock_at(0);
     }
 };
@@ -42,10 +43,10 @@ TEST_F(PacingTest, ReachedTestBoundaries) {
     };
     for (const Case& c : cases) {
         start_clock_at(c.clock);
-        tick_target = static_cast<int16_t>(c.target);
+        player().tick_target = static_cast<int16_t>(c.target);
         EXPECT_EQ(tick_target_reached(), c.reached)
             << "target " << c.target << " clock " << c.clock;
-        EXPECT_EQ(tick_target, c.target);
+        EXPECT_EQ(player().tick_target, c.target);
     }
 }
 
@@ -67,10 +68,10 @@ TEST_F(PacingTest, WaitEndsOnTheTickTheTargetIsReached) {
     for (const Case& c : cases) {
         start_clock_at(c.clock);
         set_tick_target(c.n);
-        EXPECT_EQ(tick_target, c.target) << c.clock << " + " << c.n;
+        EXPECT_EQ(player().tick_target, c.target) << c.clock << " + " << c.n;
         wait_tick_target();
         EXPECT_EQ(ticks_since_start(), c.ticks) << c.clock << " + " << c.n;
-        EXPECT_EQ(tick_target, no_tick_target);
+        EXPECT_EQ(player().tick_target, no_tick_target);
         wait_tick_target();  // a second wait without a new target returns at once
         EXPECT_EQ(ticks_since_start(), c.ticks);
     }
@@ -78,19 +79,40 @@ TEST_F(PacingTest, WaitEndsOnTheTickTheTargetIsReached) {
 
 TEST_F(PacingTest, WaitForATargetFoundTooFarAheadRunsToTheNextCycle) {
     start_clock_at(150);
-    tick_target = 10;
+    player().tick_target = 10;
     wait_tick_target();
     EXPECT_EQ(ticks_since_start(), 116);
 }
 
+// The wait comes first: the new target counts from the tick on which the old one was reached.
+TEST_F(PacingTest, NextFrameWaitsForTheTargetThenSetsTheNextOne) {
+    struct Case {
+        int16_t pending;  // ticks to the current target, or none
+        int64_t ticks;    // how long next_frame(3) takes
+        int target;
+    };
+    const Case cases[] = {{5, 5, 48}, {no_tick_target, 0, 43}, {0, 0, 43}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pending);
+        start_clock_at(40);
+        if (c.pending == no_tick_target)
+            player().tick_target = no_tick_target;
+        else
+            set_tick_target(c.pending);
+        next_frame(3);
+        EXPECT_EQ(ticks_since_start(), c.ticks);
+        EXPECT_EQ(player().tick_target, c.target);
+    }
+}
+
 TEST_F(PacingTest, FreeRunningReachesEveryTargetAtOnce) {
-    free_running = 1;
+    player().free_running = 1;
     start_clock_at(100);
     set_tick_target(50);
     EXPECT_TRUE(tick_target_reached());
     wait_tick_target();
     EXPECT_EQ(ticks_since_start(), 0);
-    free_running = 2;  // only 1 switches pacing off
+    player().free_running = 2;  // only 1 switches pacing off
     set_tick_target(50);
     EXPECT_FALSE(tick_target_reached());
 }
@@ -118,6 +140,10 @@ TEST_F(PacingTest, KeyCheckTakesOneKeyAndTestsSpaceEscM) {
         if (!opens_settings) {
             EXPECT_FALSE(key_waiting());
         }
+        clear_key_buffer();
+        push_key(c.ascii, c.scan);
+        if (opens_settings) push_key(13, 0x1C);
+        EXPECT_EQ(user_ended_effect(), c.outcome == KeyOutcome::end_effect) << int(c.ascii);
         clear_key_buffer();
     }
     EXPECT_EQ(effect_key_check(), KeyOutcome::keep_going);

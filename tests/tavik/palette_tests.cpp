@@ -10,6 +10,7 @@
 #include "tavik/config/effect_table.h"
 #include "tavik/shell/pacing.h"
 #include "tavik/shell/palette.h"
+#include "tavik/shell/player_state.h"
 
 namespace {
 
@@ -25,9 +26,8 @@ protected:
     void SetUp() override {
         reset_machine();
         start_clock(true, 0.25 / pit_tick_rate_hz, 1);
-        free_running = 0;
-        effect_count = 1;  // a table for the settings screen that M opens
-        bank_base = 0;
+        reset_player();
+        player().effect_count = 1;  // a table for the settings screen that M opens
         set_mode(ScreenMode::graphics_320x200);
         before_ = machine.palette;
     }
@@ -54,9 +54,9 @@ TEST(RampColour, LargestComponentRunsFullRangeOthersInProportion) {
             << c.c0 << "," << c.c1 << "," << c.c2 << " j " << c.j;
 }
 
-TEST_F(PaletteTest, ModeZeroSetsOneColourAtTheNewBankBase) {
-    generate_palette(0);
-    EXPECT_EQ(bank_base, 128);
+TEST_F(PaletteTest, OneColourSetsOnlyTheNewBankBase) {
+    generate_palette(PaletteFill::one_colour);
+    EXPECT_EQ(player().bank_base, 128);
     const Rgb6& c = machine.palette[128];
     for (int component : {c.red, c.green, c.blue}) {
         EXPECT_GE(component, 1);
@@ -65,13 +65,13 @@ TEST_F(PaletteTest, ModeZeroSetsOneColourAtTheNewBankBase) {
     EXPECT_TRUE(unchanged(0, 127));
     EXPECT_TRUE(unchanged(129, 255));
     EXPECT_EQ(ticks_since_start(), 0);
-    generate_palette(0);
-    EXPECT_EQ(bank_base, 0);
+    generate_palette(PaletteFill::one_colour);
+    EXPECT_EQ(player().bank_base, 0);
 }
 
-TEST_F(PaletteTest, ModeSixtyFourFillsARampOverFifteenTicks) {
-    generate_palette(64);
-    EXPECT_EQ(bank_base, 128);
+TEST_F(PaletteTest, RampFillsTheBanksFirstHalfOverFifteenTicks) {
+    generate_palette(PaletteFill::ramp);
+    EXPECT_EQ(player().bank_base, 128);
     EXPECT_EQ(ticks_since_start(), 15);
     EXPECT_EQ(entry(128), 0);
     const Rgb6& top = machine.palette[128 + 63];
@@ -84,12 +84,12 @@ TEST_F(PaletteTest, ModeSixtyFourFillsARampOverFifteenTicks) {
     EXPECT_TRUE(unchanged(0, 127));
     EXPECT_TRUE(unchanged(192, 255));
     // The last check point's target, one tick ahead, is left for the caller.
-    EXPECT_NE(tick_target, no_tick_target);
+    EXPECT_NE(player().tick_target, no_tick_target);
     EXPECT_FALSE(tick_target_reached());
 }
 
-TEST_F(PaletteTest, ModeOneTwentyEightMirrorsTheRampOverTheBank) {
-    generate_palette(128);
+TEST_F(PaletteTest, MirroredRampMirrorsTheRampOverTheBank) {
+    generate_palette(PaletteFill::mirrored_ramp);
     for (int j = 0; j <= 63; ++j) EXPECT_EQ(entry(128 + j), entry(128 + 127 - j)) << j;
     EXPECT_EQ(entry(128), 0);
     EXPECT_TRUE(unchanged(0, 127));
@@ -107,12 +107,12 @@ TEST_F(PaletteTest, KeysAtTheFirstCheckPoint) {
     };
     for (const Case& c : cases) {
         set_mode(ScreenMode::graphics_320x200);
-        bank_base = 0;
+        player().bank_base = 0;
         push_key(c.ascii, c.scan);
         bool opens_settings = c.ascii == 'M' || c.ascii == 'm';
         if (opens_settings) push_key(13, 0x1C);  // Enter closes the settings screen
-        generate_palette(128);
-        EXPECT_EQ(bank_base, 128);  // flipped however the fill ends
+        generate_palette(PaletteFill::mirrored_ramp);
+        EXPECT_EQ(player().bank_base, 128);  // flipped however the fill ends
         EXPECT_EQ(unchanged(0, 255), c.fill_ends) << int(c.ascii) << "/" << int(c.scan);
         if (!opens_settings) {
             EXPECT_FALSE(key_waiting());
@@ -123,9 +123,9 @@ TEST_F(PaletteTest, KeysAtTheFirstCheckPoint) {
 
 TEST_F(PaletteTest, EscAtACheckPointEndsTheProgram) {
     push_key(27, 0x01);
-    EXPECT_THROW(generate_palette(64), ProgramEnd);
+    EXPECT_THROW(generate_palette(PaletteFill::ramp), ProgramEnd);
     EXPECT_EQ(machine.mode, ScreenMode::text_80x25);
-    EXPECT_EQ(bank_base, 128);
+    EXPECT_EQ(player().bank_base, 128);
 }
 
 }  // namespace

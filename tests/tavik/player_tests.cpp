@@ -17,6 +17,7 @@
 #include "tavik/shell/pacing.h"
 #include "tavik/shell/palette.h"
 #include "tavik/shell/player.h"
+#include "tavik/shell/player_state.h"
 
 namespace {
 
@@ -28,11 +29,9 @@ protected:
     void SetUp() override {
         reset_machine();
         start_clock(true, 0.25 / pit_tick_rate_hz, 1);
-        effect_table = {};
-        effect_count = 13;
-        pause_ticks = 0;
-        free_running = 1;
-        bank_base = 0;
+        reset_player();
+        player().effect_count = 13;
+        player().free_running = 1;
         set_mode(ScreenMode::graphics_320x200);
     }
 };
@@ -51,7 +50,7 @@ TEST_F(PlayerTest, PrintCentredStartsAtTwentyOneMinusHalfTheLength) {
     };
     for (Case c : {Case{20, 11}, Case{21, 11}, Case{40, 1}, Case{1, 21}, Case{0, 21}}) {
         set_mode(ScreenMode::graphics_320x200);
-        screen_texts[12] = std::string(c.length, 'x');
+        player().screen_texts[12] = std::string(c.length, 'x');
         print_centred(5, 12, 160);
         std::string row = row_text(5);
         EXPECT_EQ(row.find('x'), c.length == 0 ? std::string::npos : c.column - 1) << c.length;
@@ -62,7 +61,7 @@ TEST_F(PlayerTest, PrintCentredStartsAtTwentyOneMinusHalfTheLength) {
 }
 
 TEST_F(PlayerTest, StartScreenPutsTextsTwelveToNineteenOnRowsEightToFifteen) {
-    for (int i = 12; i <= 19; ++i) screen_texts[i] = "T" + std::to_string(i);
+    for (int i = 12; i <= 19; ++i) player().screen_texts[i] = "T" + std::to_string(i);
     show_start_screen();
     for (int row = 8; row <= 15; ++row) {
         EXPECT_EQ(row_text(row).substr(19, 3), "T" + std::to_string(row + 4)) << row;
@@ -87,23 +86,23 @@ TEST_F(PlayerTest, ClearChancesOfZeroAndTwenty) {
     };
     for (Case c : {Case{0, 0, 0}, Case{20, 0, 1}, Case{0, 20, 1}, Case{20, 20, 2}}) {
         set_mode(ScreenMode::graphics_320x200);
-        bank_base = 0;
-        effect_table[13].clear_before = c.before;
-        effect_table[13].clear_after = c.after;
+        player().bank_base = 0;
+        player().effect_table[13].clear_before = c.before;
+        player().effect_table[13].clear_after = c.after;
         plot(5, 5, 77);
         run_effect(index_without_effect);
         EXPECT_EQ(read_pixel(5, 5), c.flips == 0 ? 77 : 0) << c.before << "/" << c.after;
-        EXPECT_EQ(bank_base, c.flips % 2 == 1 ? 128 : 0) << c.before << "/" << c.after;
+        EXPECT_EQ(player().bank_base, c.flips % 2 == 1 ? 128 : 0) << c.before << "/" << c.after;
     }
 }
 
 TEST_F(PlayerTest, HalfChanceClearsAboutHalfThePasses) {
-    effect_table[13].clear_before = 10;
+    player().effect_table[13].clear_before = 10;
     int clears = 0;
     for (int pass = 0; pass < 400; ++pass) {
-        int16_t bank = bank_base;
+        int16_t bank = player().bank_base;
         run_effect(index_without_effect);
-        clears += bank_base != bank;
+        clears += player().bank_base != bank;
     }
     EXPECT_GT(clears, 150);
     EXPECT_LT(clears, 250);
@@ -117,8 +116,8 @@ TEST_F(PlayerTest, PauseThenATickOfKeyChecksWhenNoEffectRuns) {
     };
     for (Case c : {Case{0, 0, 1}, Case{18, 0, 19}, Case{60, 0, 61}, Case{60, 1, 0}}) {
         start_clock(true, 0.25 / pit_tick_rate_hz, 1);
-        pause_ticks = c.pause;
-        free_running = c.free;
+        player().pause_ticks = c.pause;
+        player().free_running = c.free;
         run_effect(index_without_effect);
         EXPECT_EQ(ticks_since_start(), c.ticks) << c.pause << " free " << c.free;
     }

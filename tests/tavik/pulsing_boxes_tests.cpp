@@ -10,10 +10,11 @@
 #include "tavik/effects/effects.h"
 #include "tavik/effects/pulsing_boxes.h"
 #include "tavik/shell/palette.h"
+#include "tavik/shell/player_state.h"
 
 namespace {
 
-class PulsingBoxes : public EffectTest<5> {
+class PulsingBoxes : public EffectTest<pulsing_boxes_record> {
 protected:
     int coloured_pixels() {
         int count = 0;
@@ -67,9 +68,7 @@ TEST_F(PulsingBoxes, WrappedBoxSpansTheWidthAndLosesItsOffScreenSide) {
 TEST_F(PulsingBoxes, FreeRunningDrawsOneBoxAPeriod) {
     for (int16_t periods : {0, -4, 1, 3, 40}) {
         SCOPED_TRACE(periods);
-        effect_table[5].iter_min = periods;
-        effect_table[5].iter_span = 0;
-        effect_table[5].iter_scale = 1;
+        set_iterations(periods);
         const int draws = 3 + 1 + std::max<int>(periods, 0);
         reset_random();
         for (int i = 0; i < draws; ++i) random_unit();

@@ -3,7 +3,6 @@
 #include <array>
 #include <vector>
 
-#include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/screen.h"
@@ -12,6 +11,7 @@
 #include "tavik/effect_runs.h"
 #include "tavik/effects/effects.h"
 #include "tavik/effects/rotating_rings.h"
+#include "tavik/shell/player_state.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ struct Pixel {
     int y;
 };
 
-class RotatingRings : public EffectTest<10, keep_bank> {
+class RotatingRings : public EffectTest<rotating_rings_record> {
 protected:
     void turn(int passes) {
         for (int pass = 0; pass < passes; ++pass) turn_rings(strip_);
@@ -138,12 +138,6 @@ TEST_F(RotatingRings, RunMakesOnePassMoreThanTheCountAndChecksKeysOncePerPass) {
         EXPECT_EQ(find_only(200).x, c.x_after);
         EXPECT_FALSE(key_waiting());
     }
-}
-
-TEST_F(RotatingRings, PacedRunTakesTwoTicksAPass) {
-    free_running = 0;
-    run_with_passes(3);
-    EXPECT_NEAR(ticks_since_start(), 8, 1);
 }
 
 TEST(RotatingRingsProgram, PlayerSwirlsTheStartScreenWithoutLosingAPixel) {

@@ -14,6 +14,7 @@
 #include "tavik/config/effect_table.h"
 #include "tavik/config/language.h"
 #include "tavik/settings/settings_screen.h"
+#include "tavik/shell/player_state.h"
 
 namespace {
 
@@ -62,12 +63,10 @@ protected:
     void SetUp() override {
         reset_machine();
         close_all_files();
-        effect_table = {};
-        pause_ticks = 0;
-        free_running = 0;
-        weighted_count = 0;
-        for (int i = 0; i < screen_text_count; ++i) screen_texts[i] = "text " + std::to_string(i);
-        screen_texts[20] = "Free: no yes ";
+        reset_player();
+        for (int i = 0; i < screen_text_count; ++i)
+            player().screen_texts[i] = "text " + std::to_string(i);
+        player().screen_texts[20] = "Free: no yes ";
         set_records(3);
         previous_ = std::filesystem::current_path();
         std::filesystem::current_path(folder_.path());
@@ -79,9 +78,9 @@ protected:
 
     // n records named "Record k", every one with an iteration range of 0 to 5.
     static void set_records(int n) {
-        effect_count = static_cast<int16_t>(n);
+        player().effect_count = static_cast<int16_t>(n);
         for (int k = 1; k <= n; ++k) {
-            EffectRecord& r = effect_table[k];
+            EffectRecord& r = player().effect_table[k];
             r.name = padded("Record " + std::to_string(k), 20);
             r.description = padded("about " + std::to_string(k), 15);
             r.weight = 1;
@@ -136,11 +135,11 @@ TEST(FormatField5, SignPositionDigitsAndBlanksToFive) {
 }
 
 TEST_F(SettingsTest, OpeningHighlightsTheBeforeClearOfRecordOne) {
-    selected_row = 3;
-    selected_column = 4;
+    player().selected_row = 3;
+    player().selected_column = 4;
     screen_after({});
-    EXPECT_EQ(selected_row, 1);
-    EXPECT_EQ(selected_column, 1);
+    EXPECT_EQ(player().selected_row, 1);
+    EXPECT_EQ(player().selected_column, 1);
     EXPECT_EQ(row_text(1), "text 0");
     EXPECT_EQ(colour_at(1, 1), 11);
     // Record 1's "0%" in columns 26-27 is white; every other cell of the table is blue.
@@ -171,7 +170,7 @@ TEST_F(SettingsTest, PauseShownInSecondsCutToHundredths) {
     };
     for (const Case& c :
          {Case{0, " 0"}, Case{1, " .05"}, Case{9, " .5"}, Case{18, " 1"}, Case{60, " 3.33"}}) {
-        pause_ticks = c.ticks;
+        player().pause_ticks = c.ticks;
         screen_after({});
         EXPECT_EQ(row_text(6), "text 2" + c.shown) << c.ticks;
     }
@@ -180,14 +179,14 @@ TEST_F(SettingsTest, PauseShownInSecondsCutToHundredths) {
 TEST_F(SettingsTest, RedrawOverwritesWithoutErasing) {
     // From 1.05 seconds down to 1 and from "yes" to "no": the blanks after the number and after
     // the word clear what the longer earlier text left.
-    pause_ticks = 19;
-    screen_texts[20] = "Free running: no yes ";
-    free_running = 1;
+    player().pause_ticks = 19;
+    player().screen_texts[20] = "Free running: no yes ";
+    player().free_running = 1;
     screen_after({"/", "Space"});
     EXPECT_EQ(row_text(6), "text 2 1");
     EXPECT_EQ(row_text(7), "Free running: no");
-    EXPECT_EQ(pause_ticks, 18);
-    EXPECT_EQ(free_running, 0);
+    EXPECT_EQ(player().pause_ticks, 18);
+    EXPECT_EQ(player().free_running, 0);
 }
 
 TEST_F(SettingsTest, FreeRunningLineShowsTheWordOfTheSwitch) {
@@ -207,8 +206,8 @@ TEST_F(SettingsTest, FreeRunningLineShowsTheWordOfTheSwitch) {
         {"", 1, ""},
     };
     for (const Case& c : cases) {
-        screen_texts[20] = c.text;
-        free_running = c.free;
+        player().screen_texts[20] = c.text;
+        player().free_running = c.free;
         screen_after({});
         EXPECT_EQ(row_text(7), c.shown) << c.text << " / " << c.free;
         EXPECT_EQ(row_text(8), "text 3") << c.text;
@@ -216,17 +215,17 @@ TEST_F(SettingsTest, FreeRunningLineShowsTheWordOfTheSwitch) {
 }
 
 TEST_F(SettingsTest, CellsShowPercentsBlanksAndProducts) {
-    effect_table[1].clear_before = 20;
-    effect_table[1].clear_after = 0;
-    effect_table[1].iter_min = -1;  // blank, blank
-    effect_table[1].iter_span = 0;
-    effect_table[2].iter_min = -1;  // -1 x 5 is -5, not blank; (-1 + 5) x 5 = 20
-    effect_table[2].iter_span = 5;
-    effect_table[2].iter_scale = 5;
-    effect_table[3].weight = -1;  // a weight of -1 is blank too
-    effect_table[3].iter_min = 2;
-    effect_table[3].iter_span = 3;
-    effect_table[3].iter_scale = 10;
+    player().effect_table[1].clear_before = 20;
+    player().effect_table[1].clear_after = 0;
+    player().effect_table[1].iter_min = -1;  // blank, blank
+    player().effect_table[1].iter_span = 0;
+    player().effect_table[2].iter_min = -1;  // -1 x 5 is -5, not blank; (-1 + 5) x 5 = 20
+    player().effect_table[2].iter_span = 5;
+    player().effect_table[2].iter_scale = 5;
+    player().effect_table[3].weight = -1;  // a weight of -1 is blank too
+    player().effect_table[3].iter_min = 2;
+    player().effect_table[3].iter_span = 3;
+    player().effect_table[3].iter_scale = 10;
     screen_after({});
     EXPECT_EQ(row_text(2), "Record 1             1   100% 0%   about 1");
     EXPECT_EQ(row_text(3), "Record 2             1   0%   0%   about 2        -5    20");
@@ -235,17 +234,17 @@ TEST_F(SettingsTest, CellsShowPercentsBlanksAndProducts) {
 }
 
 TEST_F(SettingsTest, WideValuesKeepEveryRowInPlace) {
-    EffectRecord& r = effect_table[1];
+    EffectRecord& r = player().effect_table[1];
     r.weight = -32768;
     r.clear_before = 7000;   // 35000%: past the tab to column 31
     r.clear_after = -32768;  // -163840%: past the tab to column 36
     r.iter_min = 30000;
     r.iter_span = 0;
     r.iter_scale = 30000;
-    effect_table[2].iter_min = 45;  // 4500 and 10000, lowered to 9900 below
-    effect_table[2].iter_span = 55;
-    effect_table[2].iter_scale = 100;
-    effect_table[2].iter_cap = 200;
+    player().effect_table[2].iter_min = 45;  // 4500 and 10000, lowered to 9900 below
+    player().effect_table[2].iter_span = 55;
+    player().effect_table[2].iter_scale = 100;
+    player().effect_table[2].iter_cap = 200;
     screen_after({"Down", "Left", "Left", "-"});
     EXPECT_EQ(row_text(2),
               "Record 1            -3276835000%-163840%about 1         900000000 900000000");
@@ -262,7 +261,7 @@ TEST_F(SettingsTest, MoreRecordsThanFitStopTheLayoutAtTheLastRow) {
     EXPECT_EQ(row_text(22), "                       text 1");
     EXPECT_EQ(row_text(24), "Free: no");
     EXPECT_EQ(row_text(25), "text 3");
-    EXPECT_EQ(selected_row, 20);
+    EXPECT_EQ(player().selected_row, 20);
 }
 
 TEST_F(SettingsTest, ArrowsWrapAndTheSkipRuleStepsOverRecordsWithoutCounts) {
@@ -296,18 +295,18 @@ TEST_F(SettingsTest, ArrowsWrapAndTheSkipRuleStepsOverRecordsWithoutCounts) {
     };
     for (const Case& c : cases) {
         set_records(10);
-        for (int k : c.without_counts) effect_table[k].iter_min = -1;
+        for (int k : c.without_counts) player().effect_table[k].iter_min = -1;
         run_keys(c.keys);
-        EXPECT_EQ(selected_row, c.row) << ::testing::PrintToString(c.keys);
-        EXPECT_EQ(selected_column, c.column) << ::testing::PrintToString(c.keys);
+        EXPECT_EQ(player().selected_row, c.row) << ::testing::PrintToString(c.keys);
+        EXPECT_EQ(player().selected_column, c.column) << ::testing::PrintToString(c.keys);
     }
 }
 
 TEST_F(SettingsTest, NoRecordsAtAll) {
-    effect_count = 0;
+    player().effect_count = 0;
     run_keys({"Down", "Up", "Right", "Right", "+", "-"});
-    EXPECT_EQ(selected_row, 1);
-    EXPECT_EQ(selected_column, 0);
+    EXPECT_EQ(player().selected_row, 1);
+    EXPECT_EQ(player().selected_column, 0);
     EXPECT_EQ(machine.mode, ScreenMode::graphics_320x200);
 }
 
@@ -349,9 +348,9 @@ TEST_F(SettingsTest, ValueChangesStayWithinTheirBounds) {
         {{"Left", "Left", "+"}, rec(1, 0, 0, -2, 32767, 32767), rec(1, 0, 0, -2, 32767, 32767)},
     };
     for (const Case& c : cases) {
-        effect_table[1] = c.before;
+        player().effect_table[1] = c.before;
         run_keys(c.keys);
-        const EffectRecord& r = effect_table[1];
+        const EffectRecord& r = player().effect_table[1];
         std::string where = ::testing::PrintToString(c.keys);
         EXPECT_EQ(r.weight, c.after.weight) << where;
         EXPECT_EQ(r.clear_before, c.after.clear_before) << where;
@@ -369,21 +368,21 @@ TEST_F(SettingsTest, PauseKeysStayWithinZeroToSixty) {
     };
     for (Case c : {Case{0, "/", 0}, Case{60, "*", 60}, Case{18, "*", 19}, Case{18, "/", 17},
                    Case{99, "/", 99}}) {
-        pause_ticks = c.before;
+        player().pause_ticks = c.before;
         run_keys({c.key});
-        EXPECT_EQ(pause_ticks, c.after) << c.before << " " << c.key;
+        EXPECT_EQ(player().pause_ticks, c.after) << c.before << " " << c.key;
     }
 }
 
 TEST_F(SettingsTest, SaveWritesThatMomentAndEnterRebuildsTheList) {
     build_weighted_list();
-    ASSERT_EQ(weighted_count, 3);
+    ASSERT_EQ(player().weighted_count, 3);
     run_keys({"Left", "+", "Space", "s", "+", "*"});
     EXPECT_EQ(read_whole_file(folder_ / "tavik.cfg"),
               "3,0,1\r\n2,0,0,0,5,1,10\r\n1,0,0,0,5,1,10\r\n1,0,0,0,5,1,10\r\n");
-    EXPECT_EQ(effect_table[1].weight, 3);
-    EXPECT_EQ(pause_ticks, 1);
-    EXPECT_EQ(weighted_count, 5);
+    EXPECT_EQ(player().effect_table[1].weight, 3);
+    EXPECT_EQ(player().pause_ticks, 1);
+    EXPECT_EQ(player().weighted_count, 5);
     EXPECT_EQ(machine.mode, ScreenMode::graphics_320x200);
 }
 
@@ -391,7 +390,7 @@ TEST_F(SettingsTest, EscEndsTheProgramWithoutRebuildingTheList) {
     build_weighted_list();
     push_keys({"Left", "+", "S", "Esc"});
     EXPECT_THROW(run_settings_screen(), ProgramEnd);
-    EXPECT_EQ(weighted_count, 3);  // the saved weight counts only after Enter
+    EXPECT_EQ(player().weighted_count, 3);  // the saved weight counts only after Enter
     EXPECT_EQ(read_whole_file(folder_ / "tavik.cfg").substr(0, 9), "3,0,0\r\n2,");
     EXPECT_EQ(machine.mode, ScreenMode::text_80x25);
     EXPECT_EQ(row_text(1), "");

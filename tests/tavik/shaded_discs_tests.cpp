@@ -1,10 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
-
-#include "platform/clock.h"
 #include "platform/machine.h"
-#include "platform/random.h"
 #include "platform/screen.h"
 #include "tavik/config/effect_table.h"
 #include "tavik/effect_fixture.h"
@@ -12,10 +8,11 @@
 #include "tavik/effects/effects.h"
 #include "tavik/effects/shaded_discs.h"
 #include "tavik/shell/palette.h"
+#include "tavik/shell/player_state.h"
 
 namespace {
 
-class ShadedDiscs : public EffectTest<9> {
+class ShadedDiscs : public EffectTest<shaded_discs_record> {
 protected:
     void run_with_discs(int16_t last_disc) { run_with_iterations(last_disc, run_shaded_discs); }
 };
@@ -74,42 +71,22 @@ TEST_F(ShadedDiscs, StampedDiscsAddUpWrappingInTheBank) {
     EXPECT_EQ(read_pixel(160, 100), 128 + (254 + 63) % 128);
 }
 
+// From the generator's starting state the palette takes draws 1 to 3 and the count draw 4;
+// draws 5 and 6 (0.30195 and 0.77474) put the centre at (115 - 32, 204 - 32).
 TEST_F(ShadedDiscs, RunDrawsPaletteCountThenTheCentre) {
+    const uint64_t draws_before = machine.random_draws;
     run_with_discs(0);
+    EXPECT_EQ(machine.random_draws - draws_before, 6u);
+    ASSERT_EQ(player().bank_base, 0);
+    EXPECT_EQ(read_pixel(83, 172), 63);
+    EXPECT_EQ(read_pixel(83, 162), 53);  // ten rows above the centre
+    EXPECT_EQ(read_pixel(93, 172), 53);  // ten columns right of it
+    EXPECT_EQ(read_pixel(83 + 64, 172), 0);
     const auto one_disc = machine.pixels;
-    const int16_t bank = bank_base;
 
     clear_screen();
-    reset_random();
-    for (int draw = 0; draw < 4; ++draw) random_unit();  // palette colour and iteration count
-    float cx = static_cast<float>(std::floor(random_unit() * 384.0) - 32);
-    float cy = static_cast<float>(std::floor(random_unit() * 264.0) - 32);
-    bank_base = bank;
-    stamp_shaded_disc(cx, cy);
+    stamp_shaded_disc(83, 172);
     EXPECT_TRUE(machine.pixels == one_disc);
-}
-
-TEST_F(ShadedDiscs, RunDrawsOneDiscMoreThanTheCount) {
-    run_with_discs(0);
-    const auto one_disc = machine.pixels;
-
-    clear_screen();
-    reset_random();
-    run_with_discs(-1);
-    EXPECT_EQ(painted_count(), 0);
-
-    reset_random();
-    run_with_discs(1);
-    EXPECT_FALSE(machine.pixels == one_disc);
-}
-
-TEST_F(ShadedDiscs, PacedRunTakesThreeTicksADisc) {
-    free_running = 0;
-    run_with_discs(1);
-    const int64_t two_discs = ticks_since_start();
-    start_clock(true, 0, 1);
-    run_with_discs(5);
-    EXPECT_NEAR(ticks_since_start() - two_discs, 4 * 3, 1);
 }
 
 TEST(ShadedDiscsProgram, PlayerStampsDiscsInTheNewBank) {

@@ -14,10 +14,11 @@
 #include "tavik/effects/effects.h"
 #include "tavik/effects/voxel_cube.h"
 #include "tavik/shell/palette.h"
+#include "tavik/shell/player_state.h"
 
 namespace {
 
-class VoxelCube : public EffectTest<2, 0> {
+class VoxelCube : public EffectTest<voxel_cube_record, 0> {
 protected:
     void set_edge(int16_t n) { set_iterations(n); }
     CellArray pattern(int16_t edge) {
@@ -31,7 +32,7 @@ protected:
 TEST_F(VoxelCube, EdgeOfOneDrawsOneShadedCubeInTheMiddle) {
     set_edge(1);
     run_voxel_cube();
-    const int bank = bank_base;
+    const int bank = player().bank_base;
     ASSERT_EQ(bank, 128);
     int left = 320, right = -1, top = 200, bottom = -1;
     std::set<int> colours;
@@ -58,10 +59,10 @@ TEST_F(VoxelCube, EdgeOutsideOneToTwentyFiveIsSubscriptOutOfRange) {
     for (int16_t n : {0, -2, 26, 300}) {
         SCOPED_TRACE(n);
         set_edge(n);
-        bank_base = 0;
+        player().bank_base = 0;
         EXPECT_THROW(run_voxel_cube(), ProgramEnd);
         EXPECT_EQ(last_error_report().substr(0, 22), "Subscript out of range");
-        EXPECT_EQ(bank_base, 0) << "the stop comes before the palette";
+        EXPECT_EQ(player().bank_base, 0) << "the stop comes before the palette";
     }
     EXPECT_EQ(make_cell_array(25).cells.size(), 25u * 25u * 25u);
 }

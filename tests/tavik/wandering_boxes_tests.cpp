@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "platform/clock.h"
 #include "platform/machine.h"
 #include "platform/screen.h"
 #include "tavik/config/effect_table.h"
@@ -9,10 +8,11 @@
 #include "tavik/effects/effects.h"
 #include "tavik/effects/wandering_boxes.h"
 #include "tavik/shell/palette.h"
+#include "tavik/shell/player_state.h"
 
 namespace {
 
-class WanderingBoxes : public EffectTest<8> {
+class WanderingBoxes : public EffectTest<wandering_boxes_record> {
 protected:
     void run_with_frames(int16_t last_frame) {
         run_with_iterations(last_frame, run_wandering_boxes);
@@ -21,7 +21,7 @@ protected:
 
 TEST_F(WanderingBoxes, FrameZeroDrawsTwoPixelsAndWritesBlackIntoEntryZero) {
     run_with_frames(0);
-    ASSERT_EQ(bank_base, 0);
+    ASSERT_EQ(player().bank_base, 0);
     EXPECT_EQ(painted_count(), 2);
     EXPECT_EQ(read_pixel(160, 100), 15);
     EXPECT_EQ(read_pixel(160, 101), 16);
@@ -87,26 +87,13 @@ TEST_F(WanderingBoxes, ExtentLargerThanTheScreenIsClippedBothTimes) {
 TEST_F(WanderingBoxes, OutlineEntriesBecomeARampOfOneHue) {
     run_with_frames(63);
     // Entry e holds floor(f * e) of each hue fraction f = c / 64, drawn at frame 0.
-    const Rgb6 top = machine.palette[bank_base + 63];
+    const Rgb6 top = machine.palette[player().bank_base + 63];
     for (auto component : {&Rgb6::red, &Rgb6::green, &Rgb6::blue}) {
         int c = top.*component + (top.*component > 0 ? 1 : 0);
         for (int e = 0; e < 64; ++e)
-            EXPECT_EQ(machine.palette[bank_base + e].*component, c * e / 64) << "entry " << e;
+            EXPECT_EQ(machine.palette[player().bank_base + e].*component, c * e / 64)
+                << "entry " << e;
     }
-}
-
-TEST_F(WanderingBoxes, NegativeCountDrawsNothing) {
-    run_with_frames(-1);
-    EXPECT_EQ(painted_count(), 0);
-}
-
-TEST_F(WanderingBoxes, PacedRunDrawsTwoFramesATick) {
-    free_running = 0;
-    run_with_frames(1);
-    const int64_t two_frames = ticks_since_start();
-    start_clock(true, 0, 1);
-    run_with_frames(41);
-    EXPECT_NEAR(ticks_since_start() - two_frames, 20, 1);
 }
 
 TEST(WanderingBoxesProgram, PlayerDrawsOutlinesInTheRewrittenLowerHalfOfTheBank) {

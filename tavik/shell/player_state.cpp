@@ -1,0 +1,11 @@
+#include "tavik/shell/player_state.h"
+
+namespace {
+
+Player the_player;
+
+}  // namespace
+
+Player& player() { return the_player; }
+
+void reset_player() { the_player = Player{}; }

@@ -1,0 +1,37 @@
+// Everything the player keeps from effect to effect: the effect table and its settings, the
+// weighted list, the screen texts, the palette bank, the pacing target and the settings screen's
+// highlight. One Player holds it all, reached through player().
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "tavik/config/effect_table.h"
+#include "tavik/config/language.h"
+
+struct Player {
+    // Records 1..max_effect_records; entry 0 is unused so that record k is effect_table[k].
+    std::array<EffectRecord, max_effect_records + 1> effect_table{};
+    int16_t effect_count = 0;
+    int16_t pause_ticks = 0;
+    int16_t free_running = 0;
+    std::array<int16_t, weighted_list_size> weighted_list{};
+    int16_t weighted_count = 0;
+
+    std::array<std::string, screen_text_count> screen_texts{};
+
+    // 0 or 128: the bank the next effect draws in.
+    int16_t bank_base = 0;
+    // The tick byte that ends the current frame, or no_tick_target.
+    int16_t tick_target = 0;
+
+    // The settings screen's highlighted cell: a record 1..N and a table column 0..4.
+    int16_t selected_row = 1;
+    int16_t selected_column = 1;
+};
+
+// The one state of the running player.
+Player& player();
+// Back to the state the program starts with, for tests.
+void reset_player();
