@@ -102,14 +102,17 @@ void combine_bytes(uint8_t* screen, const uint8_t* block, int64_t width, Combine
     for (; i + 8 <= width; i += 8)
         store_eight(screen + i, combine(load_eight(screen + i, 8), load_eight(block + i, 8)), 8);
     if (i < width)
-        store_eight(screen + i, combine(load_eight(screen + i, width - i), load_eight(block + i, width - i)),
+        store_eight(screen + i,
+                    combine(load_eight(screen + i, width - i), load_eight(block + i, width - i)),
                     width - i);
 }
 
 void combine_row(uint8_t* screen, const uint8_t* block, int64_t width, PasteAction action) {
     uint64_t mask = machine.colour_mask * 0x0101010101010101ULL;
     switch (action) {
-        case PasteAction::copy: std::memcpy(screen, block, static_cast<size_t>(width)); break;
+        case PasteAction::copy:
+            std::memcpy(screen, block, static_cast<size_t>(width));
+            break;
         case PasteAction::bitwise_or:
             combine_bytes(screen, block, width, [](uint64_t s, uint64_t b) { return s | b; });
             break;

@@ -137,12 +137,18 @@ double stepped_speed(double speed, bool faster) {
     return std::clamp(faster ? speed * 2 : speed / 2, slowest, fastest);
 }
 
-int64_t microseconds_to_next_tick() {
+int64_t microseconds_to_tick(int64_t tick) {
     if (clock_state.is_virtual) return 0;
-    double ticks = exact_ticks(Steady::now());
-    double to_next = std::floor(ticks) + 1 - ticks;
-    return static_cast<int64_t>(to_next / (pit_tick_rate_hz * clock_state.speed) * 1e6) + 1;
+    constexpr int64_t a_day_us = int64_t{86400} * 1000000;
+    if (clock_state.paused) return a_day_us;
+    double boundary = std::floor(clock_state.start_ticks) + static_cast<double>(tick);
+    double to_tick = boundary - exact_ticks(Steady::now());
+    if (to_tick <= 0) return 0;
+    double us = to_tick / (pit_tick_rate_hz * clock_state.speed) * 1e6;
+    return std::min(static_cast<int64_t>(us) + 1, a_day_us);
 }
+
+int64_t microseconds_to_next_tick() { return microseconds_to_tick(ticks_since_start() + 1); }
 
 int tick_byte() { return static_cast<int>(read_counter() & 0xFF); }
 

@@ -22,6 +22,9 @@ void advance_idle_time();
 bool clock_is_virtual();
 // Microseconds until the real tick counter next changes.
 int64_t microseconds_to_next_tick();
+// Microseconds until the real clock reaches tick (ticks since start); 0 when it has, and a day
+// at most (a paused clock).
+int64_t microseconds_to_tick(int64_t tick);
 // The real clock held where it is (a frozen machine) or let go on from there: no tick is lost
 // or gained across the pause.
 void set_clock_paused(bool paused);

@@ -11,9 +11,6 @@
 namespace {
 
 constexpr int key_slot_count = static_cast<int>(Machine{}.key_slots.size());
-// How long an idle key poll and a wait for a key sleep on the real clock when nothing came.
-constexpr int64_t idle_poll_wait_us = 2000;
-constexpr int64_t key_wait_us = 20000;
 
 // What the previous poll saw, to tell an idle key loop from one that works between polls: a loop
 // that reads the clock between polls is timed by its reads alone.
@@ -76,7 +73,7 @@ std::string poll_key() {
         if (clock_is_virtual())
             advance_idle_time();
         else
-            wait_for_input(idle_poll_wait_us);
+            wait_for_input_while_idle();
     }
     return "";
 }
@@ -88,7 +85,7 @@ void wait_key() {
         if (clock_is_virtual())
             advance_idle_time();
         else
-            wait_for_input(key_wait_us);
+            wait_for_input_while_idle();
         service_point();
     }
 }

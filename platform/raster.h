@@ -35,4 +35,6 @@ inline bool on_screen(int64_t x, int64_t y) {
 
 inline uint8_t* pixel_row(int64_t y) { return machine.pixels.data() + y * machine.width; }
 
-inline uint8_t mode_colour(int colour) { return static_cast<uint8_t>(colour & machine.colour_mask); }
+inline uint8_t mode_colour(int colour) {
+    return static_cast<uint8_t>(colour & machine.colour_mask);
+}

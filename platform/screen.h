@@ -43,7 +43,8 @@ void plot(double x, double y, int colour = default_colour);
 // The colour index at (x, y), or -1 off the screen.
 int read_pixel(double x, double y);
 
-// The style mask rotates left before each pixel; the pixel is drawn when the bit leaving bit 15 is 1.
+// The style mask rotates left before each pixel; the pixel is drawn when the bit leaving bit 15
+// is 1.
 void draw_line(double x1, double y1, double x2, double y2, int colour, int16_t style = solid_style);
 void draw_line(double x1, double y1, Offset to, int colour, int16_t style = solid_style);
 // A solid line from the current point.

@@ -19,6 +19,9 @@ namespace {
 
 // Input is looked at no more often than this outside waits, so busy service points stay cheap.
 constexpr auto pump_interval = std::chrono::milliseconds(1);
+// The longest an idle key wait sleeps: a signal, a resize or a lost window is seen at least this
+// often.
+constexpr int64_t idle_wait_us = 250000;
 // How often a frozen machine looks at a signal between host events.
 constexpr auto frozen_poll = std::chrono::milliseconds(50);
 
@@ -184,6 +187,16 @@ void wait_for_input(int64_t timeout_us) {
             return;
         }
     }
+}
+
+void wait_for_input_while_idle() {
+    int64_t wait_us = idle_wait_us;
+    const HostOptions& options = host_options();
+    if (machine.next_scripted_key < options.keys.size())
+        wait_us =
+            std::min(wait_us, microseconds_to_tick(options.keys[machine.next_scripted_key].tick));
+    if (options.run_ticks) wait_us = std::min(wait_us, microseconds_to_tick(*options.run_ticks));
+    wait_for_input(wait_us);
 }
 
 bool host_delivers_keys() { return run.host && run.host->delivers_keys(); }

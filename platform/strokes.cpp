@@ -14,15 +14,32 @@ struct Direction {
 
 bool move_direction(char letter, Direction& direction) {
     switch (letter) {
-        case 'U': direction = {0, -1}; return true;
-        case 'D': direction = {0, 1}; return true;
-        case 'L': direction = {-1, 0}; return true;
-        case 'R': direction = {1, 0}; return true;
-        case 'E': direction = {1, -1}; return true;
-        case 'F': direction = {1, 1}; return true;
-        case 'G': direction = {-1, 1}; return true;
-        case 'H': direction = {-1, -1}; return true;
-        default: return false;
+        case 'U':
+            direction = {0, -1};
+            return true;
+        case 'D':
+            direction = {0, 1};
+            return true;
+        case 'L':
+            direction = {-1, 0};
+            return true;
+        case 'R':
+            direction = {1, 0};
+            return true;
+        case 'E':
+            direction = {1, -1};
+            return true;
+        case 'F':
+            direction = {1, 1};
+            return true;
+        case 'G':
+            direction = {-1, 1};
+            return true;
+        case 'H':
+            direction = {-1, -1};
+            return true;
+        default:
+            return false;
     }
 }
 

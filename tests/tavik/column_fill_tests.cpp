@@ -107,6 +107,16 @@ TEST_F(ColumnFillTest, FillsTheWholeScreenAtMostThreeHundredPixelsATick) {
     EXPECT_GE(ticks_since_start(), 15 + 212);
 }
 
+// The real clock keeps that timeline: at half the rate the fill would take twice the ticks. The
+// upper bound leaves room for a loaded machine.
+TEST_F(ColumnFillTest, OnTheRealClockFillsThreeHundredPixelsATick) {
+    start_clock(false, 0, 8);
+    run_column_fill();
+    EXPECT_EQ(check_columns_grow_from_the_top(), 64000);
+    EXPECT_GE(ticks_since_start(), 15 + 212);
+    EXPECT_LE(ticks_since_start(), (15 + 213) * 1.15 + 2);
+}
+
 TEST_F(ColumnFillTest, SpaceEndsTheFillWithEveryColumnGrownFromTheTop) {
     reset_machine();
     script_keys("20:Space");

@@ -45,12 +45,16 @@ protected:
     void TearDown() override { start_clock(false, 0, 1); }
 
     // From a fresh machine and player, with the same random draws and the same patterned
-    // screen every time, runs the effect with exactly `count` iterations.
-    static void run_with_count(int16_t count, bool free_running) {
+    // screen every time, runs the effect with exactly `count` iterations; on the real clock at
+    // real_speed times the PC's rate when that is given, else on the virtual clock.
+    static void run_with_count(int16_t count, bool free_running, double real_speed = 0) {
         reset_machine();
         reset_player();
         set_mode(ScreenMode::graphics_320x200);
-        start_clock(true, 0, 1);
+        if (real_speed > 0)
+            start_clock(false, 0, real_speed);
+        else
+            start_clock(true, 0, 1);
         player().free_running = free_running ? 1 : 0;
         player().bank_base = 128;
         EffectRecord& record = player().effect_table[GetParam().record];
@@ -88,6 +92,18 @@ TEST_P(CountedRunTest, PacedRunTakesItsTicksForEveryItem) {
         const double items = count + c.items_beyond_count;
         EXPECT_NEAR(ticks_since_start(), c.palette_ticks + items * c.ticks_per_item, 1);
     }
+}
+
+// The real clock keeps the same timeline: a run at twice its ticks (half rate) must fail. The
+// upper bound leaves room for a loaded machine, where a late wake-up costs a tick now and then.
+TEST_P(CountedRunTest, PacedRunOnTheRealClockTakesTheSameTicks) {
+    const CountedRun& c = GetParam();
+    constexpr int16_t count = 9;
+    constexpr double speed = 8;
+    run_with_count(count, false, speed);
+    const double expected = c.palette_ticks + (count + c.items_beyond_count) * c.ticks_per_item;
+    EXPECT_GE(ticks_since_start(), expected - 1);
+    EXPECT_LE(ticks_since_start(), expected * 1.15 + 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Effects, CountedRunTest, ::testing::ValuesIn(counted_runs),
