@@ -190,5 +190,5 @@ void paste_block(double x, double y, std::span<const int16_t> buffer, PasteActio
             combine_row(screen, pixels, width, action);
         }
     }
-    ++machine.screen_writes;
+    note_drawing();
 }

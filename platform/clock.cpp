@@ -60,11 +60,11 @@ int64_t tick_counter(Steady::time_point now) {
 // makes.
 bool note_read(int64_t tick) {
     bool same_tick = tick == clock_state.last_read_tick;
-    bool idle = same_tick && machine.screen_writes == clock_state.last_read_writes;
+    bool idle = same_tick && machine.draw_calls == clock_state.last_read_writes;
     clock_state.idle_reads = idle ? clock_state.idle_reads + 1 : 0;
     clock_state.reads_in_tick = same_tick ? clock_state.reads_in_tick + 1 : 1;
     clock_state.last_read_tick = tick;
-    clock_state.last_read_writes = machine.screen_writes;
+    clock_state.last_read_writes = machine.draw_calls;
     return clock_state.idle_reads >= 2 || clock_state.reads_in_tick > reads_per_tick;
 }
 

@@ -58,7 +58,8 @@ void run_pixels(uint8_t* at, int64_t stride, int64_t count, uint8_t colour, Styl
 // Bresenham's line over `length` + 1 pixels: the major coordinate moves every step, the minor
 // one moves `rise` times in all, at the steps where the exact line passes half a pixel (ties
 // stay behind). Only the steps whose major coordinate lies on the screen are visited.
-void trace(Axis major, Axis minor, int64_t length, int64_t rise, uint8_t colour, Style& style,
+// Returns whether the line crosses the screen.
+bool trace(Axis major, Axis minor, int64_t length, int64_t rise, uint8_t colour, Style& style,
            bool major_is_x) {
     int64_t first = major.step > 0 ? -major.start : major.start - (major.size - 1);
     int64_t last = major.step > 0 ? major.size - 1 - major.start : major.start;
@@ -67,7 +68,7 @@ void trace(Axis major, Axis minor, int64_t length, int64_t rise, uint8_t colour,
     bool straight_off_screen = rise == 0 && (minor.start < 0 || minor.start >= minor.size);
     if (first > last || straight_off_screen) {
         style.skip(length + 1);
-        return;
+        return false;
     }
     style.skip(first);
     int64_t width = machine.width;
@@ -79,7 +80,7 @@ void trace(Axis major, Axis minor, int64_t length, int64_t rise, uint8_t colour,
         int64_t index = major_is_x ? minor.start * width + along : along * width + minor.start;
         run_pixels(pixels + index, major_stride, last - first + 1, colour, style);
         style.skip(length - last);
-        return;
+        return true;
     }
     // Minor offset after i steps: floor((2 i rise + length - 1) / (2 length)).
     int64_t span = 2 * length;
@@ -92,8 +93,11 @@ void trace(Axis major, Axis minor, int64_t length, int64_t rise, uint8_t colour,
     int64_t index = major_is_x ? across * width + along : along * width + across;
     int64_t minor_stride = major_is_x ? minor.step * width : minor.step;
     Style turning = style;
+    bool crossed = false;
     for (int64_t i = first; i <= last; ++i) {
-        if (turning.next() && across >= 0 && across < minor.size) pixels[index] = colour;
+        bool on = across >= 0 && across < minor.size;
+        crossed |= on;
+        if (turning.next() && on) pixels[index] = colour;
         index += major_stride;
         remainder += 2 * rise;
         if (remainder >= span) {
@@ -104,26 +108,25 @@ void trace(Axis major, Axis minor, int64_t length, int64_t rise, uint8_t colour,
     }
     style = turning;
     style.skip(length - last);
+    return crossed;
 }
 
 // Every pixel of the line, both ends included, from the end with the smaller x (a vertical
 // line from its start).
-void trace_line(Point from, Point to, uint8_t colour, Style& style) {
+bool trace_line(Point from, Point to, uint8_t colour, Style& style) {
     if (to.x < from.x) std::swap(from, to);
     int64_t dx = to.x - from.x, dy = to.y - from.y;
     int y_step = dy < 0 ? -1 : 1;
     int64_t rise = dy < 0 ? -dy : dy;
     Axis xs{from.x, 1, machine.width}, ys{from.y, y_step, machine.height};
-    if (dx >= rise)
-        trace(xs, ys, dx, rise, colour, style, true);
-    else
-        trace(ys, xs, rise, dx, colour, style, false);
+    if (dx >= rise) return trace(xs, ys, dx, rise, colour, style, true);
+    return trace(ys, xs, rise, dx, colour, style, false);
 }
 
-void finish_drawing(Point end) {
+void finish_drawing(Point end, bool changed) {
     machine.current_x = static_cast<double>(end.x);
     machine.current_y = static_cast<double>(end.y);
-    ++machine.screen_writes;
+    note_drawing(changed);
 }
 
 }  // namespace
@@ -132,8 +135,8 @@ void draw_line(double x1, double y1, double x2, double y2, int colour, int16_t s
     require_graphics("draw_line");
     Point from = pixel_point(x1, y1), to = pixel_point(x2, y2);
     Style mask{static_cast<uint16_t>(style)};
-    trace_line(from, to, mode_colour(colour), mask);
-    finish_drawing(to);
+    bool changed = trace_line(from, to, mode_colour(colour), mask);
+    finish_drawing(to, changed);
 }
 
 void draw_line(double x1, double y1, Offset to, int colour, int16_t style) {
@@ -150,11 +153,11 @@ void draw_box(double x1, double y1, double x2, double y2, int colour, int16_t st
     uint8_t ink = mode_colour(colour);
     // One mask runs on across the four sides, in this order.
     Style mask{static_cast<uint16_t>(style)};
-    trace_line({first.x, second.y}, second, ink, mask);
-    trace_line(first, {second.x, first.y}, ink, mask);
-    trace_line({second.x, first.y}, second, ink, mask);
-    trace_line(first, {first.x, second.y}, ink, mask);
-    finish_drawing(second);
+    bool changed = trace_line({first.x, second.y}, second, ink, mask);
+    changed |= trace_line(first, {second.x, first.y}, ink, mask);
+    changed |= trace_line({second.x, first.y}, second, ink, mask);
+    changed |= trace_line(first, {first.x, second.y}, ink, mask);
+    finish_drawing(second, changed);
 }
 
 void draw_box(double x1, double y1, Offset to, int colour, int16_t style) {
@@ -171,7 +174,7 @@ void fill_box(double x1, double y1, double x2, double y2, int colour) {
     uint8_t ink = mode_colour(colour);
     for (int64_t y = top; left <= right && y <= bottom; ++y)
         std::memset(pixel_row(y) + left, ink, static_cast<size_t>(right - left + 1));
-    finish_drawing(second);
+    finish_drawing(second, left <= right && top <= bottom);
 }
 
 void fill_box(double x1, double y1, Offset to, int colour) {

@@ -15,10 +15,10 @@ constexpr int key_slot_count = static_cast<int>(Machine{}.key_slots.size());
 // What the previous poll saw, to tell an idle key loop from one that works between polls: a loop
 // that reads the clock between polls is timed by its reads alone.
 bool idle_since_last_poll() {
-    bool idle = machine.screen_writes == machine.writes_at_last_poll &&
+    bool idle = machine.draw_calls == machine.writes_at_last_poll &&
                 machine.random_draws == machine.draws_at_last_poll &&
                 machine.clock_reads == machine.reads_at_last_poll;
-    machine.writes_at_last_poll = machine.screen_writes;
+    machine.writes_at_last_poll = machine.draw_calls;
     machine.draws_at_last_poll = machine.random_draws;
     machine.reads_at_last_poll = machine.clock_reads;
     return idle;

@@ -13,6 +13,7 @@ struct Rgb6 {
     uint8_t red = 0;
     uint8_t green = 0;
     uint8_t blue = 0;
+    friend bool operator==(const Rgb6&, const Rgb6&) = default;
 };
 
 struct TextCell {
@@ -45,8 +46,12 @@ struct Machine {
     double current_x = 0;
     double current_y = 0;
 
-    // Counts every change of what the screen shows (pixels, palette, text, mode).
+    // Counts every change of what the screen shows (pixels, palette, text, mode): a host shows
+    // the screen again only when it moved. Drawing wholly off the screen changes nothing.
     uint64_t screen_writes = 0;
+    // Counts every drawing call, on the screen or off it, for the idle rules of the clock and
+    // the keyboard: a loop that draws is working, not waiting.
+    uint64_t draw_calls = 0;
     // Counts palette writes alone, so a host can re-colour without re-reading pixels.
     uint64_t palette_writes = 0;
 
@@ -73,6 +78,12 @@ extern Machine machine;
 // starting state, default host options (no scripted keys), no error report. Tests call it
 // before each case.
 void reset_machine();
+
+// Notes a drawing call, and a change of the screen when it made one.
+inline void note_drawing(bool changed = true) {
+    ++machine.draw_calls;
+    if (changed) ++machine.screen_writes;
+}
 
 inline TextCell& text_cell(int row, int column) {
     return machine.text[(row - 1) * machine.text_columns + (column - 1)];

@@ -71,5 +71,5 @@ void load_default_palette(ScreenMode mode) {
         for (int i = 0; i < 16; ++i) machine.palette[i] = standard_colours[i];
     }
     ++machine.palette_writes;
-    ++machine.screen_writes;
+    note_drawing();
 }

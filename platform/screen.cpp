@@ -67,7 +67,7 @@ void set_text_size(int columns, int rows) {
 void clear_screen() {
     machine.pixels.fill(0);
     clear_text_grid();
-    ++machine.screen_writes;
+    note_drawing();
 }
 
 void set_palette(int index, int32_t value) {
@@ -77,19 +77,21 @@ void set_palette(int index, int32_t value) {
     int red = value & 0xFF, green = (value >> 8) & 0xFF, blue = (value >> 16) & 0xFF;
     if (red > 63 || green > 63 || blue > 63 || value > 0x3F3F3F)
         error_stop(PlatformError::illegal_function_call, "palette component above 63");
-    machine.palette[index] = {static_cast<uint8_t>(red), static_cast<uint8_t>(green),
-                              static_cast<uint8_t>(blue)};
+    Rgb6 entry{static_cast<uint8_t>(red), static_cast<uint8_t>(green), static_cast<uint8_t>(blue)};
+    bool changed = !(machine.palette[index] == entry);
+    machine.palette[index] = entry;
     ++machine.palette_writes;
-    ++machine.screen_writes;
+    note_drawing(changed);
 }
 
 void plot(double x, double y, int colour) {
     require_graphics("plot");
     int64_t px = pixel_coordinate(x), py = pixel_coordinate(y);
-    if (on_screen(px, py)) pixel_row(py)[px] = mode_colour(colour);
+    bool shown = on_screen(px, py);
+    if (shown) pixel_row(py)[px] = mode_colour(colour);
     machine.current_x = static_cast<double>(px);
     machine.current_y = static_cast<double>(py);
-    ++machine.screen_writes;
+    note_drawing(shown);
 }
 
 int read_pixel(double x, double y) {

@@ -119,5 +119,5 @@ void draw_strokes(std::string_view commands) {
     }
     // A prefix must be followed by a move.
     if (move_only || keep_point) reader.refuse();
-    ++machine.screen_writes;
+    note_drawing();
 }

@@ -114,7 +114,7 @@ void move_cursor(int row, int column) {
 void print_text(std::string_view text, bool with_line_break) {
     put_text(text);
     if (with_line_break) line_break();
-    ++machine.screen_writes;
+    note_drawing();
 }
 
 void print_number(float n) {
@@ -127,7 +127,7 @@ void tab_to(int column) {
         error_stop(PlatformError::illegal_function_call, "tab_to");
     if (machine.cursor_column > column) line_break();
     while (machine.cursor_column < column) put_character(' ');
-    ++machine.screen_writes;
+    note_drawing();
 }
 
 std::vector<std::string> text_grid_lines() {

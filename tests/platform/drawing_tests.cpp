@@ -184,9 +184,16 @@ TEST_F(DrawingTest, FilledBoxesCoverTheClippedRectangle) {
     EXPECT_EQ(lit(), (Pixels{{318, 198}, {319, 198}, {318, 199}, {319, 199}}));
 
     clear_screen();
-    uint64_t writes = machine.screen_writes;
+    // A box wholly off the screen changes nothing a host must show, but it is a drawing call.
+    uint64_t writes = machine.screen_writes, calls = machine.draw_calls;
     fill_box(400, 0, 500, 10, 1);
+    draw_box(-50, -50, -10, -10, 1);
+    draw_line(0, -5, 319, -5, 1);
     EXPECT_TRUE(lit().empty());
+    EXPECT_EQ(machine.screen_writes, writes);
+    EXPECT_EQ(machine.draw_calls, calls + 3);
+    draw_box(-50, -50, 0, 0, 1);
+    EXPECT_EQ(lit(), (Pixels{{0, 0}}));
     EXPECT_EQ(machine.screen_writes, writes + 1);
 }
 

@@ -56,14 +56,15 @@ TEST_F(ScreenPixelTest, OnlyTheModesColourBitsCount) {
 
 TEST_F(ScreenPixelTest, OffScreenPlotDrawsNothingButMovesTheCurrentPoint) {
     set_mode(ScreenMode::graphics_320x200);
-    uint64_t writes = machine.screen_writes;
+    uint64_t writes = machine.screen_writes, calls = machine.draw_calls;
     for (auto [x, y] : {std::pair{319.5, 0.0}, {-0.51, 0.0}, {0.0, 199.5}, {0.0, -1.0}}) {
         plot(x, y, 9);
         EXPECT_EQ(read_pixel(x, y), -1);
     }
     EXPECT_EQ(machine.current_x, 0);
     EXPECT_EQ(machine.current_y, -1);
-    EXPECT_EQ(machine.screen_writes, writes + 4);
+    EXPECT_EQ(machine.screen_writes, writes);
+    EXPECT_EQ(machine.draw_calls, calls + 4);
     for (uint8_t pixel : machine.pixels) ASSERT_EQ(pixel, 0);
 }
 
