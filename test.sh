@@ -7,6 +7,9 @@ cd "$repo"
 ./install-deps.sh
 jobs=$(nproc)
 
+# Every C++ file as .clang-format has it.
+tools/check-format.sh
+
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 ninja -C build
 ctest --test-dir build --output-on-failure -j "$jobs"

@@ -16,9 +16,9 @@
 #include <vector>
 
 struct RunResult {
-    int status = -1;      // exit status, or 128 + signal
-    std::string out;      // standard output
-    std::string err;      // standard error
+    int status = -1;  // exit status, or 128 + signal
+    std::string out;  // standard output
+    std::string err;  // standard error
 };
 
 inline std::string read_whole_file(const std::filesystem::path& path) {
@@ -32,7 +32,8 @@ inline std::string read_whole_file(const std::filesystem::path& path) {
 class TempDir {
 public:
     TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tavik-test-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "tavik-test-XXXXXX").string();
         path_ = mkdtemp(pattern.data());
     }
     ~TempDir() {
@@ -82,8 +83,10 @@ inline RunResult run_binary(const std::string& binary, const std::vector<std::st
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    if (WIFEXITED(wait_status)) result.status = WEXITSTATUS(wait_status);
-    else if (WIFSIGNALED(wait_status)) result.status = 128 + WTERMSIG(wait_status);
+    if (WIFEXITED(wait_status))
+        result.status = WEXITSTATUS(wait_status);
+    else if (WIFSIGNALED(wait_status))
+        result.status = 128 + WTERMSIG(wait_status);
     result.out = read_whole_file(out_path);
     result.err = read_whole_file(err_path);
     return result;
