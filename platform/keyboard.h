@@ -27,14 +27,6 @@ inline constexpr PcKey left{0, 0x4B};
 inline constexpr PcKey right{0, 0x4D};
 }  // namespace pc_key
 
-// Scan codes of the extended keys the programs use.
-namespace scan_code {
-inline constexpr char up = static_cast<char>(pc_key::up.scan);
-inline constexpr char down = static_cast<char>(pc_key::down.scan);
-inline constexpr char left = static_cast<char>(pc_key::left.scan);
-inline constexpr char right = static_cast<char>(pc_key::right.scan);
-}  // namespace scan_code
-
 // What poll_key gives for key: its character, or a NUL and the scan code of an extended key.
 std::string key_text(PcKey key);
 

@@ -38,12 +38,12 @@ constexpr int help_line_count = 9;
 constexpr int free_running_text = 20;
 constexpr int option_words_length = 7;  // the 3- and 4-character option words that end text 20
 
-constexpr char enter_key = 13;
-constexpr char esc_key = 27;
-const std::string left_arrow{'\0', scan_code::left};
-const std::string right_arrow{'\0', scan_code::right};
-const std::string up_arrow{'\0', scan_code::up};
-const std::string down_arrow{'\0', scan_code::down};
+const std::string enter_key = key_text(pc_key::enter);
+const std::string esc_key = key_text(pc_key::esc);
+const std::string left_arrow = key_text(pc_key::left);
+const std::string right_arrow = key_text(pc_key::right);
+const std::string up_arrow = key_text(pc_key::up);
+const std::string down_arrow = key_text(pc_key::down);
 
 bool has_records() { return player().effect_count >= 1; }
 
@@ -286,12 +286,12 @@ void run_settings_screen() {
         apply_skip_rule();
         if (k == " ") player().free_running = static_cast<int16_t>(1 - player().free_running);
         if (k == "S" || k == "s") save_configuration();
-        if (k == std::string(1, enter_key)) {
+        if (k == enter_key) {
             build_weighted_list();
             set_mode(ScreenMode::graphics_320x200);
             return;
         }
-        if (k == std::string(1, esc_key)) quit_player();
+        if (k == esc_key) quit_player();
         change_pause(k);
         change_value(k);
     }

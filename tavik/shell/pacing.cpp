@@ -12,7 +12,6 @@
 namespace {
 
 constexpr int tick_cycle = 256;
-constexpr char esc_key = 27;
 
 }  // namespace
 
@@ -47,7 +46,7 @@ bool user_ended_effect() { return effect_key_check() == KeyOutcome::end_effect; 
 KeyOutcome effect_key_check() {
     std::string k = poll_key();
     if (k == " ") return KeyOutcome::end_effect;
-    if (k == std::string(1, esc_key)) quit_player();
+    if (k == key_text(pc_key::esc)) quit_player();
     // An extended key is two characters, so the right arrow (NUL and "M") is not M.
     if (k == "M" || k == "m") {
         run_settings_screen();

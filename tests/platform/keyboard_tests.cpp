@@ -28,7 +28,7 @@ TEST(KeyboardTest, BufferHoldsFifteenKeysAndRefusesMore) {
 
 TEST(KeyboardTest, ExtendedKeyPollsAsNulAndScanCode) {
     start_virtual();
-    push_key(0, scan_code::up);
+    push_key(0, 'H');  // the up arrow
     push_key('a', 0x1E);
     EXPECT_EQ(poll_key(), std::string("\0H", 2));
     EXPECT_EQ(poll_key(), "a");
