@@ -17,11 +17,11 @@
 #include <thread>
 #include <vector>
 
-#include "child_process.h"
 #include "failing_calls.h"
 #include "platform/files.h"
 #include "platform/machine.h"
 #include "platform/program.h"
+#include "support/child_process.h"
 #include "support/run_binary.h"
 #include "tavik/config/effect_table.h"
 
