@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "capture/recording.h"
-#include "host_args.h"
 #include "platform/machine.h"
 #include "platform/program.h"
 #include "platform/screen.h"
+#include "support/host_args.h"
 #include "support/png_reader.h"
 #include "support/run_binary.h"
 

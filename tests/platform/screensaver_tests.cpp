@@ -16,9 +16,9 @@
 #include <thread>
 #include <vector>
 
-#include "host_args.h"
 #include "platform/options.h"
 #include "platform/program.h"
+#include "support/host_args.h"
 #include "support/xvfb.h"
 
 namespace {

@@ -1,5 +1,3 @@
-#include "platform/settings_folder.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,7 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "host_args.h"
+#include "platform/settings_folder.h"
+#include "support/host_args.h"
 #include "support/run_binary.h"
 
 namespace fs = std::filesystem;
@@ -183,7 +182,8 @@ TEST_F(SettingsFolderTest, OnlyAProgramWithSettingsTakesTheOption) {
         GTEST_SKIP() << "the programs are not built";
     EXPECT_NE(run_binary(TAVIK_BINARY, {"--help"}).out.find("--settings=DIR"), std::string::npos);
     EXPECT_EQ(run_binary(VORTELAN_BINARY, {"--help"}).out.find("--settings"), std::string::npos);
-    RunResult run = run_binary(VORTELAN_BINARY, {"--display=none", "--settings=conf"}, start_.path());
+    RunResult run =
+        run_binary(VORTELAN_BINARY, {"--display=none", "--settings=conf"}, start_.path());
     EXPECT_EQ(run.status, 2);
     EXPECT_FALSE(fs::exists(start_ / "conf"));
 }

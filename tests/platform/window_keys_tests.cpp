@@ -14,10 +14,10 @@
 #include <thread>
 #include <vector>
 
-#include "host_args.h"
 #include "hosts/window/window_keys.h"
 #include "platform/clock.h"
 #include "platform/machine.h"
+#include "support/host_args.h"
 #include "support/png_reader.h"
 #include "support/xvfb.h"
 

@@ -9,7 +9,6 @@
 
 #include "platform/clock.h"
 #include "platform/machine.h"
-#include "platform/options.h"
 #include "support/run_binary.h"
 #include "tavik/config/effect_table.h"
 #include "tavik/shell/pacing.h"
@@ -26,11 +25,7 @@ int64_t midnight_tick() {
 class Midnight : public ::testing::Test {
 protected:
     void SetUp() override {
-        reset_machine();
-        HostOptions none;
-        char program[] = "tavik";
-        char* argv[] = {program};
-        parse_host_options(1, argv, none);
+        reset_machine();  // the host options too: no options of an earlier test are left
         start_clock(true, ten_to_midnight, 1);
         free_running = 0;
     }
