@@ -8,7 +8,8 @@
 namespace {
 
 const std::string title = "The sieve of Eratosthenes: the primes below 1000";
-const std::string credit = "By the tavik and vortelan developers, github.com/tavik-vortelan/tavik, 2026";
+const std::string credit =
+    "By the tavik and vortelan developers, github.com/tavik-vortelan/tavik, 2026";
 
 TEST(VortelanProgramTest, AKeyAtAPauseEndsWithTheTwoLines) {
     TempDir dir;

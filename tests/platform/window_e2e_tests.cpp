@@ -40,15 +40,15 @@ TEST_F(WindowHost, ShowsTheGridAsALetterBoxedFourByThreePicture) {
     auto [left, top] = *origin;
     --left, --top;
     auto pixel = [&](int x, int y) { return shot.at(left + x, top + y); };
-    EXPECT_EQ(pixel(8, 8), blue);          // cell 0 inside
-    EXPECT_EQ(pixel(15, 8), black);        // its frame
-    EXPECT_EQ(pixel(24, 8), blue);         // cell 1
-    EXPECT_EQ(pixel(40, 2), dark_grey);    // cell 2, a prime, stays unmarked for seconds
+    EXPECT_EQ(pixel(8, 8), blue);        // cell 0 inside
+    EXPECT_EQ(pixel(15, 8), black);      // its frame
+    EXPECT_EQ(pixel(24, 8), blue);       // cell 1
+    EXPECT_EQ(pixel(40, 2), dark_grey);  // cell 2, a prime, stays unmarked for seconds
     bool digit = false;
     for (int y = 0; y < 16; ++y)
         for (int x = 32; x < 48; ++x) digit = digit || pixel(x, y) == white;
     EXPECT_TRUE(digit) << "cell 2 shows no white digit";
-    EXPECT_EQ(pixel(639, 479), black);     // below the grid's last row
+    EXPECT_EQ(pixel(639, 479), black);  // below the grid's last row
 
     // 1200x600: the picture is 800x600, 200 pixels from either side.
     ASSERT_TRUE(run_xdotool(display.name(), "windowsize --sync 1200 600"));
