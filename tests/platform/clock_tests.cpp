@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "host_args.h"
 #include "platform/clock.h"
 #include "platform/machine.h"
+#include "support/host_args.h"
 
 namespace {
 

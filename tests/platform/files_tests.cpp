@@ -11,7 +11,7 @@
 #include "platform/files.h"
 #include "platform/machine.h"
 #include "platform/program.h"
-#include "support/run_binary.h"
+#include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -20,14 +20,6 @@ namespace {
 void write_file(const fs::path& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary);
     out << bytes;
-}
-
-std::vector<std::string> folder_entries(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 class FilesTest : public ::testing::Test {

@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "host_args.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/program.h"
+#include "support/host_args.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "host_args.h"
 #include "platform/options.h"
 #include "platform/program.h"
+#include "support/host_args.h"
 
 namespace {
 

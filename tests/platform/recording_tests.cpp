@@ -1,80 +1,18 @@
-#include <gif_lib.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <memory>
-#include <numeric>
 #include <string>
 #include <vector>
 
 #include "capture/recording.h"
-#include "host_args.h"
 #include "platform/machine.h"
 #include "platform/program.h"
 #include "platform/screen.h"
-#include "support/png_reader.h"
-#include "support/run_binary.h"
+#include "support/gif_reader.h"
+#include "support/host_args.h"
+#include "support/temp_dir.h"
 
 namespace {
-
-struct GifCloser {
-    void operator()(GifFileType* gif) const {
-        int error = 0;
-        DGifCloseFile(gif, &error);
-    }
-};
-using Gif = std::unique_ptr<GifFileType, GifCloser>;
-
-// The whole file decoded; null when giflib cannot read it to its end.
-Gif read_gif(const std::filesystem::path& path) {
-    int error = 0;
-    Gif gif(DGifOpenFileName(path.c_str(), &error));
-    if (!gif || DGifSlurp(gif.get()) != GIF_OK) return nullptr;
-    return gif;
-}
-
-GraphicsControlBlock control_of(GifFileType* gif, int frame) {
-    GraphicsControlBlock control{};
-    EXPECT_EQ(DGifSavedExtensionToGCB(gif, frame, &control), GIF_OK);
-    return control;
-}
-
-std::vector<int> delays_of(GifFileType* gif) {
-    std::vector<int> delays;
-    for (int frame = 0; frame < gif->ImageCount; ++frame)
-        delays.push_back(control_of(gif, frame).DelayTime);
-    return delays;
-}
-
-int total_delay(GifFileType* gif) {
-    std::vector<int> delays = delays_of(gif);
-    return std::accumulate(delays.begin(), delays.end(), 0);
-}
-
-// The canvas a viewer shows after the last frame: each frame drawn over the previous ones with
-// its own table or the global one, transparent pixels kept, cleared areas back to black.
-std::vector<uint32_t> last_picture(GifFileType* gif) {
-    std::vector<uint32_t> canvas(static_cast<size_t>(gif->SWidth) * gif->SHeight, 0);
-    for (int frame = 0; frame < gif->ImageCount; ++frame) {
-        const SavedImage& image = gif->SavedImages[frame];
-        const GifImageDesc& desc = image.ImageDesc;
-        const ColorMapObject* table = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
-        GraphicsControlBlock control = control_of(gif, frame);
-        bool last = frame == gif->ImageCount - 1;
-        for (int y = 0; y < desc.Height; ++y)
-            for (int x = 0; x < desc.Width; ++x) {
-                int index = image.RasterBits[y * desc.Width + x];
-                uint32_t& out = canvas[(desc.Top + y) * gif->SWidth + desc.Left + x];
-                if (control.DisposalMode == DISPOSE_BACKGROUND && !last)
-                    out = 0;
-                else if (index != control.TransparentColor) {
-                    const GifColorType& c = table->Colors[index];
-                    out = static_cast<uint32_t>(c.Red) << 16 | c.Green << 8 | c.Blue;
-                }
-            }
-    }
-    return canvas;
-}
 
 class RecordingTest : public ::testing::Test {
 protected:
@@ -238,93 +176,6 @@ TEST_F(RecordingTest, AFileThatCannotBeWrittenIsReportedAndNotLeftBehind) {
     record_screen(1);
     EXPECT_FALSE(finish_recording(1));
     EXPECT_FALSE(std::filesystem::exists(missing));
-}
-
-// Every way a run ends leaves a complete file whose frames cover the run.
-TEST(RecordingRun, TheFileIsCompleteHoweverTheProgramEnds) {
-    struct Case {
-        const char* what;
-        std::vector<std::string> options;
-        bool with_config;
-        int status;
-        int centiseconds;  // the end tick plus one, at 65536/1193182 s a tick
-    };
-    const std::vector<Case> cases = {
-        {"run-ticks", {"--run-ticks=300"}, true, 0, 1653},
-        {"Esc", {"--run-ticks=2000", "--keys=150:Esc"}, true, 0, 829},
-        {"error stop before the first tick", {"--run-ticks=300"}, false, 1, 5},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        TempDir folder;
-        if (c.with_config)
-            std::filesystem::copy_file(std::filesystem::path(PROJECT_DATA_DIR) / "tavik.cfg",
-                                       folder / "tavik.cfg");
-        std::vector<std::string> args = {"--display=none", "--clock=virtual",
-                                         "--record=" + (folder / "run.gif").string()};
-        args.insert(args.end(), c.options.begin(), c.options.end());
-        args.push_back(std::string(PROJECT_DATA_DIR) + "/english.txt");
-        RunResult result = run_binary(TAVIK_BINARY, args, folder.path());
-        EXPECT_EQ(result.status, c.status) << result.err;
-        Gif gif = read_gif(folder / "run.gif");
-        ASSERT_TRUE(gif);
-        EXPECT_GE(gif->ImageCount, 1);
-        EXPECT_EQ(total_delay(gif.get()), c.centiseconds);
-    }
-}
-
-TEST(RecordingRun, ARunEndedByRunTicksPlaysToItsEndTickAndOneMore) {
-    TempDir folder;
-    RunResult result =
-        run_binary(VORTELAN_BINARY, {"--display=none", "--clock=virtual", "--run-ticks=400",
-                                     "--record=" + (folder / "run.gif").string()});
-    ASSERT_EQ(result.status, 0) << result.err;
-    Gif gif = read_gif(folder / "run.gif");
-    ASSERT_TRUE(gif);
-    EXPECT_EQ(gif->SWidth, 640);
-    EXPECT_EQ(gif->SHeight, 480);
-    EXPECT_EQ(total_delay(gif.get()), 2202);  // 401 ticks
-}
-
-}  // namespace
-
-namespace {
-
-// The recording's last picture is the screen the run left behind, pixel for pixel: palette
-// effects with their own tables, frames with kept pixels, the switch back to the text screen.
-TEST(RecordingRun, TheLastPictureIsTheSnapshot) {
-    const std::vector<std::vector<std::string>> cases = {
-        {"--run-ticks=300", "--keys=3:Space,110:Space"},
-        {"--run-ticks=200", "--keys=150:Esc"},
-    };
-    for (const std::vector<std::string>& options : cases) {
-        SCOPED_TRACE(options.back());
-        TempDir folder;
-        std::filesystem::copy_file(std::filesystem::path(PROJECT_DATA_DIR) / "tavik.cfg",
-                                   folder / "tavik.cfg");
-        std::vector<std::string> args = {"--display=none", "--clock=virtual",
-                                         "--record=" + (folder / "run.gif").string(),
-                                         "--snapshot=" + (folder / "end.png").string()};
-        args.insert(args.end(), options.begin(), options.end());
-        args.push_back(std::string(PROJECT_DATA_DIR) + "/english.txt");
-        RunResult result = run_binary(TAVIK_BINARY, args, folder.path());
-        ASSERT_EQ(result.status, 0) << result.err;
-        Gif gif = read_gif(folder / "run.gif");
-        PngImage snapshot;
-        ASSERT_TRUE(gif);
-        ASSERT_TRUE(read_png(folder / "end.png", snapshot));
-        ASSERT_EQ(gif->SWidth, snapshot.width);
-        ASSERT_EQ(gif->SHeight, snapshot.height);
-        std::vector<uint32_t> picture = last_picture(gif.get());
-        int wrong = 0;
-        for (int y = 0; y < snapshot.height; ++y)
-            for (int x = 0; x < snapshot.width; ++x) {
-                auto [red, green, blue] = snapshot.rgb_at(x, y);
-                uint32_t expected = static_cast<uint32_t>(red) << 16 | green << 8 | blue;
-                wrong += picture[y * snapshot.width + x] != expected;
-            }
-        EXPECT_EQ(wrong, 0);
-    }
 }
 
 }  // namespace

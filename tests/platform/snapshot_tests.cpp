@@ -9,7 +9,7 @@
 #include "platform/screen.h"
 #include "platform/text.h"
 #include "support/png_reader.h"
-#include "support/run_binary.h"
+#include "support/temp_dir.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
-// The terminal host: frames read back through a small model of a terminal, in-process on a
-// pseudo-terminal and end to end in tmux.
+// The terminal host in-process: frames drawn on a pseudo-terminal, read back through a small
+// model of a terminal.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -18,98 +18,11 @@
 
 #include "hosts/terminal/terminal.h"
 #include "platform/machine.h"
-#include "support/run_binary.h"
+#include "terminal_screen.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-
-struct Rgb {
-    int red = 0, green = 0, blue = 0;
-    friend bool operator==(const Rgb&, const Rgb&) = default;
-};
-std::ostream& operator<<(std::ostream& out, const Rgb& c) {
-    return out << "(" << c.red << "," << c.green << "," << c.blue << ")";
-}
-
-constexpr Rgb black{0, 0, 0}, blue{0, 0, 170}, red{170, 0, 0}, white{255, 255, 255},
-    yellow{255, 255, 85}, light_red{255, 85, 85};
-
-struct ScreenCell {
-    std::string glyph = " ";  // UTF-8
-    Rgb ink, paper;
-    // The colour of the upper half of the cell, as a half-block picture shows it.
-    Rgb upper() const { return glyph == "\u2580" ? ink : paper; }
-};
-
-// Enough of a terminal to read frames back: cursor moves, 24-bit colours, UTF-8 characters.
-class ScreenModel {
-public:
-    ScreenModel(int columns, int rows)
-        : columns_(columns), rows_(rows), cells_(static_cast<size_t>(columns) * rows) {}
-
-    // Returns the number of characters printed.
-    int feed(const std::string& bytes) {
-        int printed = 0;
-        for (size_t i = 0; i < bytes.size();) {
-            if (bytes[i] == '\x1b' && i + 1 < bytes.size() && bytes[i + 1] == '[') {
-                size_t end = bytes.find_first_of("ABCDHJKhlm", i + 2);
-                if (end == std::string::npos) break;
-                control(bytes[end], bytes.substr(i + 2, end - i - 2));
-                i = end + 1;
-            } else if (bytes[i] == '\n') {
-                ++row_, column_ = 0, ++i;
-            } else {
-                size_t length = 1;
-                auto lead = static_cast<uint8_t>(bytes[i]);
-                if (lead >= 0xF0)
-                    length = 4;
-                else if (lead >= 0xE0)
-                    length = 3;
-                else if (lead >= 0xC0)
-                    length = 2;
-                if (row_ < rows_ && column_ < columns_)
-                    at(row_, column_) = {bytes.substr(i, length), ink_, paper_};
-                ++column_, ++printed, i += length;
-            }
-        }
-        return printed;
-    }
-    ScreenCell& at(int row, int column) {
-        return cells_[static_cast<size_t>(row) * columns_ + column];
-    }
-
-private:
-    void control(char final_byte, const std::string& parameters) {
-        std::vector<int> values;
-        size_t start = 0;
-        if (!parameters.empty() && parameters[0] == '?') return;  // private modes
-        while (start <= parameters.size()) {
-            size_t end = parameters.find(';', start);
-            if (end == std::string::npos) end = parameters.size();
-            values.push_back(end > start ? std::stoi(parameters.substr(start, end - start)) : 0);
-            start = end + 1;
-        }
-        if (final_byte == 'H') {
-            row_ = std::max(values[0], 1) - 1;
-            column_ = (values.size() > 1 ? std::max(values[1], 1) : 1) - 1;
-        } else if (final_byte == 'm') {
-            for (size_t i = 0; i < values.size(); ++i) {
-                if (values[i] == 0) ink_ = paper_ = Rgb{};
-                if ((values[i] == 38 || values[i] == 48) && i + 4 < values.size() &&
-                    values[i + 1] == 2) {
-                    (values[i] == 38 ? ink_ : paper_) = {values[i + 2], values[i + 3],
-                                                         values[i + 4]};
-                    i += 4;
-                }
-            }
-        }
-    }
-    int columns_, rows_;
-    std::vector<ScreenCell> cells_;
-    int row_ = 0, column_ = 0;
-    Rgb ink_, paper_;
-};
 
 // Standard output turned into a pseudo-terminal of the given size for the host to draw on;
 // what it writes is collected from the other side.
@@ -229,127 +142,6 @@ TEST_F(TerminalFrames, GraphicsFitAFourByThreePictureAndFollowThePalette) {
     screen.feed(pty.take());
     EXPECT_EQ(screen.at(0, 10).upper(), red);
     EXPECT_EQ(screen.at(29, 49).upper(), red);
-}
-
-// The programs end to end in a tmux server of their own.
-class Tmux : public testing::Test {
-protected:
-    void SetUp() override {
-        if (std::string(VORTELAN_BINARY).empty()) GTEST_SKIP() << "vortelan is not built";
-        if (std::system("tmux -V > /dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
-        new_server();
-    }
-    // A server of a socket of its own: one just killed may still be going away.
-    void new_server() {
-        socket = "hosts-test-" + std::to_string(getpid()) + "-" + std::to_string(++sessions);
-    }
-    void TearDown() override { tmux("kill-server"); }
-
-    std::string tmux(const std::string& arguments) {
-        std::string command = "tmux -L " + socket + " -f /dev/null " + arguments + " 2>/dev/null";
-        std::string out;
-        if (FILE* pipe = popen(command.c_str(), "r")) {
-            char bytes[4096];
-            size_t count;
-            while ((count = fread(bytes, 1, sizeof bytes, pipe)) > 0) out.append(bytes, count);
-            pclose(pipe);
-        }
-        return out;
-    }
-
-    // Runs vortelan in a 100x40 pane; its pid, exit status and the terminal's modes after it
-    // land in files.
-    void start(const std::string& options) {
-        std::ofstream(dir / "run.sh")
-            << "echo $$ > " << (dir / "pid") << "\nexec " << VORTELAN_BINARY
-            << " --display=terminal " << options << "\n";
-        std::string script = "sh " + (dir / "run.sh").string() + "; echo $? > " +
-                             (dir / "status").string() + "; stty -a > " + (dir / "stty").string() +
-                             "; sleep 60";
-        tmux("new-session -d -x 100 -y 40 '" + script + "'");
-    }
-
-    std::string wait_for_file(const std::string& name) {
-        for (int attempt = 0; attempt < 150; ++attempt) {
-            std::string text = read_whole_file(dir / name);
-            if (!text.empty() && text.back() == '\n') return text;
-            std::this_thread::sleep_for(100ms);
-        }
-        return "";
-    }
-
-    ScreenModel capture() {
-        ScreenModel model(100, 40);
-        model.feed(tmux("capture-pane -p -e -t 0"));
-        return model;
-    }
-
-    ScreenModel wait_for_grid() {
-        ScreenModel model = capture();
-        for (int attempt = 0; attempt < 100 && model.at(1, 0).upper() != blue; ++attempt) {
-            std::this_thread::sleep_for(100ms);
-            model = capture();
-        }
-        return model;
-    }
-
-    // Back in cooked mode with echo, on the normal screen with the cursor shown.
-    void expect_terminal_restored() {
-        std::string modes = " " + wait_for_file("stty");
-        for (char& c : modes)
-            if (c == '\n') c = ' ';
-        for (const char* mode : {" icanon ", " echo ", " isig ", " icrnl ", " ixon "})
-            EXPECT_NE(modes.find(mode), std::string::npos) << mode << " in " << modes;
-        EXPECT_EQ(tmux("display -p -t 0 '#{alternate_on}#{cursor_flag}'"), "01\n");
-    }
-
-    static inline int sessions = 0;
-    std::string socket;
-    TempDir dir;
-};
-
-// 100x40 cells: the 4:3 picture is 100 columns by 38 rows, one blank row above and below.
-TEST_F(Tmux, VortelanShowsTheGridAndEscEndsItWithTheTerminalRestored) {
-    start("");
-    ScreenModel screen = wait_for_grid();
-    EXPECT_EQ(screen.at(1, 0).upper(), blue);  // cell 0
-    EXPECT_EQ(screen.at(1, 3).upper(), blue);  // cell 1
-    EXPECT_EQ(screen.at(0, 0).paper, black);
-    EXPECT_EQ(screen.at(39, 0).paper, black);
-    EXPECT_NE(screen.at(38, 0).upper(), black);   // the grid's last row of cells
-    EXPECT_EQ(screen.at(20, 95).upper(), black);  // right of the grid
-
-    tmux("send-keys -t 0 Escape");
-    EXPECT_EQ(wait_for_file("status"), "0\n");
-    expect_terminal_restored();
-    std::string pane = tmux("capture-pane -p -t 0");
-    EXPECT_NE(pane.find("Eratosthenes"), std::string::npos) << pane;
-}
-
-// Ctrl-C in raw mode and the signals end the run as the signal would, with the terminal back.
-TEST_F(Tmux, InterruptsAndSignalsRestoreTheTerminal) {
-    struct Case {
-        const char* how;
-        int signal;  // 0: Ctrl-C typed
-        const char* status;
-    };
-    for (const Case& c : {Case{"Ctrl-C", 0, "130\n"}, Case{"SIGTERM", SIGTERM, "143\n"},
-                          Case{"SIGHUP", SIGHUP, "129\n"}}) {
-        SCOPED_TRACE(c.how);
-        tmux("kill-server");
-        new_server();
-        std::filesystem::remove(dir / "status");
-        std::filesystem::remove(dir / "stty");
-        std::filesystem::remove(dir / "pid");
-        start("");
-        ASSERT_EQ(wait_for_grid().at(1, 0).upper(), blue);
-        if (c.signal == 0)
-            tmux("send-keys -t 0 C-c");
-        else
-            kill(std::stoi(wait_for_file("pid")), c.signal);
-        EXPECT_EQ(wait_for_file("status"), c.status);
-        expect_terminal_restored();
-    }
 }
 
 }  // namespace

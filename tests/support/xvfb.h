@@ -2,51 +2,36 @@
 // background, screenshots of the whole display, and xdotool.
 #pragma once
 
-#include <fcntl.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <optional>
-#include <ostream>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
-#include "support/run_binary.h"
-
-struct Rgb {
-    int red, green, blue;
-    friend bool operator==(const Rgb&, const Rgb&) = default;
-};
-inline std::ostream& operator<<(std::ostream& out, const Rgb& c) {
-    return out << "(" << c.red << "," << c.green << "," << c.blue << ")";
-}
+#include "support/child_process.h"
+#include "support/rgb.h"
+#include "support/temp_dir.h"
 
 // Xvfb on a display number it picks itself, stopped with the object.
 class VirtualDisplay {
 public:
     VirtualDisplay(int width, int height) {
+        // Xvfb writes the number to the pipe's end that it inherits.
         int fds[2];
         if (pipe(fds) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            ::close(fds[0]);
-            int devnull = open("/dev/null", O_WRONLY);
-            dup2(devnull, 1);
-            dup2(devnull, 2);
-            std::string fd = std::to_string(fds[1]);
-            std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
-                   "-nolisten", "tcp", static_cast<char*>(nullptr));
-            _exit(127);
-        }
+        std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+        server_ = std::make_unique<ChildProcess>(
+            "Xvfb", std::vector<std::string>{"-displayfd", std::to_string(fds[1]), "-screen", "0",
+                                             screen, "-nolisten", "tcp"});
         ::close(fds[1]);
         std::string number;
         char c;
@@ -58,10 +43,9 @@ public:
         name_ = ":" + number;
     }
     ~VirtualDisplay() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
+        if (!server_) return;
+        server_->send(SIGTERM);
+        server_->wait_for_end(std::chrono::seconds(10));
     }
     VirtualDisplay(const VirtualDisplay&) = delete;
     VirtualDisplay& operator=(const VirtualDisplay&) = delete;
@@ -81,70 +65,34 @@ private:
         return connected;
     }
 
-    pid_t pid_ = -1;
+    std::unique_ptr<ChildProcess> server_;
     std::string name_;
 };
 
-// A program running in the background on the display, in folder dir, with its standard output
-// and standard error in files there; killed with the object if it still runs.
-class Background {
+// The environment of a program shown on display: SDL's audio off and, since SDL's D-Bus, X11
+// and GL libraries keep memory past the end or are unloaded with it, no leak checks (they cannot
+// tell those allocations from ours; the headless runs of the same programs keep checking).
+inline Environment display_environment(const std::string& display) {
+    const char* sanitizer = getenv("ASAN_OPTIONS");
+    return {{"DISPLAY", display},
+            {"SDL_AUDIODRIVER", "dummy"},
+            {"ASAN_OPTIONS", std::string(sanitizer ? sanitizer : "") + ":detect_leaks=0"}};
+}
+
+// A program running in the background on the display, in folder dir, with the variables of
+// environment on top of the display's; killed with the object if it still runs.
+class Background : public ChildProcess {
 public:
     Background(const std::string& display, const std::string& binary,
                const std::vector<std::string>& args, const TempDir& dir,
-               const std::vector<std::pair<std::string, std::string>>& environment = {})
-        : out_path_((dir / "out").string()), err_path_((dir / "err").string()) {
-        pid_ = fork();
-        if (pid_ == 0) {
-            setenv("DISPLAY", display.c_str(), 1);
-            setenv("SDL_AUDIODRIVER", "dummy", 1);
-            // SDL's D-Bus, X11 and GL libraries keep memory past the end or are unloaded with
-            // it, so leak checks cannot tell their allocations from ours; the headless runs of
-            // the same programs keep checking for leaks.
-            std::string sanitizer = getenv("ASAN_OPTIONS") ? getenv("ASAN_OPTIONS") : "";
-            setenv("ASAN_OPTIONS", (sanitizer + ":detect_leaks=0").c_str(), 1);
-            for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
-            if (chdir(dir.path().c_str()) != 0) _exit(126);
-            int out = open(out_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            int err = open(err_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            dup2(out, 1);
-            dup2(err, 2);
-            std::vector<char*> argv{const_cast<char*>(binary.c_str())};
-            for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-            argv.push_back(nullptr);
-            execv(binary.c_str(), argv.data());
-            _exit(127);
-        }
-    }
-    ~Background() {
-        if (pid_ > 0) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    Background(const Background&) = delete;
-    Background& operator=(const Background&) = delete;
-    pid_t pid() const { return pid_; }
-    // Exit status once it ends within the timeout (128 + signal for a signal's end); nullopt if
-    // it is still running.
-    std::optional<int> wait_for_end(std::chrono::milliseconds timeout) {
-        auto deadline = std::chrono::steady_clock::now() + timeout;
-        int status = 0;
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (waitpid(pid_, &status, WNOHANG) == pid_) {
-                pid_ = -1;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return std::nullopt;
-    }
-    std::string output() const { return read_whole_file(out_path_); }
-    std::string errors() const { return read_whole_file(err_path_); }
+               const Environment& environment = {})
+        : ChildProcess(binary, args, dir.path(), with(display_environment(display), environment)) {}
 
 private:
-    pid_t pid_ = -1;
-    std::string out_path_;
-    std::string err_path_;
+    static Environment with(Environment base, const Environment& more) {
+        base.insert(base.end(), more.begin(), more.end());
+        return base;
+    }
 };
 
 // The root window as xwd writes it (a ZPixmap of 24- or 32-bit pixels).

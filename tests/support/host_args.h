@@ -1,5 +1,6 @@
 // Sets the host options the platform's service points read, as if the program had been started
-// with args after its name.
+// with args after its name. reset_machine() puts the defaults back, so a test sets them after it.
+// Returns the parse error, "" when args are good; options receives what was parsed.
 #pragma once
 
 #include <string>

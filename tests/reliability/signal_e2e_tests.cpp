@@ -6,7 +6,7 @@
 #include <string>
 #include <thread>
 
-#include "child_process.h"
+#include "support/child_process.h"
 #include "support/png_reader.h"
 #include "support/run_binary.h"
 #include "support/xvfb.h"
@@ -49,9 +49,8 @@ void expect_clean_signal_ends(const std::string& display) {
             child.send(signal);
             std::optional<int> status = child.wait_for_end(std::chrono::seconds(20));
             ASSERT_TRUE(status) << what << ": still running";
-            EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == signal)
-                << what << ": wait status " << *status;
-            EXPECT_EQ(read_whole_file(folder / "stderr"), "") << what;
+            EXPECT_EQ(child.end_signal(), signal) << what << ": status " << *status;
+            EXPECT_EQ(child.errors(), "") << what;
 
             PngImage end;
             ASSERT_TRUE(read_png(folder / "end.png", end)) << what;

@@ -1,0 +1,245 @@
+// Screen-saver mode under Xvfb: drawing into an existing window with the 4:3 picture kept, ending
+// on any key or button, and a run under xscreensaver itself.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/xvfb.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+constexpr Rgb black{0, 0, 0}, blue{0, 0, 170}, dark_grey{85, 85, 85};
+
+// On a 1200x600 display the 4:3 picture is 800x600 at x = 200, 1.25 of vortelan's pixels.
+constexpr int display_width = 1200, display_height = 600, picture_left = 200;
+
+Rgb picture_pixel(const Screenshot& shot, int x, int y) {
+    return shot.at(picture_left + x * 5 / 4, y * 5 / 4);
+}
+
+// The bars beside the picture are black and vortelan's first cells are where the scaled
+// picture puts them.
+void expect_scaled_grid(const Screenshot& shot) {
+    ASSERT_EQ(shot.width, display_width);
+    EXPECT_EQ(picture_pixel(shot, 8, 8), blue);
+    EXPECT_EQ(picture_pixel(shot, 24, 8), blue);
+    EXPECT_EQ(picture_pixel(shot, 40, 2), dark_grey);
+    for (int y = 0; y < display_height; y += 50) {
+        EXPECT_EQ(shot.at(picture_left - 1, y), black) << "left bar at y " << y;
+        EXPECT_EQ(shot.at(display_width - picture_left, y), black) << "right bar at y " << y;
+    }
+}
+
+class SaverOnScreen : public testing::Test {
+protected:
+    void SetUp() override {
+        if (std::string(VORTELAN_BINARY).empty() || std::string(TAVIK_BINARY).empty())
+            GTEST_SKIP() << "the programs are not built";
+        if (display.name().empty()) GTEST_SKIP() << "Xvfb cannot start: no screen-saver test";
+    }
+    bool xdotool(const std::string& commands) {
+        return std::system(("DISPLAY=" + display.name() + " xdotool " + commands).c_str()) == 0;
+    }
+    VirtualDisplay display{display_width, display_height};
+    TempDir dir;
+};
+
+// Drawn in the root window, a key or a mouse button ends the program at once with status 0;
+// it never reaches the program, whose own end would print the two lines of its quit path.
+TEST_F(SaverOnScreen, RootWindowShowsThePictureAndAnyInputEndsIt) {
+    for (std::string input : {"key a", "click 1"}) {
+        SCOPED_TRACE(input);
+        Background program(display.name(), VORTELAN_BINARY, {"-root"}, dir);
+        Screenshot shot;
+        for (int attempt = 0; attempt < 50; ++attempt) {
+            shot = take_screenshot(display.name(), dir);
+            if (shot.width == display_width && picture_pixel(shot, 8, 8) == blue) break;
+            std::this_thread::sleep_for(200ms);
+        }
+        expect_scaled_grid(shot);
+        ASSERT_TRUE(xdotool(input));
+        EXPECT_EQ(program.wait_for_end(3s), 0) << program.errors();
+        EXPECT_EQ(program.output(), "");
+    }
+}
+
+// A window named by id, whose owner closes it: the program ends in order, writing its end
+// snapshot, rather than through Xlib's exit on the first failed drawing.
+TEST_F(SaverOnScreen, AWindowThatGoesAwayEndsTheProgramInOrder) {
+    TempDir owner_dir;
+    Background owner(display.name(), VORTELAN_BINARY, {"--display=window"}, owner_dir);
+    std::string id_file = (dir / "id").string();
+    ASSERT_TRUE(run_xdotool(display.name(), "^vortelan$", "> " + id_file));
+    std::string id = read_whole_file(id_file);
+    id.erase(id.find_first_not_of("0123456789"));
+    ASSERT_FALSE(id.empty());
+    std::string snapshot = (dir / "end.png").string();
+    Background program(display.name(), VORTELAN_BINARY,
+                       {"-window-id", id, "--snapshot=" + snapshot}, dir);
+    std::this_thread::sleep_for(1s);
+    ASSERT_EQ(program.wait_for_end(0ms), std::nullopt) << program.errors();
+    ASSERT_TRUE(xdotool("search --name '^vortelan$' windowkill"));
+    EXPECT_EQ(program.wait_for_end(5s), 0) << program.errors();
+    EXPECT_TRUE(fs::exists(snapshot));
+}
+
+TEST_F(SaverOnScreen, AWindowThatIsNotThereIsAnError) {
+    Background program(display.name(), VORTELAN_BINARY, {"--window-id=0x7ffffff"}, dir);
+    EXPECT_EQ(program.wait_for_end(10s), 1);
+    EXPECT_NE(program.errors().find("cannot open the window display"), std::string::npos)
+        << program.errors();
+}
+
+// xscreensaver runs the program as a hack. It launches no hacks as root, so as root it runs as
+// nobody, in folders that nobody owns.
+class UnderXscreensaver : public SaverOnScreen {
+protected:
+    void SetUp() override {
+        SaverOnScreen::SetUp();
+        if (IsSkipped()) return;
+        fs::create_directories(home);
+        fs::create_directories(game);
+        fs::copy_file(fs::path(PROJECT_DATA_DIR) / "tavik.cfg", game / "tavik.cfg");
+        fs::copy_file(fs::path(PROJECT_DATA_DIR) / "english.txt", game / "english.txt");
+        // The build folder may not be open to nobody, so the hacks run from copies here.
+        fs::copy_file(TAVIK_BINARY, game / "tavik");
+        fs::copy_file(VORTELAN_BINARY, game / "vortelan");
+        if (geteuid() == 0) {
+            chmod(dir.path().c_str(), 0755);
+            for (const fs::path& path : {home, game, game / "tavik.cfg", game / "english.txt",
+                                         game / "tavik", game / "vortelan"})
+                ASSERT_EQ(chown(path.c_str(), nobody, nobody), 0) << path;
+        }
+    }
+
+    // The daemon with one hack, run in the game folder so that tavik finds its files.
+    std::unique_ptr<Background> start_daemon(const std::string& hack) {
+        std::ofstream config(home / ".xscreensaver");
+        config << "mode:\tone\nselected:\t0\nlock:\tFalse\nfade:\tFalse\nunfade:\tFalse\n"
+                  "splash:\tFalse\ntimeout:\t0:30:00\ncycle:\t0\n"
+                  "programs:\t\"saver test\" sh -c 'cd "
+               << game.string() << " && exec " << hack << "'\n";
+        config.close();
+        if (geteuid() == 0) chown((home / ".xscreensaver").c_str(), nobody, nobody);
+        std::vector<std::string> args{"-no-splash"};
+        std::string binary = "/usr/bin/xscreensaver";
+        if (geteuid() == 0) {
+            args = {"--reuid=" + std::to_string(nobody), "--regid=" + std::to_string(nobody),
+                    "--clear-groups", binary, "-no-splash"};
+            binary = "/usr/bin/setpriv";
+        }
+        return std::make_unique<Background>(
+            display.name(), binary, args, dir,
+            std::vector<std::pair<std::string, std::string>>{{"HOME", home.string()}});
+    }
+
+    bool command(const std::string& what) {
+        std::string line =
+            "DISPLAY=" + display.name() + " xscreensaver-command " + what + " > /dev/null 2>&1";
+        return std::system(line.c_str()) == 0;
+    }
+
+    // The processes whose command line holds the test's own end snapshot path. The bracket
+    // keeps the pattern from matching the shell that runs pgrep.
+    std::vector<pid_t> hack_pids() {
+        std::string line = "pgrep -f '" + (game / "[e]nd.png").string() + "'";
+        std::vector<pid_t> pids;
+        if (std::FILE* pipe = popen(line.c_str(), "r")) {
+            int pid = 0;
+            while (std::fscanf(pipe, "%d", &pid) == 1) pids.push_back(pid);
+            pclose(pipe);
+        }
+        return pids;
+    }
+
+    static constexpr uid_t nobody = 65534;
+    fs::path home = dir / "home";
+    fs::path game = dir / "game";
+    fs::path snapshot = game / "end.png";
+};
+
+// Activated, the hack draws the effect's pixels in the daemon's window, letter-boxed; on
+// deactivation the daemon's SIGTERM ends it, cleanly: the end snapshot is written.
+TEST_F(UnderXscreensaver, TheHackDrawsUntilTheDaemonEndsIt) {
+    struct Case {
+        std::string name;
+        std::string hack;
+        bool (*drawn)(const Screenshot&);
+    };
+    // tavik's effects: many colours inside the picture, nothing in the bars.
+    auto effect_shown = [](const Screenshot& shot) {
+        std::set<int> colours;
+        for (int y = 0; y < display_height; y += 4) {
+            for (int x = 0; x < display_width; x += 4) {
+                Rgb c = shot.at(x, y);
+                bool in_picture = x >= picture_left && x < display_width - picture_left;
+                if (!in_picture && c != black) return false;
+                if (in_picture && c != black) colours.insert(c.red << 16 | c.green << 8 | c.blue);
+            }
+        }
+        return colours.size() >= 8;
+    };
+    auto grid_shown = [](const Screenshot& shot) {
+        return shot.width == display_width && picture_pixel(shot, 8, 8) == blue;
+    };
+    std::string snapshot_option = " --snapshot=" + snapshot.string();
+    const Case cases[] = {
+        // -root among the program's own arguments; the daemon's window is used.
+        {"tavik",
+         (game / "tavik").string() + " --speed=10" + snapshot_option + " english.txt -root",
+         +effect_shown},
+        // No option: XSCREENSAVER_WINDOW alone.
+        {"vortelan", (game / "vortelan").string() + snapshot_option, +grid_shown},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(snapshot);
+        auto daemon = start_daemon(c.hack);
+        bool active = false;
+        for (int attempt = 0; attempt < 50 && !active; ++attempt) {
+            active = command("-activate");
+            if (!active) std::this_thread::sleep_for(200ms);
+        }
+        ASSERT_TRUE(active) << "xscreensaver did not start: " << daemon->errors();
+        Screenshot shot;
+        bool drawn = false;
+        for (int attempt = 0; attempt < 75 && !drawn; ++attempt) {
+            std::this_thread::sleep_for(200ms);
+            shot = take_screenshot(display.name(), dir);
+            drawn = shot.width == display_width && c.drawn(shot);
+        }
+        EXPECT_TRUE(drawn) << "the hack's picture never showed: " << daemon->errors();
+        if (c.name == "vortelan") expect_scaled_grid(shot);
+        EXPECT_FALSE(hack_pids().empty()) << "no hack runs";
+
+        ASSERT_TRUE(command("-deactivate"));
+        std::vector<pid_t> left;
+        for (int attempt = 0; attempt < 50; ++attempt) {
+            std::this_thread::sleep_for(100ms);
+            left = hack_pids();
+            if (left.empty()) break;
+        }
+        EXPECT_TRUE(left.empty()) << "the hack still runs after deactivation";
+        for (pid_t pid : left) kill(pid, SIGKILL);
+        EXPECT_TRUE(fs::exists(snapshot)) << "the hack did not end cleanly: " << daemon->errors();
+        kill(daemon->pid(), SIGTERM);
+        daemon->wait_for_end(5s);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,88 @@
+// Enough of a terminal to read the terminal host's frames back, and the colours it shows.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "support/rgb.h"
+
+inline constexpr Rgb black{0, 0, 0}, blue{0, 0, 170}, red{170, 0, 0}, white{255, 255, 255},
+    yellow{255, 255, 85}, light_red{255, 85, 85};
+
+struct ScreenCell {
+    std::string glyph = " ";  // UTF-8
+    Rgb ink, paper;
+    // The colour of the upper half of the cell, as a half-block picture shows it.
+    Rgb upper() const { return glyph == "\u2580" ? ink : paper; }
+};
+
+// Enough of a terminal to read frames back: cursor moves, 24-bit colours, UTF-8 characters.
+class ScreenModel {
+public:
+    ScreenModel(int columns, int rows)
+        : columns_(columns), rows_(rows), cells_(static_cast<size_t>(columns) * rows) {}
+
+    // Returns the number of characters printed.
+    int feed(const std::string& bytes) {
+        int printed = 0;
+        for (size_t i = 0; i < bytes.size();) {
+            if (bytes[i] == '\x1b' && i + 1 < bytes.size() && bytes[i + 1] == '[') {
+                size_t end = bytes.find_first_of("ABCDHJKhlm", i + 2);
+                if (end == std::string::npos) break;
+                control(bytes[end], bytes.substr(i + 2, end - i - 2));
+                i = end + 1;
+            } else if (bytes[i] == '\n') {
+                ++row_, column_ = 0, ++i;
+            } else {
+                size_t length = 1;
+                auto lead = static_cast<uint8_t>(bytes[i]);
+                if (lead >= 0xF0)
+                    length = 4;
+                else if (lead >= 0xE0)
+                    length = 3;
+                else if (lead >= 0xC0)
+                    length = 2;
+                if (row_ < rows_ && column_ < columns_)
+                    at(row_, column_) = {bytes.substr(i, length), ink_, paper_};
+                ++column_, ++printed, i += length;
+            }
+        }
+        return printed;
+    }
+    ScreenCell& at(int row, int column) {
+        return cells_[static_cast<size_t>(row) * columns_ + column];
+    }
+
+private:
+    void control(char final_byte, const std::string& parameters) {
+        std::vector<int> values;
+        size_t start = 0;
+        if (!parameters.empty() && parameters[0] == '?') return;  // private modes
+        while (start <= parameters.size()) {
+            size_t end = parameters.find(';', start);
+            if (end == std::string::npos) end = parameters.size();
+            values.push_back(end > start ? std::stoi(parameters.substr(start, end - start)) : 0);
+            start = end + 1;
+        }
+        if (final_byte == 'H') {
+            row_ = std::max(values[0], 1) - 1;
+            column_ = (values.size() > 1 ? std::max(values[1], 1) : 1) - 1;
+        } else if (final_byte == 'm') {
+            for (size_t i = 0; i < values.size(); ++i) {
+                if (values[i] == 0) ink_ = paper_ = Rgb{};
+                if ((values[i] == 38 || values[i] == 48) && i + 4 < values.size() &&
+                    values[i + 1] == 2) {
+                    (values[i] == 38 ? ink_ : paper_) = {values[i + 2], values[i + 3],
+                                                         values[i + 4]};
+                    i += 4;
+                }
+            }
+        }
+    }
+    int columns_, rows_;
+    std::vector<ScreenCell> cells_;
+    int row_ = 0, column_ = 0;
+    Rgb ink_, paper_;
+};

@@ -1,0 +1,143 @@
+// The window's own keys on vortelan's window under Xvfb: F9 freezes, F7 and F8 show the speed in
+// the title, F12 writes screenshots.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/png_reader.h"
+#include "support/xvfb.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+// vortelan in a 640x480 window on a display of the same size, so the picture is 1:1 at (0, 0).
+class WindowKeysOnScreen : public testing::Test {
+protected:
+    void SetUp() override {
+        if (std::string(VORTELAN_BINARY).empty()) GTEST_SKIP() << "vortelan is not built";
+        if (display.name().empty()) GTEST_SKIP() << "Xvfb cannot start: no window test";
+    }
+    std::unique_ptr<Background> start(
+        const std::vector<std::pair<std::string, std::string>>& environment = {}) {
+        auto program = std::make_unique<Background>(display.name(), VORTELAN_BINARY,
+                                                    std::vector<std::string>{"--display=window"},
+                                                    dir, environment);
+        shot = wait_for_grid(display.name(), dir);
+        return program;
+    }
+    bool keys(const std::string& names, const std::string& title = "^vortelan") {
+        return run_xdotool(display.name(), title, "windowfocus --sync key --delay 100 " + names);
+    }
+    // Whether the window's title becomes exactly title.
+    bool has_title(const std::string& title) {
+        std::string pattern = std::regex_replace(title, std::regex(R"([().])"), R"(\$&)");
+        return run_xdotool(display.name(), "^" + pattern + "$", "> /dev/null");
+    }
+    // Keys that end the program: its window may go before they are released.
+    void final_keys(const std::string& names) { keys(names + " 2> /dev/null"); }
+    VirtualDisplay display{640, 480};
+    TempDir dir;
+    Screenshot shot;
+};
+
+// Frozen, the picture and the program stand still and its keys are dropped; F9 again lets it
+// go on, and only the Esc pressed after that ends it.
+TEST_F(WindowKeysOnScreen, FreezeHoldsThePictureAndDropsTheProgramsKeys) {
+    auto program = start();
+    ASSERT_TRUE(find_cell_zero(shot));
+    ASSERT_TRUE(keys("F9"));
+    ASSERT_TRUE(has_title("vortelan (frozen: F9 resumes)"));
+    Screenshot frozen = take_screenshot(display.name(), dir);
+    ASSERT_TRUE(keys("Escape space"));
+    std::this_thread::sleep_for(1500ms);
+    EXPECT_EQ(take_screenshot(display.name(), dir).pixels, frozen.pixels) << "the picture moved";
+    EXPECT_EQ(program->wait_for_end(0ms), std::nullopt) << "a key reached the frozen program";
+
+    ASSERT_TRUE(keys("F9"));
+    ASSERT_TRUE(has_title("vortelan"));
+    EXPECT_EQ(program->wait_for_end(1500ms), std::nullopt)
+        << "a key pressed while frozen came late";
+    final_keys("Escape");
+    EXPECT_EQ(program->wait_for_end(10s), 0);
+}
+
+TEST_F(WindowKeysOnScreen, SpeedKeysShowTheSpeedInTheTitle) {
+    auto program = start();
+    ASSERT_TRUE(keys("F8"));
+    EXPECT_TRUE(has_title("vortelan (speed 2x)"));
+    ASSERT_TRUE(keys("F7 F7 F9"));
+    EXPECT_TRUE(has_title("vortelan (speed 0.5x, frozen: F9 resumes)"));
+    EXPECT_EQ(program->wait_for_end(0ms), std::nullopt);
+}
+
+// F12 writes the indexed PNG that --snapshot writes, showing what the window shows, into the
+// pictures folder or the start folder, a new name each time; the path goes to standard error.
+TEST_F(WindowKeysOnScreen, ScreenshotsGoToThePicturesFolderAsThePictureShown) {
+    fs::create_directories(dir / "home/.config");
+    fs::create_directories(dir / "pics");
+    fs::create_directories(dir / "home/Shots");
+    {
+        std::ofstream dirs(dir / "home/.config/user-dirs.dirs");
+        dirs << "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_PICTURES_DIR=\"$HOME/Shots\"\n";
+    }
+    std::string home = (dir / "home").string();
+    struct Case {
+        std::vector<std::pair<std::string, std::string>> environment;
+        fs::path folder;
+    };
+    std::string nowhere = (dir / "nowhere").string();
+    const Case cases[] = {
+        {{{"XDG_PICTURES_DIR", (dir / "pics").string()}, {"HOME", home}}, dir / "pics"},
+        {{{"XDG_PICTURES_DIR", ""}, {"XDG_CONFIG_HOME", ""}, {"HOME", home}}, dir / "home/Shots"},
+        {{{"XDG_PICTURES_DIR", nowhere}, {"XDG_CONFIG_HOME", nowhere}, {"HOME", nowhere}},
+         dir.path()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        auto program = start(c.environment);
+        ASSERT_TRUE(find_cell_zero(shot));
+        ASSERT_TRUE(keys("F9 F12 F12"));
+        Screenshot shown = take_screenshot(display.name(), dir);
+        final_keys("F9 Escape");
+        EXPECT_EQ(program->wait_for_end(10s), 0);
+
+        std::vector<fs::path> written;
+        for (const auto& entry : fs::directory_iterator(c.folder))
+            if (entry.path().extension() == ".png") written.push_back(entry.path());
+        std::sort(written.begin(), written.end());
+        ASSERT_EQ(written.size(), 2u);
+        std::string first = written[0].filename().string();
+        EXPECT_TRUE(std::regex_match(first, std::regex(R"(vortelan-\d{8}-\d{6}(-2)?\.png)")))
+            << first;
+        std::string errors = program->errors();
+        for (const fs::path& path : written)
+            EXPECT_NE(errors.find("vortelan: screenshot " + path.string() + "\n"),
+                      std::string::npos)
+                << errors;
+
+        PngImage image;
+        ASSERT_TRUE(read_png(written[0], image));
+        ASSERT_EQ(image.colour_type, PNG_COLOR_TYPE_PALETTE);
+        ASSERT_EQ(image.width, 640);
+        ASSERT_EQ(image.height, 480);
+        for (int y = 0; y < 480; y += 7)
+            for (int x = 0; x < 640; x += 5) {
+                auto rgb = image.rgb_at(x, y);
+                ASSERT_EQ((Rgb{rgb[0], rgb[1], rgb[2]}), shown.at(x, y)) << x << "," << y;
+            }
+        for (const fs::path& path : written) fs::remove(path);
+    }
+}
+
+}  // namespace
