@@ -124,9 +124,9 @@ TEST_P(RealClockTimeline, TheFinalPictureComesOnTheVirtualClocksTick) {
     ASSERT_EQ(late.wait_for_end(), 0);
 
     const std::string final_picture = read_whole_file(dir / "final.png");
-    EXPECT_EQ(read_whole_file(dir / "late.png"), final_picture)
+    EXPECT_TRUE(read_whole_file(dir / "late.png") == final_picture)
         << "the final picture had not come by tick " << after_final_tick;
-    EXPECT_NE(read_whole_file(dir / "early.png"), final_picture)
+    EXPECT_FALSE(read_whole_file(dir / "early.png") == final_picture)
         << "the final picture came before tick " << before_final_tick;
 }
 
