@@ -78,7 +78,7 @@ start_xvfb 1024x768
 "$vortelan" --display=none >/dev/null &
 headless=$!
 pids+=("$headless")
-DISPLAY=$display SDL_AUDIODRIVER=dummy "${window_env[@]}" "$vortelan" --display=window >/dev/null &
+env DISPLAY="$display" SDL_AUDIODRIVER=dummy "${window_env[@]}" "$vortelan" --display=window >/dev/null &
 window=$!
 pids+=("$window")
 xvfb_pid=$server
@@ -133,6 +133,6 @@ done
 
 if [ -x "$benchmarks" ]; then
     echo "One presentation:"
-    DISPLAY=$display SDL_AUDIODRIVER=dummy "${window_env[@]}" "$benchmarks" \
+    env DISPLAY="$display" SDL_AUDIODRIVER=dummy "${window_env[@]}" "$benchmarks" \
         --benchmark_filter='WindowPresentation|TerminalFrame'
 fi
