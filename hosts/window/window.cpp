@@ -2,6 +2,10 @@
 // through text input and key presses; a short square-wave tone for the bell; the host's own keys
 // reported to the core. In screen-saver mode it draws into a window that already exists, and any
 // key or mouse button ends the program.
+//
+// The picture is drawn by the host itself into SDL's window surface (on X11 a shared-memory
+// image) and only the rectangles that changed are sent to the server: a frame costs what it
+// changes, not what the window measures, and no GL driver runs at all.
 #include "hosts/window/window.h"
 
 #include <SDL.h>
@@ -16,7 +20,9 @@
 #include <vector>
 
 #include "hosts/window/saver_window.h"
+#include "hosts/window/scaled_picture.h"
 #include "hosts/window/window_keys.h"
+#include "platform/machine.h"
 #include "platform/picture.h"
 
 namespace {
@@ -60,6 +66,21 @@ std::string window_title(const char* program, double speed, bool frozen) {
     return notes.empty() ? program : std::string(program) + " (" + notes + ")";
 }
 
+// The window events after which the window shows nothing, or the wrong size, until drawn again.
+bool window_needs_redraw(Uint8 event) {
+    switch (event) {
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_RESIZED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_RESTORED:
+            return true;
+        default:
+            return false;
+    }
+}
+
 class WindowHost final : public Host {
 public:
     // No clean-up here: close() runs at every end, and after a lost X connection Xlib exits
@@ -68,6 +89,9 @@ public:
         program_name = settings.program_name;
         // The platform turns signals into an orderly end itself.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        // The window surface as plain memory the host draws in: SDL would otherwise back it
+        // with a GL texture and present the whole window each frame.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         // A window that already exists is an X window: no other video driver will do.
         bool in_saver_window = settings.saver_root || settings.saver_window != 0;
         if (in_saver_window) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
@@ -80,28 +104,21 @@ public:
         window =
             SDL_CreateWindow(settings.program_name, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              picture_width * scale, picture_height * scale, flags);
-        if (!window) return false;
-        renderer = SDL_CreateRenderer(window, -1, 0);
-        if (!renderer) return false;
-        SDL_RenderSetLogicalSize(renderer, picture_width, picture_height);
+        if (!window || !SDL_GetWindowSurface(window)) return false;
         refresh = refresh_interval(window);
         SDL_StartTextInput();
         show_status(1, false);
         return true;
     }
 
-    // The daemon's window is drawn with the software renderer into plain X images: SDL would
-    // have to recreate a window it did not make to draw in it with OpenGL.
+    // The daemon's window is drawn the same way, into plain X images: SDL would have to
+    // recreate a window it did not make to draw in it with OpenGL.
     bool open_in_saver_window(const HostSettings& settings) {
         saver = true;
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         uint64_t id = open_saver_window(settings.saver_root, settings.saver_window);
         if (id == 0) return false;
         window = SDL_CreateWindowFrom(reinterpret_cast<const void*>(static_cast<uintptr_t>(id)));
-        if (!window) return false;
-        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-        if (!renderer) return false;
-        SDL_RenderSetLogicalSize(renderer, picture_width, picture_height);
+        if (!window || !SDL_GetWindowSurface(window)) return false;
         refresh = refresh_interval(window);
         watch_for_lost_window();
         return true;
@@ -109,12 +126,37 @@ public:
 
     Steady::duration frame_interval() const override { return refresh; }
 
+    // Draws what changed since the last picture and sends only those rectangles; nothing
+    // when nothing changed.
     void show() override {
-        update_texture();
-        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-        SDL_RenderClear(renderer);
-        SDL_RenderCopy(renderer, texture, nullptr, nullptr);
-        SDL_RenderPresent(renderer);
+        SDL_Surface* surface = SDL_GetWindowSurface(window);
+        if (!surface) return;
+        // A new surface (after a resize or a fullscreen toggle) holds nothing yet; an exposed
+        // window lost what the server showed of it.
+        if (surface != last_surface || surface->w != last_width || surface->h != last_height ||
+            redraw_all)
+            scaled.forget();
+        last_surface = surface;
+        last_width = surface->w;
+        last_height = surface->h;
+        redraw_all = false;
+        take_screen_picture(picture);
+        bool colours_may_differ = machine.palette_writes != drawn_palette_writes;
+        drawn_palette_writes = machine.palette_writes;
+        rects.clear();
+        PixelTarget target = draw_target(surface);
+        scaled.draw(picture, colours_may_differ, target, rects);
+        if (rects.empty()) return;
+        sdl_rects.clear();
+        for (const PixelRect& rect : rects)
+            sdl_rects.push_back({rect.x, rect.y, rect.width, rect.height});
+        if (staging) {
+            for (SDL_Rect& rect : sdl_rects) {
+                SDL_Rect to = rect;
+                SDL_BlitSurface(staging, &rect, surface, &to);
+            }
+        }
+        SDL_UpdateWindowSurfaceRects(window, sdl_rects.data(), static_cast<int>(sdl_rects.size()));
     }
 
     // Sleeps in the event queue until an event or until.
@@ -141,14 +183,12 @@ public:
 
     void close() override {
         if (audio != 0) SDL_CloseAudioDevice(audio);
-        if (texture) SDL_DestroyTexture(texture);
-        if (renderer) SDL_DestroyRenderer(renderer);
+        if (staging) SDL_FreeSurface(staging);
         if (window) SDL_DestroyWindow(window);
         if (started) SDL_Quit();
         if (saver) close_saver_window();
         audio = 0;
-        texture = nullptr;
-        renderer = nullptr;
+        staging = nullptr;
         window = nullptr;
         started = false;
     }
@@ -161,19 +201,23 @@ private:
             events.push_back({HostEventKind::quit, {}});
     }
 
-    void update_texture() {
-        take_screen_picture(picture);
-        picture_rgb(picture, rgb);
-        if (!texture || picture.width != texture_width || picture.height != texture_height) {
-            if (texture) SDL_DestroyTexture(texture);
-            texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
-                                        SDL_TEXTUREACCESS_STREAMING, picture.width, picture.height);
-            SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
-            texture_width = picture.width;
-            texture_height = picture.height;
+    // The surface itself when its pixels are 0xXXRRGGBB, as on every 24-bit X visual; else a
+    // buffer of that form, blitted onto the surface rectangle by rectangle.
+    PixelTarget draw_target(SDL_Surface* surface) {
+        Uint32 format = surface->format->format;
+        if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) {
+            if (staging) SDL_FreeSurface(staging);
+            staging = nullptr;
+            return {static_cast<uint32_t*>(surface->pixels), surface->pitch, surface->w,
+                    surface->h};
         }
-        SDL_UpdateTexture(texture, nullptr, rgb.data(),
-                          picture.width * static_cast<int>(sizeof(uint32_t)));
+        if (!staging || staging->w != surface->w || staging->h != surface->h) {
+            if (staging) SDL_FreeSurface(staging);
+            staging = SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32,
+                                                     SDL_PIXELFORMAT_RGB888);
+            scaled.forget();
+        }
+        return {static_cast<uint32_t*>(staging->pixels), staging->pitch, staging->w, staging->h};
     }
 
     void handle(const SDL_Event& event, std::vector<HostEvent>& events) {
@@ -194,7 +238,10 @@ private:
                     events.push_back({HostEventKind::key, key});
                 break;
             case SDL_WINDOWEVENT:
-                events.push_back({HostEventKind::redraw, {}});
+                if (window_needs_redraw(event.window.event)) {
+                    redraw_all = true;
+                    events.push_back({HostEventKind::redraw, {}});
+                }
                 break;
             default:
                 break;
@@ -213,6 +260,7 @@ private:
     void toggle_fullscreen(std::vector<HostEvent>& events) {
         bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
         SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        redraw_all = true;
         events.push_back({HostEventKind::redraw, {}});
     }
 
@@ -245,12 +293,17 @@ private:
     const char* program_name = "";
     bool saver = false;
     SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    SDL_Texture* texture = nullptr;
-    int texture_width = 0;
-    int texture_height = 0;
+    SDL_Surface* staging = nullptr;  // only for a surface not of 0xXXRRGGBB pixels
+    ScaledPicture scaled;
     IndexedPicture picture;
-    std::vector<uint32_t> rgb;
+    uint64_t drawn_palette_writes = 0;
+    std::vector<PixelRect> rects;
+    std::vector<SDL_Rect> sdl_rects;
+    // The surface last drawn in, and whether the whole window must be drawn again.
+    SDL_Surface* last_surface = nullptr;
+    int last_width = 0;
+    int last_height = 0;
+    bool redraw_all = true;
     Steady::duration refresh{};
     bool audio_tried = false;
     SDL_AudioDeviceID audio = 0;

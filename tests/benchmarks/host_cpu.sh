@@ -1,25 +1,36 @@
 #!/usr/bin/env bash
-# CPU seconds per wall second of vortelan's procession with the real clock in each host
-# (headless, window under Xvfb, terminal in tmux), beside a plain busy poll; then the cost of one
+# CPU seconds per wall second with the real clock: vortelan's procession in each host (headless,
+# window under Xvfb, terminal in tmux) beside a plain busy poll; then the window alone, program
+# and Xvfb, for the procession in a 640x480 window and fullscreen on 1920x1080 and 3840x2160
+# screens, and for each of tavik's effects, paced, in a 640x480 window; then the cost of one
 # window presentation and one terminal frame.
 # Usage: tests/benchmarks/host_cpu.sh [BUILD-FOLDER]   (default: build)
+#   WINDOW_ENV="NAME=VALUE ..."  extra environment for the windowed programs (e.g. to compare
+#                                SDL_RENDER_DRIVER or LP_NUM_THREADS settings)
+#   EFFECTS="1 2 ..."            tavik's effects to measure (default: all ten)
 set -euo pipefail
-build=${1:-build}
+repo=$(cd "$(dirname "$0")/../.." && pwd)
+build=$(cd "${1:-$repo/build}" && pwd)
 vortelan=$build/vortelan/vortelan
+tavik=$build/tavik/tavik
 benchmarks=$build/tests/benchmarks
 settle_s=${SETTLE_SECONDS:-12}   # the sieve is over after about 9 s; the procession takes 99 s
 measure_s=${MEASURE_SECONDS:-10}
+effects=${EFFECTS:-1 2 3 4 5 6 7 8 9 10}
+read -r -a window_env <<<"${WINDOW_ENV:-}"
 hz=$(getconf CLK_TCK)
 socket=host-cpu-$$
-xvfb_pid=""
+work=$(mktemp -d)
+servers=()
 pids=()
 
-# The programs end before the X server they show on.
+# The programs end before the X servers they show on.
 cleanup() {
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
     for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
     tmux -L "$socket" kill-server 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    for pid in "${servers[@]}"; do kill "$pid" 2>/dev/null || true; done
+    rm -rf "$work"
 }
 trap cleanup EXIT
 
@@ -27,28 +38,68 @@ trap cleanup EXIT
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 per_second() { awk -v a="$1" -v b="$2" -v hz="$hz" -v s="$3" 'BEGIN { printf "%.4f", (b - a) / hz / s }'; }
 
+# Starts Xvfb with a screen of $1 on a display number it picks; sets server and display.
+start_xvfb() {
+    local display_file=$work/display-$RANDOM
+    Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
+    server=$!
+    servers+=("$server")
+    for _ in $(seq 50); do [ -s "$display_file" ] && break; sleep 0.1; done
+    display=:$(head -n1 "$display_file")
+}
+
+# The window cases: a name, the Xvfb screen, the folder to run in, the program and its options.
+# Xvfb has no window manager to make a window fullscreen, so a fullscreen program's window is
+# sized to the screen from outside, as a window manager would.
+case_names=()
+declare -A case_program case_server
+window_case() {
+    local name=$1 screen=$2 folder=$3
+    shift 3
+    start_xvfb "$screen"
+    (cd "$folder" && exec env DISPLAY="$display" SDL_AUDIODRIVER=dummy "${window_env[@]}" \
+        "$@" >/dev/null 2>&1) &
+    case_names+=("$name")
+    case_program[$name]=$!
+    case_server[$name]=$server
+    pids+=("$!")
+    if [[ " $* " == *" --display=fullscreen "* ]]; then
+        DISPLAY=$display timeout 10 xdotool search --sync --name . \
+            windowmove 0 0 windowsize "${screen%x*}" "${screen#*x}" >/dev/null 2>&1 || true
+    fi
+}
+
 # A busy poll for comparison.
 ( while :; do :; done ) &
 busy=$!
 pids+=("$busy")
 
-# Xvfb on a display number it picks.
-display_file=$(mktemp)
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 50); do [ -s "$display_file" ] && break; sleep 0.1; done
-display=:$(head -n1 "$display_file")
-rm -f "$display_file"
-
+start_xvfb 1024x768
 "$vortelan" --display=none >/dev/null &
 headless=$!
 pids+=("$headless")
-DISPLAY=$display SDL_AUDIODRIVER=dummy "$vortelan" --display=window >/dev/null &
+env DISPLAY="$display" SDL_AUDIODRIVER=dummy "${window_env[@]}" "$vortelan" --display=window >/dev/null &
 window=$!
 pids+=("$window")
+xvfb_pid=$server
 tmux -L "$socket" -f /dev/null new-session -d -x 160 -y 50 "exec $vortelan --display=terminal"
 terminal=$(tmux -L "$socket" display -p -t 0 '#{pane_pid}')
 tmux_server=$(tmux -L "$socket" display -p '#{pid}')
+
+window_case "vortelan 640x480 window" 1024x768 "$work" "$vortelan" --display=window
+window_case "vortelan 1920x1080 full" 1920x1080 "$work" "$vortelan" --display=fullscreen
+window_case "vortelan 3840x2160 full" 3840x2160 "$work" "$vortelan" --display=fullscreen
+# Each effect alone, paced: its weight 1, every other weight 0.
+for effect in $effects; do
+    folder=$work/effect-$effect
+    mkdir -p "$folder"
+    cp "$repo/data/english.txt" "$folder/"
+    awk -v e="$effect" 'BEGIN { FS = OFS = "," }
+        NR == 1 { $3 = 0 } NR > 1 { $1 = (NR - 1 == e) ? 1 : 0 } { print }' \
+        "$repo/data/tavik.cfg" >"$folder/tavik.cfg"
+    window_case "tavik effect $effect 640x480" 1024x768 "$folder" "$tavik" --display=window \
+        english.txt
+done
 
 sleep 2
 busy_start=$(cpu_ticks "$busy")
@@ -59,6 +110,10 @@ kill "$busy"
 sleep $((settle_s - 4))
 declare -A start
 for name in headless window terminal xvfb_pid tmux_server; do start[$name]=$(cpu_ticks "${!name}"); done
+for name in "${case_names[@]}"; do
+    start[p:$name]=$(cpu_ticks "${case_program[$name]}")
+    start[x:$name]=$(cpu_ticks "${case_server[$name]}")
+done
 sleep "$measure_s"
 echo "CPU seconds per wall second over ${measure_s} s of the procession (real clock):"
 printf '  %-28s %s\n' "plain busy poll" "$busy_rate"
@@ -68,7 +123,16 @@ printf '  %-28s %s\n' "  Xvfb beside it" "$(per_second "${start[xvfb_pid]}" "$(c
 printf '  %-28s %s\n' "vortelan, terminal" "$(per_second "${start[terminal]}" "$(cpu_ticks "$terminal")" "$measure_s")"
 printf '  %-28s %s\n' "  tmux server beside it" "$(per_second "${start[tmux_server]}" "$(cpu_ticks "$tmux_server")" "$measure_s")"
 
+echo "The window, CPU seconds per wall second over ${measure_s} s after ${settle_s} s${WINDOW_ENV:+ ($WINDOW_ENV)}:"
+printf '  %-28s %8s %8s\n' "case" "program" "Xvfb"
+for name in "${case_names[@]}"; do
+    printf '  %-28s %8s %8s\n' "$name" \
+        "$(per_second "${start[p:$name]}" "$(cpu_ticks "${case_program[$name]}")" "$measure_s")" \
+        "$(per_second "${start[x:$name]}" "$(cpu_ticks "${case_server[$name]}")" "$measure_s")"
+done
+
 if [ -x "$benchmarks" ]; then
-    echo "One presentation, the whole 640x480 picture changed:"
-    DISPLAY=$display SDL_AUDIODRIVER=dummy "$benchmarks" --benchmark_filter='WindowPresentation|TerminalFrame'
+    echo "One presentation:"
+    env DISPLAY="$display" SDL_AUDIODRIVER=dummy "${window_env[@]}" "$benchmarks" \
+        --benchmark_filter='WindowPresentation|TerminalFrame'
 fi

@@ -3,11 +3,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "support/png_reader.h"
 #include "support/xvfb.h"
 
 namespace {
@@ -68,7 +70,10 @@ TEST_F(WindowHost, ShowsTheGridAsALetterBoxedFourByThreePicture) {
 TEST_F(WindowHost, EscEndsTheProgramWithItsTwoLines) {
     Background program(display.name(), VORTELAN_BINARY, {"--display=window"}, dir);
     ASSERT_TRUE(find_cell_zero(wait_for_grid(display.name(), dir)));
-    ASSERT_TRUE(run_xdotool(display.name(), "windowfocus --sync key Escape"));
+    // Typed through XTEST to the focused window: sent to the window itself, the key's release
+    // would find the window already gone and fail xdotool.
+    ASSERT_TRUE(run_xdotool(display.name(), "windowfocus --sync"));
+    ASSERT_EQ(std::system(("DISPLAY=" + display.name() + " xdotool key Escape").c_str()), 0);
     EXPECT_EQ(program.wait_for_end(10s), 0);
     std::string out = program.output();
     EXPECT_NE(out.find("Eratosthenes"), std::string::npos) << out;
@@ -81,6 +86,60 @@ TEST_F(WindowHost, AltEnterIsNotAKeyOfTheProgram) {
     ASSERT_TRUE(find_cell_zero(wait_for_grid(display.name(), dir)));
     ASSERT_TRUE(run_xdotool(display.name(), "windowfocus --sync key alt+Return"));
     EXPECT_EQ(program.wait_for_end(3s), std::nullopt) << "the program saw the key";
+}
+
+// The window's pixels against the picture the program ends on, scaled as the window scales it:
+// the picture under each window pixel's centre, black bars beside it. The count of wrong pixels.
+int wrong_pixels(const Screenshot& shot, int left, int top, int width, int height,
+                 const PngImage& picture) {
+    int picture_width = std::min(width, height * 4 / 3);
+    int picture_left = (width - picture_width) / 2;
+    int wrong = 0;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            Rgb expected = black;
+            int px = x - picture_left;
+            if (px >= 0 && px < picture_width) {
+                auto c = picture.rgb_at((2 * px + 1) * picture.width / (2 * picture_width),
+                                        (2 * y + 1) * picture.height / (2 * height));
+                expected = {c[0], c[1], c[2]};
+            }
+            wrong += shot.at(left + x, top + y) != expected;
+        }
+    }
+    return wrong;
+}
+
+// The sieve and the procession change a few cells a frame and the window sends only what
+// changed; resized while they run and back again, the window must end showing exactly the
+// picture a headless run ends on.
+TEST_F(WindowHost, PartialUpdatesEndOnThePictureExactlyAfterResizes) {
+    std::string expected_path = (dir / "expected.png").string();
+    RunResult headless = run_binary(
+        VORTELAN_BINARY, {"--display=none", "--speed=100", "--snapshot=" + expected_path});
+    ASSERT_EQ(headless.status, 0);
+    PngImage expected;
+    ASSERT_TRUE(read_png(expected_path, expected));
+
+    Background program(display.name(), VORTELAN_BINARY, {"--display=window", "--speed=50"}, dir);
+    ASSERT_TRUE(run_xdotool(display.name(), "windowmove --sync 0 0 windowsize --sync 1000 600"));
+    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(run_xdotool(display.name(), "windowsize --sync 1200 600"));
+    // 1200x600 while the procession goes on: the picture 800x600 between black bars.
+    int wrong = -1;
+    for (int attempt = 0; attempt < 60 && wrong != 0; ++attempt) {
+        std::this_thread::sleep_for(250ms);
+        wrong = wrong_pixels(take_screenshot(display.name(), dir), 0, 0, 1200, 600, expected);
+    }
+    EXPECT_EQ(wrong, 0) << "window pixels unlike the end picture at 1200x600";
+    // Back to 640x480: pixel for pixel.
+    ASSERT_TRUE(run_xdotool(display.name(), "windowsize --sync 640 480"));
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        std::this_thread::sleep_for(250ms);
+        wrong = wrong_pixels(take_screenshot(display.name(), dir), 0, 0, 640, 480, expected);
+        if (wrong == 0) break;
+    }
+    EXPECT_EQ(wrong, 0) << "window pixels unlike the end picture at 640x480";
 }
 
 }  // namespace

@@ -1,0 +1,68 @@
+// The window's picture kept in a 32-bit pixel buffer the size of the window: the 4:3 picture
+// scaled by nearest neighbour and letter-boxed, redrawn only where the new picture differs from
+// the one drawn last (changed indices, or indices whose colour changed), so that a frame which
+// changes a few cells costs a few cells, whatever the window's size.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "platform/picture.h"
+
+struct PixelRect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    friend bool operator==(const PixelRect&, const PixelRect&) = default;
+};
+
+// Where the 640x480 picture goes in a window of this size: scaled to the window's width or
+// height, whichever leaves it whole, and centred (the bars are what is left).
+PixelRect letter_box(int window_width, int window_height);
+
+// A buffer of 0xXXRRGGBB pixels, pitch bytes a row.
+struct PixelTarget {
+    uint32_t* pixels = nullptr;
+    int pitch = 0;
+    int width = 0;
+    int height = 0;
+};
+
+class ScaledPicture {
+public:
+    // Draws what changed since the last draw into target and appends the window rectangles
+    // drawn to changed (none when nothing changed). Everything is drawn, bars included, on the
+    // first draw, after forget(), and when the target's size or the picture's size changed.
+    // colours_may_differ false promises the colours are those of the last draw.
+    void draw(const IndexedPicture& picture, bool colours_may_differ, const PixelTarget& target,
+              std::vector<PixelRect>& changed);
+    // The target lost what was drawn (a new buffer): the next draw draws everything.
+    void forget() { drawn = false; }
+
+private:
+    void place(const IndexedPicture& picture, const PixelTarget& target);
+    void draw_all(const IndexedPicture& picture, const PixelTarget& target);
+    void draw_source_rect(const IndexedPicture& picture, const PixelTarget& target, int left,
+                          int top, int right, int bottom, std::vector<PixelRect>& changed);
+    // The source span [first, last] of a band of rows that differs from the last draw; false
+    // when the band is unchanged.
+    bool changed_span(const IndexedPicture& picture, int top, int bottom, int& first, int& last);
+
+    bool drawn = false;
+    int target_width = 0;
+    int target_height = 0;
+    PixelRect box;
+    // For each window column and row of the box, the picture column and row it shows; for
+    // each picture column and row, the first window column and row (from the box) showing it
+    // or a later one, with one more entry for the end.
+    std::vector<int> source_x, source_y, first_x, first_y;
+    // The picture last drawn: its size, indices and colours.
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> indices;
+    std::array<uint32_t, 256> colours{};
+    std::array<bool, 256> colour_changed{};
+    bool any_colour_changed = false;
+};
