@@ -2,8 +2,9 @@
 # CPU seconds per wall second with the real clock: vortelan's procession in each host (headless,
 # window under Xvfb, terminal in tmux) beside a plain busy poll; then the window alone, program
 # and Xvfb, for the procession in a 640x480 window and fullscreen on 1920x1080 and 3840x2160
-# screens, and for each of tavik's effects, paced, in a 640x480 window; then the cost of one
-# window presentation and one terminal frame.
+# screens, for the still screens (vortelan's final wait, tavik's settings screen) and for each of
+# tavik's effects, paced, in a 640x480 window; then the cost of one window presentation and one
+# terminal frame.
 # Usage: tests/benchmarks/host_cpu.sh [BUILD-FOLDER]   (default: build)
 #   WINDOW_ENV="NAME=VALUE ..."  extra environment for the windowed programs (e.g. to compare
 #                                SDL_RENDER_DRIVER or LP_NUM_THREADS settings)
@@ -89,6 +90,13 @@ tmux_server=$(tmux -L "$socket" display -p '#{pid}')
 window_case "vortelan 640x480 window" 1024x768 "$work" "$vortelan" --display=window
 window_case "vortelan 1920x1080 full" 1920x1080 "$work" "$vortelan" --display=fullscreen
 window_case "vortelan 3840x2160 full" 3840x2160 "$work" "$vortelan" --display=fullscreen
+# Still screens: vortelan's final wait (reached within 2 s at 100 times the rate) and tavik's
+# settings screen (opened by a scripted M).
+window_case "vortelan final wait" 1024x768 "$work" "$vortelan" --display=window --speed=100
+mkdir -p "$work/settings"
+cp "$repo/data/english.txt" "$repo/data/tavik.cfg" "$work/settings/"
+window_case "tavik settings screen" 1024x768 "$work/settings" "$tavik" --display=window \
+    --keys=3:M english.txt
 # Each effect alone, paced: its weight 1, every other weight 0.
 for effect in $effects; do
     folder=$work/effect-$effect
