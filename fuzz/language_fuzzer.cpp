@@ -1,12 +1,10 @@
 // Loading a language file from arbitrary bytes, for a table of as many records as the first byte
 // names (0 to 20).
-#include <vector>
-
 #include "fuzz_support.h"
-#include "platform/options.h"
 #include "tavik/config/effect_table.h"
 #include "tavik/config/language.h"
 #include "tavik/shell/player_state.h"
+#include "tests/support/host_args.h"
 
 namespace {
 
@@ -14,10 +12,7 @@ namespace {
 void name_language_file() {
     static bool named = false;
     if (named) return;
-    std::string program = "tavik", file = "lang.txt";
-    std::vector<char*> argv = {program.data(), file.data()};
-    HostOptions options;
-    parse_host_options(2, argv.data(), options);
+    set_host_args({"lang.txt"});
     named = true;
 }
 

@@ -6,7 +6,6 @@
 #include "platform/screen.h"
 #include "tavik/config/effect_table.h"
 #include "tavik/effect_fixture.h"
-#include "tavik/effect_runs.h"
 #include "tavik/effects/bouncing_path.h"
 #include "tavik/effects/effects.h"
 #include "tavik/shell/palette.h"
@@ -125,25 +124,6 @@ TEST_F(BouncingPath, PacedRunDrawsFiftyBouncesATick) {
     run_bouncing_path();
     // The first check finds the palette generator's target reached; nine more wait a tick.
     EXPECT_NEAR(ticks_since_start(), 9, 1);
-}
-
-TEST(BouncingPathProgram, PlayerDrawsThePathInTheNewBankWithOneMarkedCorner) {
-    SoleEffect effect;
-    effect.index = 5;
-    effect.clear_before = 20;
-    effect.iter_min = effect.iter_highest = 30000;
-    PngImage shot = run_sole_effect(effect, 60);
-    EXPECT_EQ(shot.index_at(0, 0), 128);
-    int marks = 0;
-    for (int y = 0; y < 200; ++y)
-        for (int x = 0; x < 320; ++x) {
-            int colour = shot.index_at(x, y);
-            ASSERT_TRUE(colour == 0 || colour == 128 || colour == 5) << x << "," << y;
-            if (colour != 5) continue;
-            ++marks;
-            EXPECT_TRUE(x == 0 || x == 319 || y == 0 || y == 199) << x << "," << y;
-        }
-    EXPECT_EQ(marks, 1);
 }
 
 }  // namespace

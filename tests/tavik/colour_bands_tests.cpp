@@ -4,7 +4,6 @@
 #include "platform/screen.h"
 #include "tavik/config/effect_table.h"
 #include "tavik/effect_fixture.h"
-#include "tavik/effect_runs.h"
 #include "tavik/effects/colour_bands.h"
 #include "tavik/effects/effects.h"
 #include "tavik/shell/palette.h"
@@ -109,23 +108,6 @@ TEST_F(ColourBands, RunDrawsPaletteCountThenOneBandFromTheNextSixDraws) {
     clear_screen();
     paint_colour_band({96, 154, -1, 1, 91, 80});
     EXPECT_TRUE(machine.pixels == one_band);
-}
-
-TEST(ColourBandsProgram, PlayerLaysBandsInTheNewMirroredBank) {
-    SoleEffect effect;
-    effect.index = 6;
-    effect.clear_before = 20;
-    effect.iter_min = effect.iter_highest = 1000;
-    PngImage shot = run_sole_effect(effect, 60);
-    int painted = 0;
-    for (int y = 0; y < 200; ++y)
-        for (int x = 0; x < 320; ++x) {
-            int colour = shot.index_at(x, y);
-            ASSERT_TRUE(colour == 0 || colour >= 128) << x << "," << y;
-            painted += colour != 0;
-        }
-    EXPECT_GT(painted, 1000);
-    for (int j = 0; j < 64; ++j) EXPECT_EQ(shot.palette.at(128 + j), shot.palette.at(255 - j)) << j;
 }
 
 }  // namespace

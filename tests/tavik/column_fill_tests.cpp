@@ -1,14 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <string>
-#include <vector>
-
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
-#include "platform/options.h"
 #include "platform/program.h"
 #include "platform/screen.h"
+#include "support/host_args.h"
 #include "tavik/config/effect_table.h"
 #include "tavik/effects/column_fill.h"
 #include "tavik/effects/effects.h"
@@ -19,24 +16,15 @@ namespace {
 
 int pixel(int x, int y) { return machine.pixels[y * 320 + x]; }
 
-// Scripted keys, as --keys gives them, counted in ticks after start; none when empty.
-void script_keys(const std::string& list) {
-    std::string option = "--keys=" + list;
-    std::vector<char*> argv = {const_cast<char*>("tavik"), option.data()};
-    HostOptions options;
-    ASSERT_EQ(parse_host_options(list.empty() ? 1 : 2, argv.data(), options), "");
-}
-
 class ColumnFillTest : public ::testing::Test {
 protected:
     void SetUp() override {
         reset_machine();
-        script_keys("");
         start_clock(true, 0.25 / pit_tick_rate_hz, 1);
         reset_player();
         set_mode(ScreenMode::graphics_320x200);
     }
-    void TearDown() override { script_keys(""); }
+    void TearDown() override { set_host_args({}); }
 
     // Rows 0..h-1 of each column are drawn in the new bank's first 64 entries, the rest untouched.
     // Returns the number of pixels drawn.
@@ -119,7 +107,7 @@ TEST_F(ColumnFillTest, OnTheRealClockFillsThreeHundredPixelsATick) {
 
 TEST_F(ColumnFillTest, SpaceEndsTheFillWithEveryColumnGrownFromTheTop) {
     reset_machine();
-    script_keys("20:Space");
+    ASSERT_EQ(set_host_args({"--keys=20:Space"}), "");  // counted in ticks after start
     start_clock(true, 0.25 / pit_tick_rate_hz, 1);
     set_mode(ScreenMode::graphics_320x200);
     run_column_fill();

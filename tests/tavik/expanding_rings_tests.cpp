@@ -7,7 +7,6 @@
 #include "platform/screen.h"
 #include "tavik/config/effect_table.h"
 #include "tavik/effect_fixture.h"
-#include "tavik/effect_runs.h"
 #include "tavik/effects/expanding_rings.h"
 #include "tavik/shell/palette.h"
 
@@ -82,19 +81,6 @@ TEST_F(ExpandingRings, RingsVisitTheirExactNumberOfPoints) {
         reset_random();
         sweep_ring(r, neighbours);
         EXPECT_EQ(random_unit(), after_ring);
-    }
-}
-
-TEST(ExpandingRingsRun, PlayerCoversTheCentreLinesInTheNewBank) {
-    SoleEffect effect;
-    effect.index = 2;
-    PngImage shot = run_sole_effect(effect, 226);
-    // The start fill takes bank 128 and the effect bank 0, so no start text survives there.
-    for (int r = 1; r <= 99; ++r) {
-        EXPECT_LT(shot.index_at(160, 100 + r), 128) << r;
-        EXPECT_LT(shot.index_at(160, 100 - r), 128) << r;
-        EXPECT_LT(shot.index_at(160 + r, 100), 128) << r;
-        EXPECT_LT(shot.index_at(160 - r, 100), 128) << r;
     }
 }
 

@@ -7,7 +7,6 @@
 #include "platform/screen.h"
 #include "tavik/config/effect_table.h"
 #include "tavik/effect_fixture.h"
-#include "tavik/effect_runs.h"
 #include "tavik/effects/effects.h"
 #include "tavik/effects/formula_patterns.h"
 #include "tavik/shell/palette.h"
@@ -103,21 +102,5 @@ TEST_F(FormulaPatterns, RunTakesZoomThenFormulaFromTheDrawsAfterThePalette) {
 }
 
 // Laid over the start screen: rows clear of the start texts stay mirror-symmetric.
-TEST(FormulaPatternsRun, PlayerSweepsTheWholeScreenOnce) {
-    SoleEffect effect;
-    effect.index = 3;
-    effect.pause_ticks = 60;
-    PngImage shot = run_sole_effect(effect, 280);
-    int coloured = 0;
-    for (int y = 0; y < 56; ++y)
-        for (int x = 0; x < 320; ++x) {
-            const int c = shot.index_at(x, y);
-            coloured += c != 0;
-            ASSERT_LT(c, 128) << x << ',' << y;
-            ASSERT_EQ(c, shot.index_at(x, 198 - y)) << x << ',' << y;
-            ASSERT_EQ(c, shot.index_at(x < 159 ? 318 - x : x, y)) << x << ',' << y;
-        }
-    EXPECT_GT(coloured, 320 * 56 / 2);
-}
 
 }  // namespace

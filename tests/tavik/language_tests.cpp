@@ -2,28 +2,18 @@
 
 #include <fstream>
 #include <string>
-#include <vector>
 
 #include "platform/cp866.h"
 #include "platform/files.h"
 #include "platform/machine.h"
-#include "platform/options.h"
 #include "platform/program.h"
-#include "support/run_binary.h"
+#include "support/host_args.h"
+#include "support/temp_dir.h"
 #include "tavik/config/effect_table.h"
 #include "tavik/config/language.h"
 #include "tavik/shell/player_state.h"
 
 namespace {
-
-// The language file's path reaches the player as the command argument.
-void set_argument(const std::string& path) {
-    std::vector<std::string> words = {"tavik", path};
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    HostOptions options;
-    ASSERT_EQ(parse_host_options(static_cast<int>(argv.size()), argv.data(), options), "");
-}
 
 class LanguageTest : public ::testing::Test {
 protected:
@@ -37,7 +27,8 @@ protected:
     // Writes the file and loads it for n effect records.
     void load(const std::string& bytes, int n) {
         std::ofstream(folder_ / "lang.txt", std::ios::binary) << bytes;
-        set_argument((folder_ / "lang.txt").string());
+        // The file's path reaches the player as the command argument.
+        ASSERT_EQ(set_host_args({(folder_ / "lang.txt").string()}), "");
         player().effect_count = static_cast<int16_t>(n);
         load_language_file();
     }
@@ -100,7 +91,7 @@ TEST_F(LanguageTest, TooFewItemsOrNoFileStopsTheProgram) {
     EXPECT_THROW(load("h1\r\nh2\r\nh3\r\n" + numbered_texts(1), 0), ProgramEnd);
     EXPECT_NE(last_error_report().find("Input past end of file"), std::string_view::npos);
     close_all_files();
-    set_argument((folder_ / "missing.txt").string());
+    ASSERT_EQ(set_host_args({(folder_ / "missing.txt").string()}), "");
     EXPECT_THROW(load_language_file(), ProgramEnd);
     EXPECT_NE(last_error_report().find("File not found"), std::string_view::npos);
 }
@@ -115,7 +106,7 @@ TEST_F(LanguageTest, ProjectLanguageFilesFitTheLayout) {
         ASSERT_TRUE(utf8_to_cp866(bytes, cp866));
         close_all_files();
         player().effect_table = {};
-        set_argument(std::string(PROJECT_DATA_DIR) + "/" + file);
+        ASSERT_EQ(set_host_args({std::string(PROJECT_DATA_DIR) + "/" + file}), "");
         player().effect_count = 10;
         load_language_file();
         // A field that was cut no longer matches a whole line of the file.

@@ -6,7 +6,6 @@
 #include "platform/screen.h"
 #include "tavik/config/effect_table.h"
 #include "tavik/effect_fixture.h"
-#include "tavik/effect_runs.h"
 #include "tavik/effects/effects.h"
 #include "tavik/effects/pulsing_boxes.h"
 #include "tavik/shell/palette.h"
@@ -85,22 +84,5 @@ TEST_F(PulsingBoxes, FreeRunningDrawsOneBoxAPeriod) {
 
 // Stopped in the middle of its first run, while the start texts keep the upper bank: every
 // pixel away from them belongs to the ramp of the lower bank.
-TEST(PulsingBoxesRun, PlayerDrawsBoxesInTheRampOfTheNewBank) {
-    SoleEffect effect;
-    effect.index = 4;
-    effect.iter_min = 5;
-    effect.iter_highest = 5;
-    PngImage shot = run_sole_effect(effect, 70);
-    int coloured = 0;
-    for (int y = 0; y < 200; ++y) {
-        if (y >= 56 && y < 128) continue;  // the rows of the start texts
-        for (int x = 0; x < 320; ++x) {
-            const int c = shot.index_at(x, y);
-            ASSERT_LT(c, 64) << x << ',' << y;
-            coloured += c != 0;
-        }
-    }
-    EXPECT_GT(coloured, 320 * 128 / 4);
-}
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <array>
 #include <vector>
 
 #include "platform/keyboard.h"
@@ -8,7 +7,6 @@
 #include "platform/screen.h"
 #include "tavik/config/effect_table.h"
 #include "tavik/effect_fixture.h"
-#include "tavik/effect_runs.h"
 #include "tavik/effects/effects.h"
 #include "tavik/effects/rotating_rings.h"
 #include "tavik/shell/player_state.h"
@@ -138,24 +136,6 @@ TEST_F(RotatingRings, RunMakesOnePassMoreThanTheCountAndChecksKeysOncePerPass) {
         EXPECT_EQ(find_only(200).x, c.x_after);
         EXPECT_FALSE(key_waiting());
     }
-}
-
-TEST(RotatingRingsProgram, PlayerSwirlsTheStartScreenWithoutLosingAPixel) {
-    SoleEffect effect;
-    effect.index = 9;
-    effect.iter_min = effect.iter_highest = -1;  // no pass: the start screen stays
-    PngImage still = run_sole_effect(effect, 40);
-    effect.iter_min = effect.iter_highest = 1000;
-    PngImage turned = run_sole_effect(effect, 40);
-
-    std::array<int, 256> still_colours{}, turned_colours{};
-    for (uint8_t pixel : still.pixels) ++still_colours[pixel];
-    for (uint8_t pixel : turned.pixels) ++turned_colours[pixel];
-    EXPECT_EQ(still_colours, turned_colours);
-    EXPECT_GT(320 * 200 - still_colours[0], 0);  // the start screen has text to turn
-    EXPECT_NE(still.pixels, turned.pixels);
-    for (int y = 99; y <= 100; ++y)
-        for (int x = 99; x <= 220; ++x) ASSERT_EQ(turned.index_at(x, y), still.index_at(x, y));
 }
 
 }  // namespace

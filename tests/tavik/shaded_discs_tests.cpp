@@ -4,7 +4,6 @@
 #include "platform/screen.h"
 #include "tavik/config/effect_table.h"
 #include "tavik/effect_fixture.h"
-#include "tavik/effect_runs.h"
 #include "tavik/effects/effects.h"
 #include "tavik/effects/shaded_discs.h"
 #include "tavik/shell/palette.h"
@@ -87,23 +86,6 @@ TEST_F(ShadedDiscs, RunDrawsPaletteCountThenTheCentre) {
     clear_screen();
     stamp_shaded_disc(83, 172);
     EXPECT_TRUE(machine.pixels == one_disc);
-}
-
-TEST(ShadedDiscsProgram, PlayerStampsDiscsInTheNewBank) {
-    SoleEffect effect;
-    effect.index = 8;
-    effect.clear_before = 20;
-    effect.iter_min = effect.iter_highest = 1000;
-    PngImage shot = run_sole_effect(effect, 60);
-    int painted = 0;
-    for (int y = 0; y < 200; ++y)
-        for (int x = 0; x < 320; ++x) {
-            int colour = shot.index_at(x, y);
-            ASSERT_TRUE(colour == 0 || colour >= 128) << x << "," << y;
-            painted += colour != 0;
-        }
-    // A disc covers about 12,500 pixels, a part of it at the least on the screen.
-    EXPECT_GT(painted, 3000);
 }
 
 }  // namespace

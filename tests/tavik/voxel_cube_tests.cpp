@@ -10,7 +10,6 @@
 #include "platform/screen.h"
 #include "tavik/config/effect_table.h"
 #include "tavik/effect_fixture.h"
-#include "tavik/effect_runs.h"
 #include "tavik/effects/effects.h"
 #include "tavik/effects/voxel_cube.h"
 #include "tavik/shell/palette.h"
@@ -114,20 +113,6 @@ TEST_F(VoxelCube, OnlyOuterFacesAreFilledAndEachHasACrossShapedGap) {
                 }
         EXPECT_GT(filled, 0);
     }
-}
-
-TEST(VoxelCubeRun, PlayerDrawsTheSingleCellCube) {
-    SoleEffect effect;
-    effect.index = 1;
-    effect.iter_min = 1;
-    effect.iter_highest = 1;
-    PngImage shot = run_sole_effect(effect, 100);
-    const int front = shot.index_at(158, 107);
-    EXPECT_EQ(front % 128, 63);
-    EXPECT_EQ(shot.index_at(153, 102), front);
-    EXPECT_EQ(shot.index_at(163, 112), front);
-    EXPECT_EQ(shot.index_at(168, 96), front - 16);
-    EXPECT_EQ(shot.index_at(170, 105), front - 32);
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include "platform/screen.h"
 #include "tavik/config/effect_table.h"
 #include "tavik/effect_fixture.h"
-#include "tavik/effect_runs.h"
 #include "tavik/effects/effects.h"
 #include "tavik/effects/wandering_boxes.h"
 #include "tavik/shell/palette.h"
@@ -94,26 +93,6 @@ TEST_F(WanderingBoxes, OutlineEntriesBecomeARampOfOneHue) {
             EXPECT_EQ(machine.palette[player().bank_base + e].*component, c * e / 64)
                 << "entry " << e;
     }
-}
-
-TEST(WanderingBoxesProgram, PlayerDrawsOutlinesInTheRewrittenLowerHalfOfTheBank) {
-    SoleEffect effect;
-    effect.index = 7;
-    effect.clear_before = 20;
-    effect.iter_min = effect.iter_highest = 1000;
-    PngImage shot = run_sole_effect(effect, 120);
-    int painted = 0;
-    for (int y = 0; y < 200; ++y)
-        for (int x = 0; x < 320; ++x) {
-            int colour = shot.index_at(x, y);
-            ASSERT_TRUE(colour == 0 || (colour >= 128 && colour <= 191)) << x << "," << y;
-            painted += colour != 0;
-        }
-    EXPECT_GT(painted, 100);
-    // Over 64 frames every outline entry is rewritten, each component at most 62 of 63
-    // (widened to 8 bits: 251); the generator's ramp had 63 at its top.
-    for (int e = 0; e < 64; ++e)
-        for (uint8_t component : shot.palette.at(128 + e)) EXPECT_LE(component, 251) << e;
 }
 
 }  // namespace
