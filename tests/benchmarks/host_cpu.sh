@@ -85,6 +85,12 @@ pids+=("$window")
 xvfb_pid=$server
 tmux -L "$socket" -f /dev/null new-session -d -x 160 -y 50 "exec $vortelan --display=terminal"
 terminal=$(tmux -L "$socket" display -p -t 0 '#{pane_pid}')
+# A terminal toy beside it, when installed.
+toy=""
+if command -v cmatrix >/dev/null; then
+    tmux -L "$socket" new-session -d -s toy -x 160 -y 50 "exec cmatrix"
+    toy=$(tmux -L "$socket" display -p -t toy '#{pane_pid}')
+fi
 tmux_server=$(tmux -L "$socket" display -p '#{pid}')
 
 window_case "vortelan 640x480 window" 1024x768 "$work" "$vortelan" --display=window
@@ -97,6 +103,14 @@ mkdir -p "$work/settings"
 cp "$repo/data/english.txt" "$repo/data/tavik.cfg" "$work/settings/"
 window_case "tavik settings screen" 1024x768 "$work/settings" "$tavik" --display=window \
     --keys=3:M english.txt
+# A few xscreensaver hacks on the same screens for comparison, when they are installed: deco
+# draws a few boxes now and then, metaballs and swirl redraw their whole image each frame.
+hacks=/usr/libexec/xscreensaver
+for hack in deco metaballs swirl; do
+    [ -x "$hacks/$hack" ] || continue
+    window_case "xscreensaver $hack 640x480" 640x480 "$work" "$hacks/$hack"
+    window_case "xscreensaver $hack 1920x1080" 1920x1080 "$work" "$hacks/$hack"
+done
 # Each effect alone, paced: its weight 1, every other weight 0.
 for effect in $effects; do
     folder=$work/effect-$effect
@@ -117,7 +131,7 @@ kill "$busy"
 
 sleep $((settle_s - 4))
 declare -A start
-for name in headless window terminal xvfb_pid tmux_server; do start[$name]=$(cpu_ticks "${!name}"); done
+for name in headless window terminal xvfb_pid tmux_server ${toy:+toy}; do start[$name]=$(cpu_ticks "${!name}"); done
 for name in "${case_names[@]}"; do
     start[p:$name]=$(cpu_ticks "${case_program[$name]}")
     start[x:$name]=$(cpu_ticks "${case_server[$name]}")
@@ -130,6 +144,9 @@ printf '  %-28s %s\n' "vortelan, window" "$(per_second "${start[window]}" "$(cpu
 printf '  %-28s %s\n' "  Xvfb beside it" "$(per_second "${start[xvfb_pid]}" "$(cpu_ticks "$xvfb_pid")" "$measure_s")"
 printf '  %-28s %s\n' "vortelan, terminal" "$(per_second "${start[terminal]}" "$(cpu_ticks "$terminal")" "$measure_s")"
 printf '  %-28s %s\n' "  tmux server beside it" "$(per_second "${start[tmux_server]}" "$(cpu_ticks "$tmux_server")" "$measure_s")"
+if [ -n "$toy" ]; then
+    printf '  %-28s %s\n' "cmatrix, terminal (a toy)" "$(per_second "${start[toy]}" "$(cpu_ticks "$toy")" "$measure_s")"
+fi
 
 echo "The window, CPU seconds per wall second over ${measure_s} s after ${settle_s} s${WINDOW_ENV:+ ($WINDOW_ENV)}:"
 printf '  %-28s %8s %8s\n' "case" "program" "Xvfb"
