@@ -101,6 +101,13 @@ Rect changed_rect(const Frame& before, const Frame& after) {
     return {left, top, right - left, bottom - top};
 }
 
+// Whether two frames show the same picture: equal indices under equal tables settle it at
+// once; otherwise pixel by pixel, as two indices may hold one colour.
+bool same_picture(const Frame& a, const Frame& b) {
+    if (same_size(a, b) && same_colours(a, b) && a.picture.pixels == b.picture.pixels) return true;
+    return changed_rect(a, b).width == 0;
+}
+
 ColorMapObject* colour_map(const Frame& frame) {
     std::vector<GifColorType> entries;
     for (int index = 0; index < frame.picture.colour_count; ++index) {
@@ -123,17 +130,21 @@ void put_control(int delay_cs, int disposal, int transparent) {
 }
 
 // Which pixels of the rectangle differ from the canvas; all of them when the canvas was cleared.
+// Only a pixel whose index changed can have changed its colour.
 std::vector<uint8_t> changed_pixels(const Frame& frame, const Rect& rect) {
     const Frame& shown = recorder.shown;
     std::vector<uint8_t> changed(static_cast<size_t>(rect.width) * rect.height, 1);
     if (!same_size(shown, frame)) return changed;
+    bool same_table = same_colours(shown, frame);
     int width = frame.picture.width;
     for (int y = 0; y < rect.height; ++y) {
         size_t row = static_cast<size_t>(rect.top + y) * width + rect.left;
+        const uint8_t* old_row = &shown.picture.pixels[row];
+        const uint8_t* new_row = &frame.picture.pixels[row];
+        uint8_t* out = &changed[static_cast<size_t>(y) * rect.width];
         for (int x = 0; x < rect.width; ++x)
-            changed[static_cast<size_t>(y) * rect.width + x] =
-                shown.picture.colours[shown.picture.pixels[row + x]] !=
-                frame.picture.colours[frame.picture.pixels[row + x]];
+            out[x] = (!same_table || old_row[x] != new_row[x]) &&
+                     shown.picture.colours[old_row[x]] != frame.picture.colours[new_row[x]];
     }
     return changed;
 }
@@ -143,10 +154,12 @@ std::vector<uint8_t> changed_pixels(const Frame& frame, const Rect& rect) {
 int unused_index(const Frame& frame, const Rect& rect, const std::vector<uint8_t>& changed) {
     std::array<bool, 256> used{};
     for (int y = 0; y < rect.height; ++y) {
-        size_t row = static_cast<size_t>(rect.top + y) * frame.picture.width + rect.left;
+        const uint8_t* pixels =
+            &frame.picture
+                 .pixels[static_cast<size_t>(rect.top + y) * frame.picture.width + rect.left];
+        const uint8_t* marks = &changed[static_cast<size_t>(y) * rect.width];
         for (int x = 0; x < rect.width; ++x)
-            if (changed[static_cast<size_t>(y) * rect.width + x])
-                used[frame.picture.pixels[row + x]] = true;
+            if (marks[x]) used[pixels[x]] = true;
     }
     for (int index = 0; index < frame.picture.colour_count; ++index)
         if (!used[index]) return index;
@@ -167,11 +180,15 @@ void put_image(const Frame& frame, const Rect& rect, const std::vector<uint8_t>&
     GifFreeMapObject(local);
     std::vector<GifPixelType> line(rect.width);
     for (int y = 0; y < rect.height && !recorder.failed; ++y) {
-        size_t row = static_cast<size_t>(rect.top + y) * frame.picture.width + rect.left;
-        for (int x = 0; x < rect.width; ++x) {
-            bool keep = transparent != NO_TRANSPARENT_COLOR &&
-                        !changed[static_cast<size_t>(y) * rect.width + x];
-            line[x] = keep ? static_cast<GifPixelType>(transparent) : frame.picture.pixels[row + x];
+        const uint8_t* pixels =
+            &frame.picture
+                 .pixels[static_cast<size_t>(rect.top + y) * frame.picture.width + rect.left];
+        const uint8_t* kept = &changed[static_cast<size_t>(y) * rect.width];
+        if (transparent == NO_TRANSPARENT_COLOR) {
+            std::copy(pixels, pixels + rect.width, line.begin());
+        } else {
+            auto mark = static_cast<GifPixelType>(transparent);
+            for (int x = 0; x < rect.width; ++x) line[x] = kept[x] ? pixels[x] : mark;
         }
         check(EGifPutLine(recorder.gif, line.data(), rect.width));
     }
@@ -270,7 +287,7 @@ void record_screen(int64_t now) {
     if (recorder.failed || now == recorder.last_tick) return;
     recorder.last_tick = now;
     take_screen_picture(recorder.next.picture);
-    if (changed_rect(recorder.pending, recorder.next).width != 0) follow_with_next(now);
+    if (!same_picture(recorder.pending, recorder.next)) follow_with_next(now);
 }
 
 bool finish_recording(int64_t end_tick) {
@@ -279,7 +296,7 @@ bool finish_recording(int64_t end_tick) {
     if (recorder.path != path) open_recording(path);
     if (!recorder.failed) {
         take_screen_picture(recorder.next.picture);
-        if (changed_rect(recorder.pending, recorder.next).width != 0) follow_with_next(end_tick);
+        if (!same_picture(recorder.pending, recorder.next)) follow_with_next(end_tick);
         write_pending(std::max(end_tick, recorder.pending.start_tick) + 1, nullptr);
     }
     bool written = !recorder.failed;

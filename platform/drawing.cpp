@@ -172,8 +172,12 @@ void fill_box(double x1, double y1, double x2, double y2, int colour) {
     int64_t top = std::max<int64_t>(std::min(first.y, second.y), 0);
     int64_t bottom = std::min<int64_t>(std::max(first.y, second.y), machine.height - 1);
     uint8_t ink = mode_colour(colour);
-    for (int64_t y = top; left <= right && y <= bottom; ++y)
-        std::memset(pixel_row(y) + left, ink, static_cast<size_t>(right - left + 1));
+    int64_t span = right - left + 1;
+    if (span == machine.width && top <= bottom)  // whole rows lie end to end: one store
+        std::memset(pixel_row(top), ink, static_cast<size_t>(span * (bottom - top + 1)));
+    else
+        for (int64_t y = top; left <= right && y <= bottom; ++y)
+            std::memset(pixel_row(y) + left, ink, static_cast<size_t>(span));
     finish_drawing(second, left <= right && top <= bottom);
 }
 

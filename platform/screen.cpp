@@ -4,8 +4,8 @@
 #include "platform/machine.h"
 #include "platform/numbers.h"
 #include "platform/palettes.h"
+#include "platform/pixels.h"
 #include "platform/program.h"
-#include "platform/raster.h"
 #include "platform/service_point.h"
 
 namespace {
@@ -84,18 +84,9 @@ void set_palette(int index, int32_t value) {
     note_drawing(changed);
 }
 
-void plot(double x, double y, int colour) {
-    require_graphics("plot");
-    int64_t px = pixel_coordinate(x), py = pixel_coordinate(y);
-    bool shown = on_screen(px, py);
-    if (shown) pixel_row(py)[px] = mode_colour(colour);
-    machine.current_x = static_cast<double>(px);
-    machine.current_y = static_cast<double>(py);
-    note_drawing(shown);
-}
+void plot(double x, double y, int colour) { PixelBatch("plot").plot(x, y, colour); }
 
 int read_pixel(double x, double y) {
     if (machine.mode == ScreenMode::text_80x25) return -1;
-    int64_t px = pixel_coordinate(x), py = pixel_coordinate(y);
-    return on_screen(px, py) ? pixel_row(py)[px] : -1;
+    return PixelBatch("read_pixel").read(x, y);
 }

@@ -2,6 +2,7 @@
 // wrapped into the new bank, and a stroke leaving one screen edge comes back at the opposite one.
 #include "tavik/effects/colour_bands.h"
 
+#include "platform/pixels.h"
 #include "platform/random.h"
 #include "platform/screen.h"
 #include "tavik/config/effect_table.h"
@@ -25,14 +26,15 @@ ColourBand draw_colour_band() {
     return band;
 }
 
-void add_to_pixel(int x, int y, int j) {
-    plot(x, y, player().bank_base + (read_pixel(x, y) + j) % 128);
+void add_to_pixel(PixelBatch& pixels, int x, int y, int j) {
+    pixels.plot(x, y, player().bank_base + (pixels.read(x, y) + j) % 128);
 }
 
 }  // namespace
 
 void paint_colour_band(ColourBand band) {
     const bool diagonal = band.d1 * band.d2 != 0;
+    PixelBatch pixels("plot");
     for (int j = 0; j <= band.width; ++j) {
         int x = band.x0;
         int y = band.y0;
@@ -40,9 +42,9 @@ void paint_colour_band(ColourBand band) {
             // The start lies at most 110 strokes off the screen, so both dividends stay positive.
             x = (x + band.d2 + 320) % 320;
             y = (y - band.d1 + 200) % 200;
-            add_to_pixel(x, y, j);
+            add_to_pixel(pixels, x, y, j);
             // Not wrapped: past the right edge it is off the screen and not drawn.
-            if (diagonal) add_to_pixel(x + 1, y, j);
+            if (diagonal) add_to_pixel(pixels, x + 1, y, j);
         }
         band.x0 += band.d1;
         band.y0 += band.d2;

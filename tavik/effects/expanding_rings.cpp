@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/numbers.h"
+#include "platform/pixels.h"
 #include "platform/random.h"
 #include "platform/screen.h"
 #include "tavik/effects/effects.h"
@@ -31,12 +32,15 @@ std::vector<NeighbourOffset> make_neighbour_table() {
     return table;
 }
 
-void draw_ring_point(float x, float y, std::span<const NeighbourOffset> neighbours) {
+namespace {
+
+void colour_ring_point(PixelBatch& pixels, float x, float y,
+                       std::span<const NeighbourOffset> neighbours) {
     float sum = 0;
     float count = 0;
     for (const NeighbourOffset& offset : neighbours) {
         // An off-screen neighbour reads -1: it counts as coloured and adds -1.
-        const int p = read_pixel(double(x) + offset.dx, double(y) + offset.dy);
+        const int p = pixels.read(double(x) + offset.dx, double(y) + offset.dy);
         if (p != 0) {
             count += 1;
             sum += float(p % 128);
@@ -44,15 +48,23 @@ void draw_ring_point(float x, float y, std::span<const NeighbourOffset> neighbou
     }
     if (count > 1) sum = to_single(double(sum) / count);
     const float v = to_single(std::floor(sum) + double(random_below(3)) + 1);
-    plot(x, y, player().bank_base + static_cast<int>(basic_mod(v, 128)));
+    pixels.plot(x, y, player().bank_base + static_cast<int>(basic_mod(v, 128)));
+}
+
+}  // namespace
+
+void draw_ring_point(float x, float y, std::span<const NeighbourOffset> neighbours) {
+    PixelBatch pixels("plot");
+    colour_ring_point(pixels, x, y, neighbours);
 }
 
 void sweep_ring(float r, std::span<const NeighbourOffset> neighbours) {
     const float step = to_single(0.5 / r);
+    PixelBatch pixels("plot");
     for (float a = 0; a <= sweep_limit; a = to_single(double(a) + step)) {
         const float x = to_single(160 + double(r) * std::sin(double(a)));
         const float y = to_single(100 + double(r) * std::cos(double(a)));
-        draw_ring_point(x, y, neighbours);
+        colour_ring_point(pixels, x, y, neighbours);
     }
 }
 

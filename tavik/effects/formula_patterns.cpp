@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "platform/numbers.h"
+#include "platform/pixels.h"
 #include "platform/random.h"
 #include "platform/screen.h"
 #include "tavik/effects/effects.h"
@@ -67,9 +68,10 @@ void run_formula_patterns() {
     for (float x = 0; x <= 319; ++x) {
         if (static_cast<int>(x) % 2 == 0) next_frame(1);
         const float p = centre_distance(x, 159, zoom);
+        PixelBatch pixels("plot");
         for (float y = 0; y <= 199; ++y) {
             const float v = formula_value(f, p, centre_distance(y, 99, zoom));
-            plot(x, y, repainted_colour(read_pixel(x, y), v));
+            pixels.plot(x, y, repainted_colour(pixels.read(x, y), v));
         }
         if (user_ended_effect()) return;
     }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/numbers.h"
+#include "platform/pixels.h"
 #include "platform/random.h"
 #include "platform/screen.h"
 #include "tavik/config/effect_table.h"
@@ -22,24 +23,25 @@ float random_centre(int range) { return static_cast<float>(random_below(range) -
 
 // The row offset j starts at -h, not at a whole number, so a column with fractional h
 // need not lie symmetric about row cy once its rows are rounded.
-void stamp_column(double x, float cy, int i) {
+void stamp_column(PixelBatch& pixels, double x, float cy, int i) {
     const float h = to_single(std::sqrt(static_cast<double>(radius * radius - i * i)));
     for (float j = -h; j <= h; j = to_single(double{j} + 1)) {
         const double y = double{cy} + j;
-        const int u = read_pixel(x, y);
+        const int u = pixels.read(x, y);
         const long n =
             round_even(u + (radius - std::sqrt(static_cast<double>(i * i) + double{j} * j)));
-        plot(x, y, static_cast<int>(player().bank_base + n % 128));
+        pixels.plot(x, y, static_cast<int>(player().bank_base + n % 128));
     }
 }
 
 }  // namespace
 
 void stamp_shaded_disc(float cx, float cy) {
+    PixelBatch pixels("plot");
     for (int i = -radius; i <= radius; ++i) {
         const double x = double{cx} + i;
         if (x < 0 || x > 319) continue;
-        stamp_column(x, cy, i);
+        stamp_column(pixels, x, cy, i);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/numbers.h"
+#include "platform/pixels.h"
 #include "platform/program.h"
 #include "platform/random.h"
 #include "platform/screen.h"
@@ -37,7 +38,7 @@ struct CellView {
 
 // One point (u, w, z) of the cell's three visible faces: front (z = s), top (w = 0), right
 // (u = s); a shared edge takes the colour of the face named first.
-void draw_point(const CellView& cell, float u, float w, float z) {
+void draw_point(PixelBatch& pixels, const CellView& cell, float u, float w, float z) {
     const float d = to_single((double(cell.a) * cell_size + z) / std::sqrt(2.0));
     float colour = 0;
     if (z == cell_size)
@@ -46,16 +47,17 @@ void draw_point(const CellView& cell, float u, float w, float z) {
         colour = to_single(47 - double(cell.h) * cell.colour_step);
     else
         colour = to_single(31 - double(cell.b) * cell.colour_step);
-    plot(double(u) - d + cell.ox, double(cell.oy) + d + w,
-         static_cast<int>(round_even(player().bank_base + double(colour))));
+    pixels.plot(double(u) - d + cell.ox, double(cell.oy) + d + w,
+                static_cast<int>(round_even(player().bank_base + double(colour))));
 }
 
 void draw_small_cube(const CellView& cell) {
+    PixelBatch pixels("plot");
     for (float p = 0; p <= cell_size; ++p) {
         for (float q = 0; q <= cell_size; ++q) {
-            draw_point(cell, p, q, cell_size);
-            draw_point(cell, p, 0, q);
-            draw_point(cell, cell_size, p, q);
+            draw_point(pixels, cell, p, q, cell_size);
+            draw_point(pixels, cell, p, 0, q);
+            draw_point(pixels, cell, cell_size, p, q);
         }
     }
 }

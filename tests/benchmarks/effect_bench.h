@@ -1,6 +1,5 @@
 // What the effect benchmarks share: a whole free-running run of one effect, timed without the
-// machine's reset, the mode switch and the record set-up before it, and the plain pixel array
-// that the bare-work loops draw on instead.
+// machine's reset, the mode switch and the record set-up before it.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -8,6 +7,7 @@
 #include <array>
 #include <cstdint>
 
+#include "effect_screen.h"
 #include "platform/clock.h"
 #include "platform/machine.h"
 #include "platform/screen.h"
@@ -15,11 +15,6 @@
 #include "tavik/shell/player_state.h"
 
 namespace effect_bench {
-
-constexpr int width = 320;
-constexpr int height = 200;
-
-using Screen = std::array<uint8_t, width * height>;
 
 // The machine reset into 320x200 graphics, the clock started, a fresh player with free running
 // on, and effect record `record` set to exactly `count` iterations.
@@ -54,14 +49,15 @@ void time_whole_runs(benchmark::State& state, int record, int16_t count, Run run
     time_whole_runs(state, record, count, run_effect, [] {});
 }
 
-// Off-screen writes are dropped; off-screen reads give -1.
-inline void put(Screen& screen, long x, long y, int colour) {
-    if (x >= 0 && x < width && y >= 0 && y < height)
-        screen[y * width + x] = static_cast<uint8_t>(colour);
-}
-
-inline int get(const Screen& screen, long x, long y) {
-    return x >= 0 && x < width && y >= 0 && y < height ? screen[y * width + x] : -1;
+// Times one reference loop (effect_references.h) on a cleared array.
+template <typename Reference>
+void time_reference(benchmark::State& state, Reference draw) {
+    static Screen screen;
+    for (auto _ : state) {
+        screen.fill(0);
+        draw(screen);
+        benchmark::DoNotOptimize(screen.data());
+    }
 }
 
 }  // namespace effect_bench

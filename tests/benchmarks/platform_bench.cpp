@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/machine.h"
+#include "platform/pixels.h"
 #include "platform/screen.h"
 
 namespace {
@@ -24,6 +25,19 @@ void bm_plot(benchmark::State& state) {
     int x = 0, y = 0, colour = 0;
     for (auto _ : state) {
         plot(x, y, colour++);
+        if (++x == machine.width) x = 0, y = (y + 1) % machine.height;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+// The same plots through one pixel batch, the effects' fast path.
+void bm_batch_plot(benchmark::State& state) {
+    start(state);
+    int x = 0, y = 0, colour = 0;
+    PixelBatch pixels("plot");
+    for (auto _ : state) {
+        pixels.plot(x, y, colour++);
+        benchmark::ClobberMemory();
         if (++x == machine.width) x = 0, y = (y + 1) % machine.height;
     }
     state.SetItemsProcessed(state.iterations());
@@ -141,6 +155,7 @@ void paste_actions(benchmark::internal::Benchmark* b) {
 }  // namespace
 
 BENCHMARK(bm_plot)->Apply(modes);
+BENCHMARK(bm_batch_plot)->Apply(modes);
 BENCHMARK(bm_plain_store)->Apply(modes);
 BENCHMARK(bm_draw_line)->Args({320, -1})->Args({320, 0x5555})->Args({640, -1});
 BENCHMARK(bm_plain_diagonal)->Apply(modes);
