@@ -36,6 +36,7 @@ const page = {
   pictures: 0,      // pictures drawn so far
   firstPicture: 0,  // ms after the page's start when the first picture was drawn
   audio: null,
+  saves: 0,         // saves the program made
   storing: Promise.resolve(),  // settles when the last save is in the browser's storage
   turn: new MessageChannel(),  // a turn for the browser with no timer's delay
 
@@ -121,6 +122,7 @@ const page = {
 
   // Copies the settings folder into IndexedDB, after any copy still going.
   store() {
+    ++this.saves;
     this.storing = this.storing.then(() => new Promise(resolve => {
       FS.syncfs(false, error => {
         if (error) this.status('The settings could not be kept: ' + error);
@@ -154,6 +156,7 @@ function mountSettings() {
   FS.mkdir(settingsFolder);
   FS.mount(IDBFS, {}, settingsFolder);
   addRunDependency('settings');
+  // Runs once every preRun step is done, so the embedded default is there.
   FS.syncfs(true, error => {
     if (error) page.status('The saved settings could not be read: ' + error);
     if (!FS.analyzePath(settingsFile).exists)
@@ -183,5 +186,6 @@ Module.printErr = text => {
   console.error(text);
   page.status(text);
 };
-Module.preRun = Module.program === 'tavik' ? [mountSettings] : [];
+// Added to what the build put there (the embedded files); the settings are read after those.
+if (Module.program === 'tavik') Module.preRun = (Module.preRun || []).concat(mountSettings);
 setUpPage();
