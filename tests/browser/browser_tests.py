@@ -134,6 +134,19 @@ class VortelanKeys(PageTest):
         self.assertEqual('running', self.browser.evaluate('document.body.dataset.state'))
 
 
+class HostKeys(PageTest):
+    def test_f9_freezes_the_picture_and_f9_goes_on(self):
+        self.open('vortelan.html')
+        status = 'document.getElementById("status").textContent'
+        self.browser.press('F9', 'F9', 120)
+        self.browser.wait_for(status + ' === "frozen: F9 resumes"')
+        held = self.browser.evaluate('Module.page.pictures')
+        time.sleep(1)
+        self.assertEqual(held, self.browser.evaluate('Module.page.pictures'))
+        self.browser.press('F9', 'F9', 120)
+        self.browser.wait_for(status + ' === "" && Module.page.pictures > %d' % held)
+
+
 class ExactPictures(PageTest):
     """The canvas after T ticks of the virtual clock equals the headless snapshot at T."""
 
