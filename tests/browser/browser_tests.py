@@ -147,6 +147,18 @@ class HostKeys(PageTest):
         self.browser.wait_for(status + ' === "" && Module.page.pictures > %d' % held)
 
 
+class FreeRunning(PageTest):
+    def test_page_keeps_drawing_and_taking_keys_while_effects_run_free(self):
+        # Settings screen, free running on, back to the effects: they never wait for the clock.
+        self.open('tavik.html?keys=1:M,2:Space,3:Enter')
+        self.browser.wait_for('document.getElementById("screen").height === 200')
+        before = self.browser.evaluate('Module.page.pictures')
+        time.sleep(2)
+        self.assertGreater(self.browser.evaluate('Module.page.pictures'), before + 10)
+        self.browser.press('Escape', 'Escape', 27)
+        self.wait_for_end()
+
+
 class ExactPictures(PageTest):
     """The canvas after T ticks of the virtual clock equals the headless snapshot at T."""
 
