@@ -10,6 +10,7 @@ packages=(
   console-setup-linux
   xvfb x11-apps xdotool tmux xscreensaver procps util-linux
   clang-14 clang-format-14 libfuzzer-14-dev libclang-rt-14-dev
+  emscripten chromium python3-websocket python3-pil
 )
 
 missing=()

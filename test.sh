@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the project needs, builds, and runs every test twice: a normal build, then a
 # build with AddressSanitizer and UndefinedBehaviorSanitizer, where any report fails the run.
+# Between the two, the browser build and its tests in headless Chromium.
 set -euo pipefail
 repo=$(cd "$(dirname "$0")" && pwd)
 cd "$repo"
@@ -13,6 +14,11 @@ tools/check-format.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 ninja -C build
 ctest --test-dir build --output-on-failure -j "$jobs"
+
+# The site in headless Chromium, against the native build's headless snapshots. Debian's python
+# has the DevTools client (python3-websocket) and PIL, whatever python comes first on the path.
+./web.sh
+/usr/bin/python3 tests/browser/browser_tests.py --site build-web --native build
 
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSANITIZE=ON
 ninja -C build-sanitize

@@ -1,5 +1,16 @@
 #include "launcher/choose_host.h"
 
+#ifdef __EMSCRIPTEN__
+
+#include "hosts/browser/browser.h"
+
+// In the browser the page is the only display.
+std::unique_ptr<Host> choose_host(const HostSettings& settings) {
+    return make_browser_host(settings);
+}
+
+#else
+
 #include <unistd.h>
 
 #include <cstdlib>
@@ -40,3 +51,5 @@ std::unique_ptr<Host> choose_host(const HostSettings& settings) {
         if (auto terminal = make_terminal_host(settings)) return terminal;
     return make_headless_host();
 }
+
+#endif

@@ -9,12 +9,14 @@
 #include <array>
 #include <cerrno>
 #include <charconv>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <vector>
 
 #include "platform/cp866.h"
 #include "platform/program.h"
+#include "platform/service_point.h"
 
 namespace {
 
@@ -205,6 +207,23 @@ std::string take_until_separator(Channel& channel, bool blanks_end) {
 
 enum class NumberSyntax { good, not_a_number, out_of_range };
 
+// The nearest float to a decimal text whose syntax was checked. A C++ library without from_chars
+// for floats (the browser's) converts with strtof, which rounds to nearest as well.
+NumberSyntax convert_number(const std::string& text, float& value) {
+#if __cpp_lib_to_chars >= 201611L
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error == std::errc::result_out_of_range) return NumberSyntax::out_of_range;
+    if (error != std::errc() || end != text.data() + text.size()) return NumberSyntax::not_a_number;
+#else
+    char* end = nullptr;
+    errno = 0;
+    value = std::strtof(text.c_str(), &end);
+    if (errno == ERANGE) return NumberSyntax::out_of_range;
+    if (end != text.c_str() + text.size()) return NumberSyntax::not_a_number;
+#endif
+    return NumberSyntax::good;
+}
+
 // Decimal: sign, digits with at most one point, then an exponent with E or D.
 NumberSyntax parse_number(std::string_view text, float& value) {
     std::string normal(text);
@@ -234,11 +253,7 @@ NumberSyntax parse_number(std::string_view text, float& value) {
         for (size_t i = exponent; i < normal.size(); ++i)
             if (normal[i] < '0' || normal[i] > '9') return NumberSyntax::not_a_number;
     }
-    auto [end, error] = std::from_chars(normal.data(), normal.data() + normal.size(), value);
-    if (error == std::errc::result_out_of_range) return NumberSyntax::out_of_range;
-    if (error != std::errc() || end != normal.data() + normal.size())
-        return NumberSyntax::not_a_number;
-    return NumberSyntax::good;
+    return convert_number(normal, value);
 }
 
 // --- Writing --------------------------------------------------------------------------------
@@ -288,6 +303,7 @@ void close_writing(Channel& channel) {
     if (close(fd) != 0) fail_writing(channel, errno);
     if (rename(channel.temp_path.c_str(), channel.target_path.c_str()) != 0)
         fail_writing(channel, errno);
+    host_file_replaced(channel.target_path);
 }
 
 void drop_channel(Channel& channel) {

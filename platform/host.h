@@ -55,6 +55,9 @@ public:
     virtual void beep() = 0;
     // What the host keys changed, for a host that can show it (a window title).
     virtual void show_status(double /*speed*/, bool /*frozen*/) {}
+    // A file the program wrote was put in place (a save): a host that keeps files in storage of
+    // its own (the browser's) stores it there.
+    virtual void file_replaced(const std::string& /*path*/) {}
     // False for a host that no key can come from: only scripted keys reach the program then.
     virtual bool delivers_keys() const { return true; }
     // Gives back the screen and the terminal; called once at every end.

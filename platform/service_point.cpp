@@ -205,6 +205,10 @@ void host_beep() {
     if (run.host) run.host->beep();
 }
 
+void host_file_replaced(const std::string& path) {
+    if (run.host) run.host->file_replaced(path);
+}
+
 std::string screenshot_path(const std::string& folder, const char* program) {
     std::time_t now = std::time(nullptr);
     std::tm local{};

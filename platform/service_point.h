@@ -37,6 +37,8 @@ void wait_for_input(int64_t timeout_us);
 void wait_for_input_while_idle();
 bool host_delivers_keys();
 void host_beep();
+// Tells the host that the file at path was replaced.
+void host_file_replaced(const std::string& path);
 
 // A screenshot's file in folder: the program's name and the local time, and a number when that
 // name is taken.

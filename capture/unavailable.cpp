@@ -1,0 +1,11 @@
+// Capture where no PNG or GIF library is built (the browser): nothing is written, so a
+// --snapshot or --record run reports that its file could not be written.
+#include "capture/recording.h"
+#include "capture/snapshot.h"
+#include "platform/options.h"
+
+bool write_snapshot(const std::string&) { return false; }
+
+void record_screen(int64_t) {}
+
+bool finish_recording(int64_t) { return host_options().record.empty(); }

@@ -1,0 +1,124 @@
+// The browser host: every mode drawn into the page's canvas at its own resolution, which the page
+// scales sharply to a letter-boxed 4:3 picture; keys from the page; the bell through Web Audio;
+// saves kept in the browser's storage. The program's loops run as they are: its waits, and its
+// busy service points once a frame, hand the browser a turn (Asyncify unwinds to the page and
+// comes back), so the page keeps drawing and taking keys.
+#include "hosts/browser/browser.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "hosts/browser/browser_keys.h"
+#include "platform/picture.h"
+
+// The page's side is page.js (Module.page); these are the calls into it.
+
+// Copies the picture (RGBA bytes) for the page's next animation frame.
+EM_JS(void, page_present, (const uint8_t* rgba, int width, int height),
+      { Module.page.present(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height); });
+
+// Gives the browser a turn for at most milliseconds, ended early by a key press; 1 when one came.
+EM_ASYNC_JS(int, page_wait, (double milliseconds),
+            { return await Module.page.wait(milliseconds); });
+
+EM_JS(int, page_key_waiting, (), { return Module.page.keys.length > 0 ? 1 : 0; });
+
+// Writes the name of the oldest key press into name (NUL-terminated), or returns 0 for none.
+EM_JS(int, page_next_key, (char* name, int size), {
+    if (Module.page.keys.length == 0) return 0;
+    stringToUTF8(Module.page.keys.shift(), name, size);
+    return 1;
+});
+
+EM_JS(void, page_beep, (), { Module.page.beep(); });
+EM_JS(void, page_status, (const char* text), { Module.page.status(UTF8ToString(text)); });
+EM_JS(void, page_store, (const char* path), { Module.page.store(UTF8ToString(path)); });
+EM_JS(void, page_end, (), { Module.page.end(); });
+
+namespace {
+
+// The page presents at the display's rate; this is the most the core asks of it.
+constexpr auto frame = std::chrono::microseconds(1000000 / 60);
+constexpr int longest_key_name = 64;
+
+std::string status_text(double speed, bool frozen) {
+    std::string text;
+    if (speed != 1) {
+        char speed_text[32];
+        std::snprintf(speed_text, sizeof speed_text, "speed %gx", speed);
+        text = speed_text;
+    }
+    if (frozen) text += std::string(text.empty() ? "" : ", ") + "frozen: F9 resumes";
+    return text;
+}
+
+class BrowserHost final : public Host {
+public:
+    Steady::duration frame_interval() const override { return frame; }
+
+    void show() override {
+        take_screen_picture(picture);
+        picture_rgb(picture, rgb);
+        // 0xRRGGBB to the canvas's bytes R, G, B, A: on the little-endian wasm, 0xAABBGGRR.
+        rgba.resize(rgb.size());
+        for (size_t i = 0; i < rgb.size(); ++i) {
+            uint32_t colour = rgb[i];
+            rgba[i] =
+                0xFF000000u | (colour & 0xFFu) << 16 | (colour & 0xFF00u) | (colour >> 16 & 0xFFu);
+        }
+        page_present(reinterpret_cast<const uint8_t*>(rgba.data()), picture.width, picture.height);
+    }
+
+    // A wait, or a frame's time since the last turn, gives the browser a turn; a busy service
+    // point in between only looks at the keys already queued.
+    bool wait_input(Steady::time_point until, std::vector<HostEvent>& events) override {
+        Steady::time_point now = Steady::now();
+        bool came;
+        if (until > now || now - last_turn >= frame) {
+            std::chrono::duration<double, std::milli> wait = std::max(until - now, {});
+            came = page_wait(wait.count()) != 0;
+            last_turn = Steady::now();
+        } else {
+            came = page_key_waiting() != 0;
+        }
+        read_keys(events);
+        return came;
+    }
+
+    void beep() override { page_beep(); }
+
+    void show_status(double speed, bool frozen) override {
+        page_status(status_text(speed, frozen).c_str());
+    }
+
+    void file_replaced(const std::string& path) override { page_store(path.c_str()); }
+
+    // The screen the program leaves behind stays on the page, with a way to start again.
+    void close() override {
+        show();
+        page_end();
+    }
+
+private:
+    void read_keys(std::vector<HostEvent>& events) {
+        char name[longest_key_name];
+        while (page_next_key(name, sizeof name))
+            for (const HostEvent& event : translate_page_key(name)) events.push_back(event);
+    }
+
+    IndexedPicture picture;
+    std::vector<uint32_t> rgb;
+    std::vector<uint32_t> rgba;
+    Steady::time_point last_turn = Steady::now();
+};
+
+}  // namespace
+
+std::unique_ptr<Host> make_browser_host(const HostSettings&) {
+    return std::make_unique<BrowserHost>();
+}

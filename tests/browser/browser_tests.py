@@ -1,0 +1,221 @@
+"""End-to-end tests of the site in headless Chromium: the pages as a person uses them (real clock,
+real key presses, a reload), and on the virtual clock the canvas pixel for pixel against the
+headless programs' snapshots.
+
+    browser_tests.py [--site build-web] [--native build]
+"""
+
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+from PIL import Image, ImageChops
+
+import chromium
+
+REPO = os.path.abspath(os.path.join(os.path.dirname(__file__), '..', '..'))
+SITE = os.path.join(REPO, 'build-web')
+NATIVE = os.path.join(REPO, 'build')
+
+GRID_BLUE = (85, 85, 255)
+PRIME_GREY = (85, 85, 85)
+
+
+def headless_snapshot(program, *options, language='english'):
+    """The picture the native program leaves headless on the virtual clock with options."""
+    folder = tempfile.mkdtemp(prefix='tavik-browser-test-')
+    try:
+        command = [os.path.join(NATIVE, program, program), '--display=none', '--clock=virtual',
+                   '--snapshot=' + os.path.join(folder, 'end.png')] + list(options)
+        if program == 'tavik':
+            shutil.copy(os.path.join(REPO, 'data', 'tavik.cfg'), folder)
+            command += ['--', os.path.join(REPO, 'data', language + '.txt')]
+        subprocess.run(command, cwd=folder, check=True, timeout=120, stdout=subprocess.DEVNULL)
+        with Image.open(os.path.join(folder, 'end.png')) as picture:
+            return picture.convert('RGB')
+    finally:
+        shutil.rmtree(folder)
+
+
+def headless_save(keys):
+    """The tavik.cfg the native tavik writes when keys are pressed from the default one."""
+    folder = tempfile.mkdtemp(prefix='tavik-browser-test-')
+    try:
+        shutil.copy(os.path.join(REPO, 'data', 'tavik.cfg'), folder)
+        subprocess.run([os.path.join(NATIVE, 'tavik', 'tavik'), '--display=none',
+                        '--clock=virtual', '--keys=' + keys, '--',
+                        os.path.join(REPO, 'data', 'english.txt')],
+                       cwd=folder, check=True, timeout=120, stdout=subprocess.DEVNULL)
+        with open(os.path.join(folder, 'tavik.cfg'), 'rb') as saved:
+            return saved.read()
+    finally:
+        shutil.rmtree(folder)
+
+
+def default_settings():
+    with open(os.path.join(REPO, 'data', 'tavik.cfg'), 'rb') as default:
+        return default.read()
+
+
+class PageTest(unittest.TestCase):
+    """Each class of tests has its own browser with a fresh profile, and the site served."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.site = chromium.Site(SITE)
+        cls.browser = chromium.Browser()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.browser.close()
+        cls.site.close()
+
+    def open(self, page):
+        self.browser.open(self.site.url(page))
+
+    def wait_for_end(self):
+        self.browser.wait_for('document.body.dataset.state === "ended"', timeout=120)
+
+    def assertSamePicture(self, expected, found):
+        self.assertEqual(expected.size, found.size)
+        difference = ImageChops.difference(expected, found).getbbox()
+        self.assertIsNone(difference, 'the pictures differ within %s' % (difference,))
+
+    def stored_settings(self):
+        return bytes(self.browser.evaluate('Array.from(FS.readFile("/settings/tavik.cfg"))'))
+
+
+class VortelanPage(PageTest):
+    def test_grid_in_four_to_three_then_a_key_ends_with_two_lines(self):
+        self.open('vortelan.html')
+        time.sleep(1.5)  # the sieve on the real clock, a few straight runs in
+        box = self.browser.evaluate('''(() => {
+            const r = document.getElementById('screen').getBoundingClientRect();
+            return [r.left, r.top, r.width, r.height]; })()''')
+        left, top, width, height = box
+        self.assertAlmostEqual(width / height, 4 / 3, delta=0.01)
+        shot = self.browser.screenshot().crop(
+            (round(left), round(top), round(left + width), round(top + height)))
+        colours = {colour: count for count, colour in shot.getcolors(1 << 20)}
+        share = lambda colour: colours.get(colour, 0) / (shot.width * shot.height)
+        self.assertGreater(share(GRID_BLUE), 0.1)   # the grid of numbers
+        self.assertGreater(share(PRIME_GREY), 0.05)  # cells of primes found so far
+
+        self.browser.press(' ', 'Space', 32)
+        self.wait_for_end()
+        # The quit path's text screen is the same whenever the key came.
+        self.assertSamePicture(headless_snapshot('vortelan', '--keys=30:Space'),
+                               self.browser.canvas())
+
+
+class VortelanKeys(PageTest):
+    """Any key at a pause ends vortelan: each kind of key press reaches it as a PC key."""
+
+    def test_keys_that_end_it(self):
+        presses = [('ж', 'Semicolon', 186), ('Escape', 'Escape', 27),
+                   ('Enter', 'Enter', 13), ('ArrowUp', 'ArrowUp', 38), ('7', 'Digit7', 55)]
+        for press in presses:
+            with self.subTest(key=press[0]):
+                self.open('vortelan.html')
+                self.browser.press(*press)
+                self.wait_for_end()
+
+    def test_keys_that_do_not(self):
+        # The euro sign has no place in the DOS code page; Shift alone is no key for the PC.
+        self.open('vortelan.html')
+        self.browser.press('€', 'KeyE', 69)
+        self.browser.press('Shift', 'ShiftLeft', 16)
+        time.sleep(1)
+        self.assertEqual('running', self.browser.evaluate('document.body.dataset.state'))
+
+
+class HostKeys(PageTest):
+    def test_f9_freezes_the_picture_and_f9_goes_on(self):
+        self.open('vortelan.html')
+        status = 'document.getElementById("status").textContent'
+        self.browser.press('F9', 'F9', 120)
+        self.browser.wait_for(status + ' === "frozen: F9 resumes"')
+        held = self.browser.evaluate('Module.page.pictures')
+        time.sleep(1)
+        self.assertEqual(held, self.browser.evaluate('Module.page.pictures'))
+        self.browser.press('F9', 'F9', 120)
+        self.browser.wait_for(status + ' === "" && Module.page.pictures > %d' % held)
+
+
+class FreeRunning(PageTest):
+    def test_page_keeps_drawing_and_taking_keys_while_effects_run_free(self):
+        # Settings screen, free running on, back to the effects: they never wait for the clock.
+        self.open('tavik.html?keys=1:M,2:Space,3:Enter')
+        self.browser.wait_for('document.getElementById("screen").height === 200')
+        before = self.browser.evaluate('Module.page.pictures')
+        time.sleep(2)
+        self.assertGreater(self.browser.evaluate('Module.page.pictures'), before + 10)
+        self.browser.press('Escape', 'Escape', 27)
+        self.wait_for_end()
+
+
+class ExactPictures(PageTest):
+    """The canvas after T ticks of the virtual clock equals the headless snapshot at T."""
+
+    def check(self, program, query, *options, language='english'):
+        with self.subTest(program=program, query=query):
+            self.open('%s.html?clock=virtual&%s' % (program, query))
+            self.wait_for_end()
+            self.assertSamePicture(headless_snapshot(program, *options, language=language),
+                                   self.browser.canvas())
+
+    def test_vortelan_ticks(self):
+        for ticks in (1, 40, 300):
+            self.check('vortelan', 'run-ticks=%d' % ticks, '--run-ticks=%d' % ticks)
+
+    def test_tavik_ticks(self):
+        for ticks in (5, 150, 700):
+            self.check('tavik', 'run-ticks=%d' % ticks, '--run-ticks=%d' % ticks)
+
+    def test_tavik_settings_screen_from_scripted_keys(self):
+        self.check('tavik', 'run-ticks=60&keys=20:M,30:Down,40:%2B',
+                   '--run-ticks=60', '--keys=20:M,30:Down,40:+')
+        self.check('tavik', 'lang=russian&run-ticks=40&keys=20:M', '--run-ticks=40',
+                   '--keys=20:M', language='russian')
+
+
+class TavikSettings(PageTest):
+    def test_change_saved_kept_over_reload_then_reset(self):
+        self.open('tavik.html')
+        self.assertEqual(default_settings(), self.stored_settings())
+        self.browser.press('m', 'KeyM', 77)
+        self.browser.wait_for('document.getElementById("screen").height === 400')
+        self.browser.press('+', 'Equal', 187)
+        self.browser.press('s', 'KeyS', 83)
+        self.browser.wait_for('Module.page.saves === 1')
+        self.browser.evaluate('Module.page.storing')
+        saved = headless_save('1:M,2:+,3:s,4:Esc')
+        self.assertNotEqual(default_settings(), saved)
+
+        self.browser.reload()
+        self.assertEqual(saved, self.stored_settings())
+        self.browser.press('Escape', 'Escape', 27)
+        self.wait_for_end()
+        self.assertEqual(saved, self.stored_settings())
+
+        self.browser.reload('document.getElementById("reset").click()')
+        self.assertEqual(default_settings(), self.stored_settings())
+
+
+def main():
+    global SITE, NATIVE
+    parser = argparse.ArgumentParser()
+    parser.add_argument('--site', default=SITE)
+    parser.add_argument('--native', default=NATIVE)
+    options, rest = parser.parse_known_args()
+    SITE, NATIVE = os.path.abspath(options.site), os.path.abspath(options.native)
+    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
+
+
+if __name__ == '__main__':
+    main()
