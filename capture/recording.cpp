@@ -41,6 +41,7 @@ struct Recorder {
     std::FILE* file = nullptr;
     bool failed = false;
     std::vector<uint8_t> bytes;  // what is being written
+    std::vector<uint8_t> image;  // the pixels of the image being written
     Frame shown;                 // the last frame written: what a viewer's canvas holds
     Frame pending;               // the current frame, written when a different one follows it
     Frame next;                  // the screen just taken
@@ -66,22 +67,60 @@ bool same_size(const Frame& a, const Frame& b) {
     return a.picture.width == b.picture.width && a.picture.height == b.picture.height;
 }
 
+// Whether the 8 pixels at a and b hold the same indices.
+bool same_eight(const uint8_t* a, const uint8_t* b) {
+    uint64_t left = 0, right = 0;
+    std::memcpy(&left, a, 8);
+    std::memcpy(&right, b, 8);
+    return left == right;
+}
+
+// One row of a frame beside the same row of an earlier one: which pixels show another colour.
+// Under one table equal indices are equal colours, so they are skipped eight at a time.
+struct RowPair {
+    const uint8_t* before;
+    const uint8_t* after;
+    const std::array<uint32_t, 256>& before_colours;
+    const std::array<uint32_t, 256>& after_colours;
+    bool same_table;
+
+    bool differs(int x) const {
+        return (!same_table || before[x] != after[x]) &&
+               before_colours[before[x]] != after_colours[after[x]];
+    }
+    // The first pixel from x on, before end, that differs; end when none does.
+    int next_change(int x, int end) const {
+        for (;;) {
+            if (same_table)
+                while (x + 8 <= end && same_eight(before + x, after + x)) x += 8;
+            if (x == end || differs(x)) return x;
+            ++x;
+        }
+    }
+    // One past the last pixel before end, from begin on, that differs; begin when none does.
+    int last_change_end(int begin, int end) const {
+        for (;;) {
+            if (same_table)
+                while (end - 8 >= begin && same_eight(before + end - 8, after + end - 8)) end -= 8;
+            if (end == begin || differs(end - 1)) return end;
+            --end;
+        }
+    }
+};
+
+RowPair row_pair(const Frame& before, const Frame& after, size_t row_start, bool same_table) {
+    return {&before.picture.pixels[row_start], &after.picture.pixels[row_start],
+            before.picture.colours, after.picture.colours, same_table};
+}
+
 // The columns of one row whose colour differs, or an empty range.
 std::pair<int, int> changed_columns(const Frame& before, const Frame& after, size_t row_start,
                                     bool same_table) {
     int width = after.picture.width;
-    const uint8_t* old_row = &before.picture.pixels[row_start];
-    const uint8_t* new_row = &after.picture.pixels[row_start];
-    if (same_table && std::memcmp(old_row, new_row, width) == 0) return {0, 0};
-    auto differs = [&](int x) {
-        return before.picture.colours[old_row[x]] != after.picture.colours[new_row[x]];
-    };
-    int first = 0;
-    while (first < width && !differs(first)) ++first;
+    RowPair row = row_pair(before, after, row_start, same_table);
+    int first = row.next_change(0, width);
     if (first == width) return {0, 0};
-    int last = width;
-    while (!differs(last - 1)) --last;
-    return {first, last};
+    return {first, row.last_change_end(first, width)};
 }
 
 // The bounding rectangle of the pixels whose colour changed; all of `after` when the size did.
@@ -152,46 +191,55 @@ void put_control(int delay_cs, int disposal, int transparent) {
     put_byte(0);
 }
 
-// Which pixels of the rectangle differ from the canvas; all of them when the canvas was cleared.
-// Only a pixel whose index changed can have changed its colour.
-std::vector<uint8_t> changed_pixels(const Frame& frame, const Rect& rect) {
-    const Frame& shown = recorder.shown;
-    std::vector<uint8_t> changed(static_cast<size_t>(rect.width) * rect.height, 1);
-    if (!same_size(shown, frame)) return changed;
-    bool same_table = same_colours(shown, frame);
-    int width = frame.picture.width;
+// Calls changed(x, y) for each pixel of the rectangle whose colour differs from the canvas's;
+// the canvas is the same size as the frame.
+template <typename Changed>
+void each_changed_pixel(const Frame& frame, const Rect& rect, Changed changed) {
+    bool same_table = same_colours(recorder.shown, frame);
+    int end = rect.left + rect.width;
     for (int y = 0; y < rect.height; ++y) {
-        size_t row = static_cast<size_t>(rect.top + y) * width + rect.left;
-        const uint8_t* old_row = &shown.picture.pixels[row];
-        const uint8_t* new_row = &frame.picture.pixels[row];
-        uint8_t* out = &changed[static_cast<size_t>(y) * rect.width];
-        for (int x = 0; x < rect.width; ++x)
-            out[x] = (!same_table || old_row[x] != new_row[x]) &&
-                     shown.picture.colours[old_row[x]] != frame.picture.colours[new_row[x]];
+        size_t row_start = static_cast<size_t>(rect.top + y) * frame.picture.width;
+        RowPair row = row_pair(recorder.shown, frame, row_start, same_table);
+        for (int x = row.next_change(rect.left, end); x < end; x = row.next_change(x + 1, end))
+            changed(x, y);
     }
-    return changed;
 }
 
 // A colour index that no changed pixel uses, to mark the pixels that keep the canvas's colour;
 // runs of it compress far better than the unchanged pixels themselves.
-int unused_index(const Frame& frame, const Rect& rect, const std::vector<uint8_t>& changed) {
+int unused_index(const Frame& frame, const Rect& rect) {
     std::array<bool, 256> used{};
-    for (int y = 0; y < rect.height; ++y) {
-        const uint8_t* pixels =
-            &frame.picture
-                 .pixels[static_cast<size_t>(rect.top + y) * frame.picture.width + rect.left];
-        const uint8_t* marks = &changed[static_cast<size_t>(y) * rect.width];
-        for (int x = 0; x < rect.width; ++x)
-            if (marks[x]) used[pixels[x]] = true;
-    }
+    const uint8_t* pixels = frame.picture.pixels.data();
+    each_changed_pixel(frame, rect, [&](int x, int y) {
+        used[pixels[static_cast<size_t>(rect.top + y) * frame.picture.width + x]] = true;
+    });
     for (int index = 0; index < frame.picture.colour_count; ++index)
         if (!used[index]) return index;
     return no_transparent;
 }
 
-// The rectangle's pixels, those that keep the canvas's colour as the transparent index.
-void put_image(const Frame& frame, const Rect& rect, const std::vector<uint8_t>& changed,
-               int transparent) {
+// The rectangle's pixels into recorder.image: with a transparent index, the pixels that keep
+// the canvas's colour as that index.
+void take_image_pixels(const Frame& frame, const Rect& rect, int transparent) {
+    std::vector<uint8_t>& image = recorder.image;
+    image.resize(static_cast<size_t>(rect.width) * rect.height);
+    const uint8_t* pixels = frame.picture.pixels.data();
+    auto at = [&](int x, int y) {
+        return static_cast<size_t>(rect.top + y) * frame.picture.width + x;
+    };
+    if (transparent == no_transparent) {
+        for (int y = 0; y < rect.height; ++y)
+            std::memcpy(&image[static_cast<size_t>(y) * rect.width], pixels + at(rect.left, y),
+                        static_cast<size_t>(rect.width));
+        return;
+    }
+    std::fill(image.begin(), image.end(), static_cast<uint8_t>(transparent));
+    each_changed_pixel(frame, rect, [&](int x, int y) {
+        image[static_cast<size_t>(y) * rect.width + (x - rect.left)] = pixels[at(x, y)];
+    });
+}
+
+void put_image(const Frame& frame, const Rect& rect, int transparent) {
     bool local = !same_colours(frame, recorder.first);
     put_byte(0x2C);
     put_word(rect.left);
@@ -200,21 +248,7 @@ void put_image(const Frame& frame, const Rect& rect, const std::vector<uint8_t>&
     put_word(rect.height);
     put_byte(local ? 0x80 | (colour_bits(frame) - 1) : 0);
     if (local) put_colour_table(frame);
-    std::vector<uint8_t> pixels(static_cast<size_t>(rect.width) * rect.height);
-    for (int y = 0; y < rect.height; ++y) {
-        const uint8_t* row =
-            &frame.picture
-                 .pixels[static_cast<size_t>(rect.top + y) * frame.picture.width + rect.left];
-        const uint8_t* kept = &changed[static_cast<size_t>(y) * rect.width];
-        uint8_t* line = &pixels[static_cast<size_t>(y) * rect.width];
-        if (transparent == no_transparent) {
-            std::copy(row, row + rect.width, line);
-        } else {
-            auto mark = static_cast<uint8_t>(transparent);
-            for (int x = 0; x < rect.width; ++x) line[x] = kept[x] ? row[x] : mark;
-        }
-    }
-    append_lzw_image(pixels, colour_bits(frame), transparent, recorder.bytes);
+    append_lzw_image(recorder.image, colour_bits(frame), transparent, recorder.bytes);
     flush_bytes();
 }
 
@@ -228,9 +262,9 @@ void write_pending(int64_t end_tick, const Frame* follower) {
                             : changed_rect(recorder.shown, frame);
     // An unchanged picture still needs an image to carry its delay.
     if (rect.width == 0) rect = {0, 0, 1, 1};
-    std::vector<uint8_t> changed = changed_pixels(frame, rect);
     bool keeps_canvas = !clear_after && same_size(recorder.shown, frame);
-    int transparent = keeps_canvas ? unused_index(frame, rect, changed) : no_transparent;
+    int transparent = keeps_canvas ? unused_index(frame, rect) : no_transparent;
+    take_image_pixels(frame, rect, transparent);
     int64_t delay_cs = centiseconds_at(end_tick) - recorder.given_cs;
     recorder.given_cs += delay_cs;
     while (!recorder.failed) {
@@ -239,7 +273,7 @@ void write_pending(int64_t end_tick, const Frame* follower) {
         bool last_piece = delay_cs == 0;
         put_control(piece, last_piece && clear_after ? dispose_background : dispose_do_not,
                     transparent);
-        put_image(frame, rect, changed, transparent);
+        put_image(frame, rect, transparent);
         if (last_piece) break;
     }
     recorder.screen_width = std::max(recorder.screen_width, frame.picture.width);
