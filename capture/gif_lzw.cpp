@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 
 namespace {
 
@@ -63,8 +64,14 @@ void emit(Encoder& e, int code, int pixel) {
     }
 }
 
+// The pixels from `at` on that hold value, looked at eight at a time.
 size_t run_length(std::span<const uint8_t> pixels, size_t at, int value) {
+    const uint64_t eight = 0x0101010101010101u * static_cast<uint8_t>(value);
     size_t end = at;
+    for (uint64_t word = 0; end + 8 <= pixels.size(); end += 8) {
+        std::memcpy(&word, &pixels[end], 8);
+        if (word != eight) break;
+    }
     while (end < pixels.size() && pixels[end] == value) ++end;
     return end - at;
 }

@@ -118,6 +118,8 @@ std::pair<int, int> changed_columns(const Frame& before, const Frame& after, siz
                                     bool same_table) {
     int width = after.picture.width;
     RowPair row = row_pair(before, after, row_start, same_table);
+    if (same_table && std::memcmp(row.before, row.after, static_cast<size_t>(width)) == 0)
+        return {0, 0};
     int first = row.next_change(0, width);
     if (first == width) return {0, 0};
     return {first, row.last_change_end(first, width)};
@@ -200,6 +202,9 @@ void each_changed_pixel(const Frame& frame, const Rect& rect, Changed changed) {
     for (int y = 0; y < rect.height; ++y) {
         size_t row_start = static_cast<size_t>(rect.top + y) * frame.picture.width;
         RowPair row = row_pair(recorder.shown, frame, row_start, same_table);
+        if (same_table && std::memcmp(row.before + rect.left, row.after + rect.left,
+                                      static_cast<size_t>(rect.width)) == 0)
+            continue;
         for (int x = row.next_change(rect.left, end); x < end; x = row.next_change(x + 1, end))
             changed(x, y);
     }
