@@ -2,18 +2,17 @@
 // it, and a tick whose picture equals the previous one lengthens the previous frame instead.
 #include "capture/recording.h"
 
-#include <fcntl.h>
-#include <gif_lib.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "capture/gif_lzw.h"
 #include "platform/machine.h"
 #include "platform/options.h"
 #include "platform/picture.h"
@@ -21,6 +20,9 @@
 namespace {
 
 constexpr int max_delay_cs = 0xFFFF;  // the GIF delay field
+constexpr int no_transparent = -1;
+constexpr int dispose_do_not = 1;
+constexpr int dispose_background = 2;
 
 struct Frame {
     IndexedPicture picture;
@@ -36,11 +38,13 @@ struct Rect {
 
 struct Recorder {
     std::string path;
-    GifFileType* gif = nullptr;
+    std::FILE* file = nullptr;
     bool failed = false;
-    Frame shown;    // the last frame written: what a viewer's canvas holds
-    Frame pending;  // the current frame, written when a different one follows it
-    Frame next;     // the screen just taken
+    std::vector<uint8_t> bytes;  // what is being written
+    std::vector<uint8_t> image;  // the pixels of the image being written
+    Frame shown;                 // the last frame written: what a viewer's canvas holds
+    Frame pending;               // the current frame, written when a different one follows it
+    Frame next;                  // the screen just taken
     int64_t last_tick = 0;
     int64_t given_cs = 0;
     Frame first;  // its colours are the global colour table
@@ -63,22 +67,62 @@ bool same_size(const Frame& a, const Frame& b) {
     return a.picture.width == b.picture.width && a.picture.height == b.picture.height;
 }
 
+// Whether the 8 pixels at a and b hold the same indices.
+bool same_eight(const uint8_t* a, const uint8_t* b) {
+    uint64_t left = 0, right = 0;
+    std::memcpy(&left, a, 8);
+    std::memcpy(&right, b, 8);
+    return left == right;
+}
+
+// One row of a frame beside the same row of an earlier one: which pixels show another colour.
+// Under one table equal indices are equal colours, so they are skipped eight at a time.
+struct RowPair {
+    const uint8_t* before;
+    const uint8_t* after;
+    const std::array<uint32_t, 256>& before_colours;
+    const std::array<uint32_t, 256>& after_colours;
+    bool same_table;
+
+    bool differs(int x) const {
+        return (!same_table || before[x] != after[x]) &&
+               before_colours[before[x]] != after_colours[after[x]];
+    }
+    // The first pixel from x on, before end, that differs; end when none does.
+    int next_change(int x, int end) const {
+        for (;;) {
+            if (same_table)
+                while (x + 8 <= end && same_eight(before + x, after + x)) x += 8;
+            if (x == end || differs(x)) return x;
+            ++x;
+        }
+    }
+    // One past the last pixel before end, from begin on, that differs; begin when none does.
+    int last_change_end(int begin, int end) const {
+        for (;;) {
+            if (same_table)
+                while (end - 8 >= begin && same_eight(before + end - 8, after + end - 8)) end -= 8;
+            if (end == begin || differs(end - 1)) return end;
+            --end;
+        }
+    }
+};
+
+RowPair row_pair(const Frame& before, const Frame& after, size_t row_start, bool same_table) {
+    return {&before.picture.pixels[row_start], &after.picture.pixels[row_start],
+            before.picture.colours, after.picture.colours, same_table};
+}
+
 // The columns of one row whose colour differs, or an empty range.
 std::pair<int, int> changed_columns(const Frame& before, const Frame& after, size_t row_start,
                                     bool same_table) {
     int width = after.picture.width;
-    const uint8_t* old_row = &before.picture.pixels[row_start];
-    const uint8_t* new_row = &after.picture.pixels[row_start];
-    if (same_table && std::memcmp(old_row, new_row, width) == 0) return {0, 0};
-    auto differs = [&](int x) {
-        return before.picture.colours[old_row[x]] != after.picture.colours[new_row[x]];
-    };
-    int first = 0;
-    while (first < width && !differs(first)) ++first;
+    RowPair row = row_pair(before, after, row_start, same_table);
+    if (same_table && std::memcmp(row.before, row.after, static_cast<size_t>(width)) == 0)
+        return {0, 0};
+    int first = row.next_change(0, width);
     if (first == width) return {0, 0};
-    int last = width;
-    while (!differs(last - 1)) --last;
-    return {first, last};
+    return {first, row.last_change_end(first, width)};
 }
 
 // The bounding rectangle of the pixels whose colour changed; all of `after` when the size did.
@@ -108,90 +152,109 @@ bool same_picture(const Frame& a, const Frame& b) {
     return changed_rect(a, b).width == 0;
 }
 
-ColorMapObject* colour_map(const Frame& frame) {
-    std::vector<GifColorType> entries;
-    for (int index = 0; index < frame.picture.colour_count; ++index) {
-        uint32_t rgb = frame.picture.colours[index];
-        entries.push_back({static_cast<GifByteType>(rgb >> 16), static_cast<GifByteType>(rgb >> 8),
-                           static_cast<GifByteType>(rgb)});
-    }
-    return GifMakeMapObject(frame.picture.colour_count, entries.data());
+// The bits of a colour index: a GIF colour table holds a power of two entries, 2 at least.
+int colour_bits(const Frame& frame) {
+    return std::max(1, static_cast<int>(std::bit_width(
+                           static_cast<unsigned>(std::max(frame.picture.colour_count, 1) - 1))));
 }
 
-void check(int result) {
-    if (result == GIF_ERROR) recorder.failed = true;
+void put_byte(int value) { recorder.bytes.push_back(static_cast<uint8_t>(value)); }
+
+void put_word(int value) {
+    put_byte(value & 0xFF);
+    put_byte(value >> 8);
+}
+
+// The frame's colours as a table, unused entries up to the power of two black.
+void put_colour_table(const Frame& frame) {
+    for (int index = 0; index < 1 << colour_bits(frame); ++index) {
+        uint32_t rgb = index < frame.picture.colour_count ? frame.picture.colours[index] : 0;
+        put_byte(static_cast<int>(rgb >> 16));
+        put_byte(static_cast<int>(rgb >> 8));
+        put_byte(static_cast<int>(rgb));
+    }
+}
+
+// Writes the bytes put so far to the file.
+void flush_bytes() {
+    if (!recorder.failed && std::fwrite(recorder.bytes.data(), 1, recorder.bytes.size(),
+                                        recorder.file) != recorder.bytes.size())
+        recorder.failed = true;
+    recorder.bytes.clear();
 }
 
 void put_control(int delay_cs, int disposal, int transparent) {
-    GraphicsControlBlock control{disposal, false, delay_cs, transparent};
-    GifByteType bytes[4];
-    EGifGCBToExtension(&control, bytes);
-    check(EGifPutExtension(recorder.gif, GRAPHICS_EXT_FUNC_CODE, 4, bytes));
+    put_byte(0x21);
+    put_byte(0xF9);
+    put_byte(4);
+    put_byte(disposal << 2 | (transparent == no_transparent ? 0 : 1));
+    put_word(delay_cs);
+    put_byte(transparent == no_transparent ? 0 : transparent);
+    put_byte(0);
 }
 
-// Which pixels of the rectangle differ from the canvas; all of them when the canvas was cleared.
-// Only a pixel whose index changed can have changed its colour.
-std::vector<uint8_t> changed_pixels(const Frame& frame, const Rect& rect) {
-    const Frame& shown = recorder.shown;
-    std::vector<uint8_t> changed(static_cast<size_t>(rect.width) * rect.height, 1);
-    if (!same_size(shown, frame)) return changed;
-    bool same_table = same_colours(shown, frame);
-    int width = frame.picture.width;
+// Calls changed(x, y) for each pixel of the rectangle whose colour differs from the canvas's;
+// the canvas is the same size as the frame.
+template <typename Changed>
+void each_changed_pixel(const Frame& frame, const Rect& rect, Changed changed) {
+    bool same_table = same_colours(recorder.shown, frame);
+    int end = rect.left + rect.width;
     for (int y = 0; y < rect.height; ++y) {
-        size_t row = static_cast<size_t>(rect.top + y) * width + rect.left;
-        const uint8_t* old_row = &shown.picture.pixels[row];
-        const uint8_t* new_row = &frame.picture.pixels[row];
-        uint8_t* out = &changed[static_cast<size_t>(y) * rect.width];
-        for (int x = 0; x < rect.width; ++x)
-            out[x] = (!same_table || old_row[x] != new_row[x]) &&
-                     shown.picture.colours[old_row[x]] != frame.picture.colours[new_row[x]];
+        size_t row_start = static_cast<size_t>(rect.top + y) * frame.picture.width;
+        RowPair row = row_pair(recorder.shown, frame, row_start, same_table);
+        if (same_table && std::memcmp(row.before + rect.left, row.after + rect.left,
+                                      static_cast<size_t>(rect.width)) == 0)
+            continue;
+        for (int x = row.next_change(rect.left, end); x < end; x = row.next_change(x + 1, end))
+            changed(x, y);
     }
-    return changed;
 }
 
 // A colour index that no changed pixel uses, to mark the pixels that keep the canvas's colour;
 // runs of it compress far better than the unchanged pixels themselves.
-int unused_index(const Frame& frame, const Rect& rect, const std::vector<uint8_t>& changed) {
+int unused_index(const Frame& frame, const Rect& rect) {
     std::array<bool, 256> used{};
-    for (int y = 0; y < rect.height; ++y) {
-        const uint8_t* pixels =
-            &frame.picture
-                 .pixels[static_cast<size_t>(rect.top + y) * frame.picture.width + rect.left];
-        const uint8_t* marks = &changed[static_cast<size_t>(y) * rect.width];
-        for (int x = 0; x < rect.width; ++x)
-            if (marks[x]) used[pixels[x]] = true;
-    }
+    const uint8_t* pixels = frame.picture.pixels.data();
+    each_changed_pixel(frame, rect, [&](int x, int y) {
+        used[pixels[static_cast<size_t>(rect.top + y) * frame.picture.width + x]] = true;
+    });
     for (int index = 0; index < frame.picture.colour_count; ++index)
         if (!used[index]) return index;
-    return NO_TRANSPARENT_COLOR;
+    return no_transparent;
 }
 
-void put_image(const Frame& frame, const Rect& rect, const std::vector<uint8_t>& changed,
-               int transparent) {
-    ColorMapObject* local = same_colours(frame, recorder.first) ? nullptr : colour_map(frame);
-    // giflib drops the previous frame's own table without freeing it when the next frame has
-    // none, so free it here.
-    if (!local && recorder.gif->Image.ColorMap) {
-        GifFreeMapObject(recorder.gif->Image.ColorMap);
-        recorder.gif->Image.ColorMap = nullptr;
+// The rectangle's pixels into recorder.image: with a transparent index, the pixels that keep
+// the canvas's colour as that index.
+void take_image_pixels(const Frame& frame, const Rect& rect, int transparent) {
+    std::vector<uint8_t>& image = recorder.image;
+    image.resize(static_cast<size_t>(rect.width) * rect.height);
+    const uint8_t* pixels = frame.picture.pixels.data();
+    auto at = [&](int x, int y) {
+        return static_cast<size_t>(rect.top + y) * frame.picture.width + x;
+    };
+    if (transparent == no_transparent) {
+        for (int y = 0; y < rect.height; ++y)
+            std::memcpy(&image[static_cast<size_t>(y) * rect.width], pixels + at(rect.left, y),
+                        static_cast<size_t>(rect.width));
+        return;
     }
-    check(
-        EGifPutImageDesc(recorder.gif, rect.left, rect.top, rect.width, rect.height, false, local));
-    GifFreeMapObject(local);
-    std::vector<GifPixelType> line(rect.width);
-    for (int y = 0; y < rect.height && !recorder.failed; ++y) {
-        const uint8_t* pixels =
-            &frame.picture
-                 .pixels[static_cast<size_t>(rect.top + y) * frame.picture.width + rect.left];
-        const uint8_t* kept = &changed[static_cast<size_t>(y) * rect.width];
-        if (transparent == NO_TRANSPARENT_COLOR) {
-            std::copy(pixels, pixels + rect.width, line.begin());
-        } else {
-            auto mark = static_cast<GifPixelType>(transparent);
-            for (int x = 0; x < rect.width; ++x) line[x] = kept[x] ? pixels[x] : mark;
-        }
-        check(EGifPutLine(recorder.gif, line.data(), rect.width));
-    }
+    std::fill(image.begin(), image.end(), static_cast<uint8_t>(transparent));
+    each_changed_pixel(frame, rect, [&](int x, int y) {
+        image[static_cast<size_t>(y) * rect.width + (x - rect.left)] = pixels[at(x, y)];
+    });
+}
+
+void put_image(const Frame& frame, const Rect& rect, int transparent) {
+    bool local = !same_colours(frame, recorder.first);
+    put_byte(0x2C);
+    put_word(rect.left);
+    put_word(rect.top);
+    put_word(rect.width);
+    put_word(rect.height);
+    put_byte(local ? 0x80 | (colour_bits(frame) - 1) : 0);
+    if (local) put_colour_table(frame);
+    append_lzw_image(recorder.image, colour_bits(frame), transparent, recorder.bytes);
+    flush_bytes();
 }
 
 // Writes the pending frame, shown until tick `end_tick`. A follower of a smaller size would
@@ -204,18 +267,18 @@ void write_pending(int64_t end_tick, const Frame* follower) {
                             : changed_rect(recorder.shown, frame);
     // An unchanged picture still needs an image to carry its delay.
     if (rect.width == 0) rect = {0, 0, 1, 1};
-    std::vector<uint8_t> changed = changed_pixels(frame, rect);
     bool keeps_canvas = !clear_after && same_size(recorder.shown, frame);
-    int transparent = keeps_canvas ? unused_index(frame, rect, changed) : NO_TRANSPARENT_COLOR;
+    int transparent = keeps_canvas ? unused_index(frame, rect) : no_transparent;
+    take_image_pixels(frame, rect, transparent);
     int64_t delay_cs = centiseconds_at(end_tick) - recorder.given_cs;
     recorder.given_cs += delay_cs;
     while (!recorder.failed) {
         int piece = static_cast<int>(std::min<int64_t>(delay_cs, max_delay_cs));
         delay_cs -= piece;
         bool last_piece = delay_cs == 0;
-        put_control(piece, last_piece && clear_after ? DISPOSE_BACKGROUND : DISPOSE_DO_NOT,
+        put_control(piece, last_piece && clear_after ? dispose_background : dispose_do_not,
                     transparent);
-        put_image(frame, rect, changed, transparent);
+        put_image(frame, rect, transparent);
         if (last_piece) break;
     }
     recorder.screen_width = std::max(recorder.screen_width, frame.picture.width);
@@ -233,34 +296,37 @@ void follow_with_next(int64_t tick) {
     recorder.pending.start_tick = tick;
 }
 
+// The application extension that makes viewers loop the animation forever.
 void put_loop_forever() {
     static const char application[] = "NETSCAPE2.0";
-    static const GifByteType repeat_forever[] = {1, 0, 0};
-    check(EGifPutExtensionLeader(recorder.gif, APPLICATION_EXT_FUNC_CODE));
-    check(EGifPutExtensionBlock(recorder.gif, 11, application));
-    check(EGifPutExtensionBlock(recorder.gif, 3, repeat_forever));
-    check(EGifPutExtensionTrailer(recorder.gif));
+    put_byte(0x21);
+    put_byte(0xFF);
+    put_byte(11);
+    for (int at = 0; at < 11; ++at) put_byte(application[at]);
+    for (int byte : {3, 1, 0, 0, 0}) put_byte(byte);
 }
 
 // The logical screen is written as the largest mode and set to the largest frame at the end.
 void open_recording(const std::string& path) {
     recorder = Recorder{};
     recorder.path = path;
-    int error = 0;
-    int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-    recorder.gif = descriptor < 0 ? nullptr : EGifOpenFileHandle(descriptor, &error);
-    if (!recorder.gif) {
-        if (descriptor >= 0) close(descriptor);
+    recorder.file = std::fopen(path.c_str(), "wb");
+    if (!recorder.file) {
         recorder.failed = true;
         return;
     }
     take_screen_picture(recorder.pending.picture);
     recorder.first = recorder.pending;
-    EGifSetGifVersion(recorder.gif, true);
-    ColorMapObject* global = colour_map(recorder.first);
-    check(EGifPutScreenDesc(recorder.gif, max_width, max_height, 8, 0, global));
-    GifFreeMapObject(global);
+    for (char c : std::string_view("GIF89a")) put_byte(c);
+    put_word(max_width);
+    put_word(max_height);
+    constexpr int colour_resolution = 7 << 4;  // 8 bits a primary
+    put_byte(0x80 | colour_resolution | (colour_bits(recorder.first) - 1));
+    put_byte(0);  // background index
+    put_byte(0);  // square pixels
+    put_colour_table(recorder.first);
     put_loop_forever();
+    flush_bytes();
 }
 
 // Sets the logical screen size, bytes 6 to 9 of the file, little-endian.
@@ -299,11 +365,10 @@ bool finish_recording(int64_t end_tick) {
         if (!same_picture(recorder.pending, recorder.next)) follow_with_next(end_tick);
         write_pending(std::max(end_tick, recorder.pending.start_tick) + 1, nullptr);
     }
+    put_byte(0x3B);  // the trailer
+    if (recorder.file) flush_bytes();
     bool written = !recorder.failed;
-    if (recorder.gif) {
-        int error = 0;
-        if (EGifCloseFile(recorder.gif, &error) == GIF_ERROR) written = false;
-    }
+    if (recorder.file && std::fclose(recorder.file) != 0) written = false;
     if (written) written = set_screen_size(path, recorder.screen_width, recorder.screen_height);
     if (!written) std::remove(path.c_str());  // no half-written recording is left behind
     recorder = Recorder{};

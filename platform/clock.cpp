@@ -14,9 +14,11 @@ constexpr int reads_per_tick = 16;
 
 struct ClockState {
     bool is_virtual = false;
-    double start_ticks = 0;   // ticks since midnight at start, with the fraction
-    int64_t sixteenths = 0;   // virtual time since start, in 1/16 tick
-    double banked_ticks = 0;  // real ticks counted before `started`, at earlier rates
+    double start_ticks = 0;     // ticks since midnight at start, with the fraction
+    int64_t sixteenths = 0;     // virtual time since start, in 1/16 tick
+    int64_t virtual_whole = 0;  // whole virtual ticks since midnight, kept with sixteenths
+    int64_t start_whole = 0;    // whole ticks since midnight at start
+    double banked_ticks = 0;    // real ticks counted before `started`, at earlier rates
     Steady::time_point started = Steady::now();
     double speed = 1;
     bool paused = false;
@@ -50,10 +52,25 @@ double exact_ticks(Steady::time_point now) {
     return clock_state.start_ticks + real_elapsed_ticks(now);
 }
 
-int64_t tick_counter(Steady::time_point now) {
-    auto whole = static_cast<int64_t>(std::floor(exact_ticks(now)));
-    return whole % ticks_per_day;
+// The moment a count is taken at: the virtual clock never reads the wall clock, which costs
+// more than the rest of a key poll.
+Steady::time_point clock_moment() {
+    return clock_state.is_virtual ? Steady::time_point{} : Steady::now();
 }
+
+// Whole ticks since midnight, before the midnight wrap. The virtual count is kept as it moves,
+// so a read of it is a load.
+int64_t whole_ticks(Steady::time_point now) {
+    if (clock_state.is_virtual) return clock_state.virtual_whole;
+    return static_cast<int64_t>(std::floor(exact_ticks(now)));
+}
+
+void advance_virtual_clock() {
+    ++clock_state.sixteenths;
+    clock_state.virtual_whole = static_cast<int64_t>(std::floor(exact_ticks({})));
+}
+
+int64_t tick_counter(Steady::time_point now) { return whole_ticks(now) % ticks_per_day; }
 
 // Notes a real-clock read that found tick; true when the program spins: the second read in a
 // row that finds the same tick with nothing drawn, or more reads in one tick than the machine
@@ -73,9 +90,9 @@ bool note_read(int64_t tick) {
 int64_t read_counter() {
     ++machine.clock_reads;
     if (clock_state.is_virtual) {
-        ++clock_state.sixteenths;
+        advance_virtual_clock();
         service_point();
-        return tick_counter(Steady::now());
+        return tick_counter(clock_moment());
     }
     Steady::time_point now = Steady::now();
     service_point(now);
@@ -106,15 +123,18 @@ void start_clock(bool virtual_clock, double start_seconds, double speed) {
                         std::chrono::duration<double>(fraction).count();
     }
     clock_state.start_ticks = start_seconds * pit_tick_rate_hz;
+    clock_state.start_whole = static_cast<int64_t>(std::floor(clock_state.start_ticks));
+    clock_state.virtual_whole = clock_state.start_whole;
 }
 
 int64_t ticks_since_start(Steady::time_point now) {
-    return static_cast<int64_t>(std::floor(exact_ticks(now))) -
-           static_cast<int64_t>(std::floor(clock_state.start_ticks));
+    return whole_ticks(now) - clock_state.start_whole;
 }
 
+int64_t ticks_since_start() { return ticks_since_start(clock_moment()); }
+
 void advance_idle_time() {
-    if (clock_state.is_virtual) ++clock_state.sixteenths;
+    if (clock_state.is_virtual) advance_virtual_clock();
 }
 
 bool clock_is_virtual() { return clock_state.is_virtual; }

@@ -15,8 +15,9 @@ float clock_seconds();
 // The clock's side of the service points, for the platform and its hosts.
 void start_clock(bool virtual_clock, double start_seconds, double speed);
 // Whole ticks since start at moment now.
-int64_t ticks_since_start(
-    std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now());
+int64_t ticks_since_start(std::chrono::steady_clock::time_point now);
+// Whole ticks since start; only the real clock reads the wall clock for it.
+int64_t ticks_since_start();
 // The virtual clock moves on by 1/16 of a tick; the real clock does nothing.
 void advance_idle_time();
 bool clock_is_virtual();

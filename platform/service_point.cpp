@@ -164,6 +164,10 @@ void service_point(Steady::time_point now) {
     show_if_due(now);
 }
 
+void service_point() {
+    service_point(run.host || !clock_is_virtual() ? Steady::now() : Steady::time_point{});
+}
+
 void show_screen_now() {
     if (run.host) show(Steady::now());
 }

@@ -26,7 +26,9 @@ void close_host();
 
 // Service point: scripted keys that are due enter the buffer, the run-ticks limit is checked,
 // the host's input is applied and the screen shown when a frame is due.
-void service_point(Steady::time_point now = Steady::now());
+void service_point(Steady::time_point now);
+// The same at this moment; the wall clock is read only when the real clock or a host needs it.
+void service_point();
 // Shows the screen now, whatever the frame interval (a mode switch).
 void show_screen_now();
 // Waits for input at most timeout_us microseconds, showing a changed screen when its frame is

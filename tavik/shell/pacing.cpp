@@ -45,6 +45,7 @@ bool user_ended_effect() { return effect_key_check() == KeyOutcome::end_effect; 
 
 KeyOutcome effect_key_check() {
     std::string k = poll_key();
+    if (k.empty()) return KeyOutcome::keep_going;  // the common case, a poll every pixel
     if (k == " ") return KeyOutcome::end_effect;
     if (k == key_text(pc_key::esc)) quit_player();
     // An extended key is two characters, so the right arrow (NUL and "M") is not M.

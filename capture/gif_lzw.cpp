@@ -1,0 +1,157 @@
+// GIF's LZW: a greedy parse into a table of at most 4096 strings, cleared when it fills; codes
+// are packed least significant bit first, each as wide as the decoder expects from the number
+// of strings it knows. The decoder adds each string one code later than the encoder, so a code
+// is written in the width of the encoder's table before the string it adds.
+#include "capture/gif_lzw.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+namespace {
+
+constexpr int max_codes = 4096;
+constexpr int max_width = 12;
+
+struct Encoder {
+    int root_bits = 2;  // the minimum code size
+    int clear = 4;
+    std::vector<uint16_t> child;  // [code << root_bits | pixel]: the longer string's code, or 0
+    std::vector<uint32_t> added;  // the child slot of each code added since the last clear
+    int next = 6;
+    // The strings of 1, 2, ... copies of the fast-run index: a greedy parse adds them in order,
+    // so they are always the first run_codes.size().
+    std::vector<uint16_t> run_codes;
+    int fast_run = -1;
+    uint64_t bits = 0;
+    int bit_count = 0;
+    std::vector<uint8_t> bytes;
+};
+
+void put_code(Encoder& e, int code) {
+    int width =
+        std::min(max_width, static_cast<int>(std::bit_width(static_cast<unsigned>(e.next - 1))));
+    e.bits |= static_cast<uint64_t>(code) << e.bit_count;
+    e.bit_count += width;
+    while (e.bit_count >= 8) {
+        e.bytes.push_back(static_cast<uint8_t>(e.bits));
+        e.bits >>= 8;
+        e.bit_count -= 8;
+    }
+}
+
+void reset_table(Encoder& e) {
+    for (uint32_t slot : e.added) e.child[slot] = 0;
+    e.added.clear();
+    e.next = e.clear + 2;
+    e.run_codes.assign(1, static_cast<uint16_t>(std::max(e.fast_run, 0)));
+}
+
+// Writes the code of the string parsed so far, adds that string and `pixel` as a new string
+// (none at the end of the data) and clears the table when it is full.
+void emit(Encoder& e, int code, int pixel) {
+    put_code(e, code);
+    if (pixel >= 0) {
+        uint32_t slot = static_cast<uint32_t>(code) << e.root_bits | static_cast<uint32_t>(pixel);
+        e.child[slot] = static_cast<uint16_t>(e.next);
+        e.added.push_back(slot);
+        if (pixel == e.fast_run && code == e.run_codes.back())
+            e.run_codes.push_back(static_cast<uint16_t>(e.next));
+    }
+    if (++e.next == max_codes) {
+        put_code(e, e.clear);
+        reset_table(e);
+    }
+}
+
+// The pixels from `at` on that hold value, looked at eight at a time.
+size_t run_length(std::span<const uint8_t> pixels, size_t at, int value) {
+    const uint64_t eight = 0x0101010101010101u * static_cast<uint8_t>(value);
+    size_t end = at;
+    for (uint64_t word = 0; end + 8 <= pixels.size(); end += 8) {
+        std::memcpy(&word, &pixels[end], 8);
+        if (word != eight) break;
+    }
+    while (end < pixels.size() && pixels[end] == value) ++end;
+    return end - at;
+}
+
+// Parses a run of `count` fast-run pixels that follows the string of `length` of them (0: the
+// string is not such a run); returns the run's string left at the end and its length.
+int parse_run(Encoder& e, int code, size_t& length, size_t count) {
+    while (count > 0) {
+        size_t known = e.run_codes.size();
+        size_t step = std::min(count, known - length);
+        length += step;
+        count -= step;
+        code = e.run_codes[length - 1];
+        if (count == 0) break;
+        emit(e, code, e.fast_run);
+        code = e.fast_run;
+        length = 1;
+        --count;
+    }
+    return code;
+}
+
+void encode(Encoder& e, std::span<const uint8_t> pixels) {
+    put_code(e, e.clear);
+    if (pixels.empty()) return put_code(e, e.clear + 1);
+    int code = pixels[0];
+    size_t run = code == e.fast_run ? 1 : 0;  // fast-run pixels that make the string, if only they
+    for (size_t at = 1; at < pixels.size();) {
+        int pixel = pixels[at];
+        if (run > 0 && pixel == e.fast_run) {
+            size_t count = run_length(pixels, at, pixel);
+            code = parse_run(e, code, run, count);
+            at += count;
+            continue;
+        }
+        int longer = e.child[static_cast<uint32_t>(code) << e.root_bits | pixel];
+        if (longer != 0) {
+            code = longer;
+            run = 0;
+        } else {
+            emit(e, code, pixel);
+            code = pixel;
+            run = pixel == e.fast_run ? 1 : 0;
+        }
+        ++at;
+    }
+    emit(e, code, -1);
+    put_code(e, e.clear + 1);
+    if (e.bit_count > 0) e.bytes.push_back(static_cast<uint8_t>(e.bits));
+}
+
+Encoder& encoder_for(int root_bits, int fast_run) {
+    static Encoder e;
+    if (e.root_bits != root_bits || e.child.empty()) {
+        e.root_bits = root_bits;
+        e.clear = 1 << root_bits;
+        e.child.assign(static_cast<size_t>(max_codes) << root_bits, 0);
+        e.added.clear();
+    }
+    e.fast_run = fast_run;
+    e.bits = 0;
+    e.bit_count = 0;
+    e.bytes.clear();
+    reset_table(e);
+    return e;
+}
+
+}  // namespace
+
+void append_lzw_image(std::span<const uint8_t> pixels, int colour_bits, int fast_run,
+                      std::vector<uint8_t>& out) {
+    int root_bits = std::max(2, colour_bits);
+    Encoder& e = encoder_for(root_bits, fast_run);
+    encode(e, pixels);
+    out.push_back(static_cast<uint8_t>(root_bits));
+    for (size_t at = 0; at < e.bytes.size(); at += 255) {
+        size_t block = std::min<size_t>(255, e.bytes.size() - at);
+        out.push_back(static_cast<uint8_t>(block));
+        out.insert(out.end(), e.bytes.begin() + static_cast<ptrdiff_t>(at),
+                   e.bytes.begin() + static_cast<ptrdiff_t>(at + block));
+    }
+    out.push_back(0);
+}
