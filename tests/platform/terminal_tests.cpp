@@ -38,8 +38,9 @@ constexpr Rgb black{0, 0, 0}, blue{0, 0, 170}, red{170, 0, 0}, white{255, 255, 2
 struct ScreenCell {
     std::string glyph = " ";  // UTF-8
     Rgb ink, paper;
-    // The colour of the upper half of the cell, as a half-block picture shows it.
-    Rgb upper() const { return glyph == "\u2580" ? ink : paper; }
+    // The colour of the upper left of the cell, as a block picture shows it (its ink covers the
+    // upper left: the upper half block or a quadrant block).
+    Rgb upper() const { return glyph == " " ? paper : ink; }
 };
 
 // Enough of a terminal to read frames back: cursor moves, 24-bit colours, UTF-8 characters.
@@ -164,14 +165,21 @@ private:
 
 class TerminalFrames : public testing::Test {
 protected:
-    void SetUp() override { reset_machine(); }
+    void SetUp() override {
+        reset_machine();
+        setenv("LC_ALL", "C.UTF-8", 1);
+    }
     void TearDown() override {
         if (terminal) terminal->close();
         terminal.reset();
         reset_machine();
+        unsetenv("LC_ALL");
     }
     void open_terminal() {
-        terminal = make_terminal_host(HostSettings{DisplayKind::terminal, 1, "test"});
+        HostSettings settings{DisplayKind::terminal, 1, "test"};
+        settings.terminal_colours = TerminalColours::direct;
+        settings.terminal_pixels = TerminalPixels::blocks;
+        terminal = make_terminal_host(settings);
         ASSERT_TRUE(terminal);
     }
     void show() {
@@ -262,7 +270,7 @@ protected:
     void start(const std::string& options) {
         std::ofstream(dir / "run.sh")
             << "echo $$ > " << (dir / "pid") << "\nexec " << VORTELAN_BINARY
-            << " --display=terminal " << options << "\n";
+            << " --display=terminal --terminal-colours=24bit " << options << "\n";
         std::string script = "sh " + (dir / "run.sh").string() + "; echo $? > " +
                              (dir / "status").string() + "; stty -a > " + (dir / "stty").string() +
                              "; sleep 60";
