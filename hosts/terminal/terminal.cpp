@@ -134,6 +134,7 @@ private:
         }
         pending.erase(0, keys.consumed);
         for (PcKey key : keys.keys) events.push_back({HostEventKind::key, key});
+        for (HostEventKind request : keys.requests) events.push_back({request, {}});
         if (keys.interrupt) events.push_back({HostEventKind::interrupt, {}});
     }
 
@@ -225,7 +226,9 @@ private:
     // sent where they changed.
     void send_sixel_changes(std::string& out) {
         int area_width = columns * cell_width, area_height = (rows - 1) * cell_height;
-        int width = std::min(area_width, area_height * 4 / 3);
+        // Whole multiples of 640x480 where they fit, so that every pixel is as wide as the next.
+        int scale = std::min(area_width / 640, area_height / 480);
+        int width = scale > 0 ? 640 * scale : std::min(area_width, area_height * 4 / 3);
         int height = width * 3 / 4;
         if (width < 4 || height < 3) return;
         SixelFrame frame;
