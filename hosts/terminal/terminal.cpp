@@ -191,27 +191,40 @@ private:
             out += "\x1b[0m\x1b[2J";
         }
         showing_pixels = pixels;
-        send_changes(wanted, out);
+        bool blocks = machine.mode != ScreenMode::text_80x25 && caps.utf8 &&
+                      caps.colours != TerminalColours::mono;
+        send_changes(wanted, out, blocks);
         if (pixels) send_sixel_changes(out);
         write_all(out);
         shown = std::move(wanted);
     }
 
-    // Cursor moves only where unchanged cells are skipped, colours only where they change.
-    void send_changes(const Grid& wanted, std::string& out) const {
+    // Cursor moves only where unchanged cells are skipped, colours only where they change; a
+    // block picture's cell may be sent with ink and paper swapped where that keeps a colour.
+    void send_changes(const Grid& wanted, std::string& out, bool blocks) const {
         bool all = shown.cells.empty();
         std::optional<uint32_t> ink, paper;
         for (int row = 0; row < wanted.rows; ++row) {
             int next_column = -1;
             for (int column = 0; column < wanted.columns; ++column) {
                 size_t i = static_cast<size_t>(row) * wanted.columns + column;
-                const Cell& cell = wanted.cells[i];
-                if (!all && shown.cells[i] == cell) continue;
+                if (!all && shown.cells[i] == wanted.cells[i]) continue;
+                Cell cell = wanted.cells[i];
+                // What a cell needs set: the full block shows no paper, the space no ink.
+                auto changes = [&](const Cell& c) {
+                    return (c.glyph != U'\u2588' && paper != c.paper) +
+                           (c.glyph != U' ' && ink != c.ink);
+                };
+                char32_t swapped = blocks ? swapped_block(cell.glyph) : 0;
+                if (swapped && changes({swapped, cell.paper, cell.ink}) < changes(cell))
+                    cell = {swapped, cell.paper, cell.ink};
                 if (column != next_column) append_cursor_move(out, row, column);
-                if (paper != cell.paper)
-                    append_colour(out, false, *(paper = cell.paper), caps.colours);
-                if (cell.glyph != U' ' && ink != cell.ink)
-                    append_colour(out, true, *(ink = cell.ink), caps.colours);
+                bool new_paper = cell.glyph != U'\u2588' && paper != cell.paper;
+                bool new_ink = cell.glyph != U' ' && ink != cell.ink;
+                if (new_ink) ink = cell.ink;
+                if (new_paper) paper = cell.paper;
+                append_colours(out, new_ink ? ink : std::nullopt, new_paper ? paper : std::nullopt,
+                               caps.colours);
                 if (caps.utf8)
                     append_utf8(out, cell.glyph);
                 else

@@ -1,5 +1,6 @@
 #include "hosts/terminal/terminal_colour.h"
 
+#include <charconv>
 #include <cstdlib>
 
 namespace {
@@ -73,21 +74,45 @@ uint32_t terminal_colour(uint32_t rgb, TerminalColours colours) {
     }
 }
 
-void append_colour(std::string& out, bool ink, uint32_t colour, TerminalColours colours) {
+namespace {
+
+void append_number(std::string& out, uint32_t value) {
+    char digits[10];
+    auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.append(digits, end);
+}
+
+void append_parameters(std::string& out, bool ink, uint32_t colour, TerminalColours colours) {
     switch (colours) {
         case TerminalColours::palette256:
-            out += (ink ? "\x1b[38;5;" : "\x1b[48;5;") + std::to_string(colour) + "m";
+            out += ink ? "38;5;" : "48;5;";
+            append_number(out, colour);
             return;
-        case TerminalColours::ansi16: {
-            int base = (ink ? 30 : 40) + (colour >= 8 ? 60 : 0);
-            out += "\x1b[" + std::to_string(base + static_cast<int>(colour % 8)) + "m";
+        case TerminalColours::ansi16:
+            append_number(out, (ink ? 30 : 40) + (colour >= 8 ? 60 : 0) + colour % 8);
             return;
-        }
         case TerminalColours::mono:
-            if (!ink) out += colour ? "\x1b[7m" : "\x1b[27m";
+            out += colour ? "7" : "27";
             return;
         default:
-            out += (ink ? "\x1b[38;2;" : "\x1b[48;2;") + std::to_string(red(colour)) + ";" +
-                   std::to_string(green(colour)) + ";" + std::to_string(blue(colour)) + "m";
+            out += ink ? "38;2;" : "48;2;";
+            append_number(out, colour >> 16);
+            out += ';';
+            append_number(out, colour >> 8 & 0xFF);
+            out += ';';
+            append_number(out, colour & 0xFF);
     }
+}
+
+}  // namespace
+
+void append_colours(std::string& out, std::optional<uint32_t> ink, std::optional<uint32_t> paper,
+                    TerminalColours colours) {
+    if (colours == TerminalColours::mono) ink.reset();
+    if (!ink && !paper) return;
+    out += "\x1b[";
+    if (ink) append_parameters(out, true, *ink, colours);
+    if (ink && paper) out += ';';
+    if (paper) append_parameters(out, false, *paper, colours);
+    out += 'm';
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/host.h"
@@ -11,8 +12,10 @@
 // of the 16 ANSI colours (0-7 normal, 8-15 bright, with the VGA's values), or in monochrome 1
 // for a light colour and 0 for a dark one.
 uint32_t terminal_colour(uint32_t rgb, TerminalColours colours);
-// The SGR sequence that sets the ink (or the paper) to a colour terminal_colour gave; in
-// monochrome a light paper is shown as reverse video and the ink sends nothing.
-void append_colour(std::string& out, bool ink, uint32_t colour, TerminalColours colours);
+// One SGR sequence that sets the ink, the paper or both to colours terminal_colour gave (nothing
+// when neither is given); in monochrome a light paper is shown as reverse video and the ink is
+// left as it is.
+void append_colours(std::string& out, std::optional<uint32_t> ink, std::optional<uint32_t> paper,
+                    TerminalColours colours);
 // The 16 ANSI colours as 0xRRGGBB, in ANSI order.
 uint32_t ansi_rgb(int index);

@@ -67,6 +67,20 @@ struct Sampler {
 // Two colours for four quadrants: the pair of the samples' colours that leaves the least error,
 // the ink being the one the upper left takes.
 Cell quadrant_cell(const uint32_t (&sample)[4]) {
+    // Most cells have at most two colours: those are shown exactly.
+    uint32_t other = sample[0];
+    int mask = 0;
+    bool two = true;
+    for (int q = 0; q < 4; ++q) {
+        if (sample[q] == sample[0]) {
+            mask |= 1 << q;
+        } else if (other == sample[0] || sample[q] == other) {
+            other = sample[q];
+        } else {
+            two = false;
+        }
+    }
+    if (two) return {quadrant_blocks[mask == 15 ? 0 : mask], sample[0], other};
     int best_error = -1;
     Cell best{U' ', sample[0], sample[0]};
     for (int a = 0; a < 4; ++a) {
@@ -81,7 +95,7 @@ Cell quadrant_cell(const uint32_t (&sample)[4]) {
             }
             if (best_error >= 0 && error >= best_error) continue;
             best_error = error;
-            int mask = 0;
+            mask = 0;
             for (int q = 0; q < 4; ++q)
                 if (takes_a[q] == takes_a[0]) mask |= 1 << q;
             best = {quadrant_blocks[mask], takes_a[0] ? sample[a] : sample[b],
@@ -126,6 +140,12 @@ void draw_notice(Grid& grid, const std::string& text, TerminalColours colours) {
 }
 
 }  // namespace
+
+char32_t swapped_block(char32_t glyph) {
+    for (int mask = 0; mask < 16; ++mask)
+        if (quadrant_blocks[mask] == glyph) return quadrant_blocks[15 - mask];
+    return 0;
+}
 
 void draw_graphics_cells(Grid& grid, const TerminalCaps& caps) {
     Area area = fit_picture(grid);

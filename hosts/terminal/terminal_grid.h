@@ -23,6 +23,10 @@ struct Grid {
     Cell& at(int row, int column) { return cells[static_cast<size_t>(row) * columns + column]; }
 };
 
+// The block showing the same picture with ink and paper swapped (the space and the full block
+// included), 0 for a glyph without one.
+char32_t swapped_block(char32_t glyph);
+
 // The graphics modes in cells scaled to fit with the 4:3 picture kept (a cell is taken to be
 // twice as tall as wide): in UTF-8 with colour, 640x480 as quadrant blocks of two colours each
 // and 320x200 as upper-half blocks; otherwise one colour a cell, in monochrome as ASCII shading.

@@ -148,11 +148,18 @@ TEST(TerminalColour, NearestColourOfEachDepthAndItsSequence) {
         uint32_t colour = terminal_colour(c.rgb, c.depth);
         EXPECT_EQ(colour, c.colour);
         std::string ink, paper;
-        append_colour(ink, true, colour, c.depth);
-        append_colour(paper, false, colour, c.depth);
+        append_colours(ink, colour, std::nullopt, c.depth);
+        append_colours(paper, std::nullopt, colour, c.depth);
         EXPECT_EQ(ink, c.ink);
         EXPECT_EQ(paper, c.paper);
     }
+    // Ink and paper together in one sequence; monochrome has no ink.
+    std::string both;
+    append_colours(both, 0x010203, 0x040506, TerminalColours::direct);
+    append_colours(both, 9, 4, TerminalColours::ansi16);
+    append_colours(both, 1, 1, TerminalColours::mono);
+    append_colours(both, std::nullopt, std::nullopt, TerminalColours::ansi16);
+    EXPECT_EQ(both, "\x1b[38;2;1;2;3;48;2;4;5;6m\x1b[91;44m\x1b[7m");
 }
 
 TEST(TerminalCharset, AsciiStandInsKeepOneCharacterEach) {

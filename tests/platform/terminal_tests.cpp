@@ -38,9 +38,14 @@ constexpr Rgb black{0, 0, 0}, blue{0, 0, 170}, red{170, 0, 0}, white{255, 255, 2
 struct ScreenCell {
     std::string glyph = " ";  // UTF-8
     Rgb ink, paper;
-    // The colour of the upper left of the cell, as a block picture shows it (its ink covers the
-    // upper left: the upper half block or a quadrant block).
-    Rgb upper() const { return glyph == " " ? paper : ink; }
+    // The colour of the upper left of the cell, as a block picture shows it: the ink where the
+    // block covers the upper left.
+    Rgb upper() const {
+        for (const char* block :
+             {"\u2580", "\u2598", "\u259B", "\u259C", "\u258C", "\u259A", "\u2599", "\u2588"})
+            if (glyph == block) return ink;
+        return paper;
+    }
 };
 
 // Enough of a terminal to read frames back: cursor moves, 24-bit colours, UTF-8 characters.
