@@ -50,23 +50,32 @@ Area fit_picture(const Grid& grid) {
     return area;
 }
 
-// The screen's colour nearest to the centre of sample (x, y) of an across x down grid.
-struct Sampler {
-    uint32_t colours[256];
-    int across, down;
-    Sampler(int across, int down) : across(across), down(down) {
-        for (int index = 0; index < 256; ++index) colours[index] = palette_rgb(index);
-    }
-    uint32_t at(int x, int y) const {
-        int source_x = (2 * x + 1) * machine.width / (2 * across);
-        int source_y = (2 * y + 1) * machine.height / (2 * down);
-        return colours[machine.pixels[static_cast<size_t>(source_y) * machine.width + source_x]];
+// The palette as RGB and as what the terminal is sent for each entry, worked out once a frame.
+struct Palette {
+    uint32_t rgb[256];
+    uint32_t code[256];
+    explicit Palette(TerminalColours colours) {
+        for (int index = 0; index < 256; ++index) {
+            rgb[index] = palette_rgb(index);
+            code[index] = terminal_colour(rgb[index], colours);
+        }
     }
 };
 
-// Two colours for four quadrants: the pair of the samples' colours that leaves the least error,
-// the ink being the one the upper left takes.
-Cell quadrant_cell(const uint32_t (&sample)[4]) {
+// The palette index of the screen pixel nearest to the centre of sample (x, y) of an across x
+// down grid of samples.
+struct Sampler {
+    int across, down;
+    uint8_t at(int x, int y) const {
+        int source_x = (2 * x + 1) * machine.width / (2 * across);
+        int source_y = (2 * y + 1) * machine.height / (2 * down);
+        return machine.pixels[static_cast<size_t>(source_y) * machine.width + source_x];
+    }
+};
+
+// Two colours for four quadrants (palette indices): the pair of the samples' colours that leaves
+// the least error, the ink being the one the upper left takes.
+Cell quadrant_cell(const uint8_t (&sample)[4], const Palette& palette) {
     // Most cells have at most two colours: those are shown exactly.
     uint32_t other = sample[0];
     int mask = 0;
@@ -81,15 +90,16 @@ Cell quadrant_cell(const uint32_t (&sample)[4]) {
         }
     }
     if (two) return {quadrant_blocks[mask == 15 ? 0 : mask], sample[0], other};
+    auto rgb = [&](int q) { return palette.rgb[sample[q]]; };
     int best_error = -1;
     Cell best{U' ', sample[0], sample[0]};
     for (int a = 0; a < 4; ++a) {
         for (int b = a + 1; b < 4; ++b) {
-            if (sample[a] == sample[b]) continue;
+            if (rgb(a) == rgb(b)) continue;
             bool takes_a[4];
             int error = 0;
             for (int q = 0; q < 4; ++q) {
-                int to_a = distance(sample[q], sample[a]), to_b = distance(sample[q], sample[b]);
+                int to_a = distance(rgb(q), rgb(a)), to_b = distance(rgb(q), rgb(b));
                 takes_a[q] = to_a <= to_b;
                 error += std::min(to_a, to_b);
             }
@@ -105,26 +115,30 @@ Cell quadrant_cell(const uint32_t (&sample)[4]) {
     return best;
 }
 
-Cell coloured(Cell cell, TerminalColours colours) {
-    cell.ink = terminal_colour(cell.ink, colours);
-    cell.paper = terminal_colour(cell.paper, colours);
+// A cell of palette indices as the terminal is sent it.
+Cell coloured(Cell cell, const Palette& palette, TerminalColours colours) {
+    cell.ink = palette.code[cell.ink];
+    cell.paper = palette.code[cell.paper];
     // Monochrome shows a glyph on a light paper in reverse video, so it stays readable.
     if (cell.ink == cell.paper && colours != TerminalColours::mono) cell.glyph = U' ';
     return cell;
 }
 
-Cell graphics_cell(const Sampler& sampler, int x, int y, const TerminalCaps& caps, bool quadrants) {
+Cell graphics_cell(const Sampler& sampler, const Palette& palette, int x, int y,
+                   const TerminalCaps& caps, bool quadrants) {
     if (quadrants) {
-        uint32_t sample[4] = {sampler.at(2 * x, 2 * y), sampler.at(2 * x + 1, 2 * y),
-                              sampler.at(2 * x, 2 * y + 1), sampler.at(2 * x + 1, 2 * y + 1)};
-        return coloured(quadrant_cell(sample), caps.colours);
+        uint8_t sample[4] = {sampler.at(2 * x, 2 * y), sampler.at(2 * x + 1, 2 * y),
+                             sampler.at(2 * x, 2 * y + 1), sampler.at(2 * x + 1, 2 * y + 1)};
+        return coloured(quadrant_cell(sample, palette), palette, caps.colours);
     }
     if (caps.utf8 && caps.colours != TerminalColours::mono) {
-        uint32_t upper = sampler.at(x, 2 * y), lower = sampler.at(x, 2 * y + 1);
-        return coloured({upper_half_block, upper, lower}, caps.colours);
+        uint8_t upper = sampler.at(x, 2 * y), lower = sampler.at(x, 2 * y + 1);
+        return coloured({upper_half_block, upper, lower}, palette, caps.colours);
     }
-    uint32_t rgb = sampler.at(x, y);
-    if (caps.colours != TerminalColours::mono) return coloured({U' ', rgb, rgb}, caps.colours);
+    uint8_t index = sampler.at(x, y);
+    if (caps.colours != TerminalColours::mono)
+        return coloured({U' ', index, index}, palette, caps.colours);
+    uint32_t rgb = palette.rgb[index];
     int luma = (299 * static_cast<int>(rgb >> 16 & 0xFF) + 587 * static_cast<int>(rgb >> 8 & 0xFF) +
                 114 * static_cast<int>(rgb & 0xFF)) /
                1000;
@@ -153,13 +167,14 @@ void draw_graphics_cells(Grid& grid, const TerminalCaps& caps) {
                      machine.mode == ScreenMode::graphics_640x480;
     bool halves = caps.utf8 && caps.colours != TerminalColours::mono;
     int across = quadrants ? 2 : 1, down = halves ? 2 : 1;
-    Sampler sampler(area.columns * across, area.rows * down);
+    Sampler sampler{area.columns * across, area.rows * down};
+    Palette palette(caps.colours);
     uint32_t black = terminal_colour(0, caps.colours);
     for (Cell& cell : grid.cells) cell = {U' ', black, black};
     for (int row = 0; row < area.rows; ++row)
         for (int x = 0; x < area.columns; ++x)
             grid.at(area.top + row, area.left + x) =
-                graphics_cell(sampler, x, row, caps, quadrants);
+                graphics_cell(sampler, palette, x, row, caps, quadrants);
 }
 
 void draw_text_cells(Grid& grid, const TerminalCaps& caps) {
@@ -171,6 +186,7 @@ void draw_text_cells(Grid& grid, const TerminalCaps& caps) {
                     caps.colours);
         return;
     }
+    Palette palette(caps.colours);
     uint32_t black = terminal_colour(0, caps.colours);
     for (Cell& cell : grid.cells) cell = {U' ', black, black};
     for (int row = 0; row < machine.text_rows; ++row) {
@@ -179,9 +195,9 @@ void draw_text_cells(Grid& grid, const TerminalCaps& caps) {
             char32_t glyph = cp866_to_unicode(source.character);
             if (glyph < 0x20 || glyph == 0x7F) glyph = U' ';
             if (!caps.utf8) glyph = static_cast<unsigned char>(ascii_stand_in(glyph));
-            uint32_t paper = palette_rgb(background_of(source.attribute));
-            uint32_t ink = glyph == U' ' ? paper : palette_rgb(foreground_of(source.attribute));
-            grid.at(row, column) = coloured({glyph, ink, paper}, caps.colours);
+            uint32_t paper = background_of(source.attribute);
+            uint32_t ink = glyph == U' ' ? paper : foreground_of(source.attribute);
+            grid.at(row, column) = coloured({glyph, ink, paper}, palette, caps.colours);
         }
     }
 }
