@@ -119,10 +119,11 @@ protected:
         }
         return "";
     }
-    // What the program wrote once it has drawn a good part of a frame.
+    // What the program wrote once it has drawn a good part of a frame (a loaded machine running
+    // the sanitizer build may take several seconds).
     std::string wait_for_bytes(size_t at_least) {
         std::string bytes;
-        for (int attempt = 0; attempt < 100 && bytes.size() < at_least; ++attempt) {
+        for (int attempt = 0; attempt < 300 && bytes.size() < at_least; ++attempt) {
             std::this_thread::sleep_for(100ms);
             bytes = read_whole_file(dir / "bytes");
         }
