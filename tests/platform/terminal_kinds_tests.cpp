@@ -119,11 +119,13 @@ protected:
         }
         return "";
     }
-    // What the program wrote once it has drawn a good part of a frame (a loaded machine running
-    // the sanitizer build may take several seconds).
-    std::string wait_for_bytes(size_t at_least) {
+    // What the program wrote once it has drawn a good part of a frame and, if asked, a character
+    // beyond ASCII (a block shows once the grid has edges of two colours in a cell); a loaded
+    // machine running the sanitizer build may take several seconds.
+    std::string wait_for_bytes(size_t at_least, bool with_high_bytes = false) {
         std::string bytes;
-        for (int attempt = 0; attempt < 300 && bytes.size() < at_least; ++attempt) {
+        for (int attempt = 0; attempt < 300; ++attempt) {
+            if (bytes.size() >= at_least && (!with_high_bytes || has_high_bytes(bytes))) break;
             std::this_thread::sleep_for(100ms);
             bytes = read_whole_file(dir / "bytes");
         }
@@ -161,7 +163,12 @@ TEST_F(TerminalKinds, EachColourDepthGetsItsOwnSequences) {
         std::filesystem::remove(dir / "bytes");
         std::filesystem::remove(dir / "go");
         start_vortelan(c.environment, c.options);
-        std::string bytes = wait_for_bytes(4000);
+        std::string bytes = wait_for_bytes(4000, c.depth != mono);
+        if (c.depth == mono) {
+            // Long enough for the grid's cells and digits to be drawn.
+            std::this_thread::sleep_for(1500ms);
+            bytes = read_whole_file(dir / "bytes");
+        }
         SgrCounts counts = count_sgr(bytes);
         EXPECT_EQ(counts.direct > 0, c.depth == direct) << counts.direct;
         EXPECT_EQ(counts.indexed > 0, c.depth == indexed) << counts.indexed;
