@@ -134,7 +134,15 @@ private:
         }
         pending.erase(0, keys.consumed);
         for (PcKey key : keys.keys) events.push_back({HostEventKind::key, key});
-        for (HostEventKind request : keys.requests) events.push_back({request, {}});
+        for (HostEventKind request : keys.requests) {
+            events.push_back({request, {}});
+            // The screenshot's path is printed on standard error, on this terminal: the picture
+            // is drawn again over it, whole.
+            if (request == HostEventKind::screenshot) {
+                events.push_back({HostEventKind::redraw, {}});
+                repaint_all = true;
+            }
+        }
         if (keys.interrupt) events.push_back({HostEventKind::interrupt, {}});
     }
 
@@ -185,7 +193,9 @@ private:
             for (Cell& cell : wanted.cells) cell = {U' ', terminal_colour(0, caps.colours), 0};
         std::string out;
         // Text drawn where a picture was, or the other way round, starts from a clear screen.
-        if (columns != shown.columns || rows != shown.rows || pixels != showing_pixels) {
+        if (columns != shown.columns || rows != shown.rows || pixels != showing_pixels ||
+            repaint_all) {
+            repaint_all = false;
             shown = Grid();
             sixel_shown = SixelFrame();
             out += "\x1b[0m\x1b[2J";
@@ -273,6 +283,7 @@ private:
     TerminalCaps caps;
     Grid shown;
     bool showing_pixels = false;
+    bool repaint_all = false;
     SixelFrame sixel_shown;
     int columns = 0;
     int rows = 0;

@@ -218,6 +218,10 @@ TEST_F(TerminalKinds, HostKeysWorkAndNeverReachTheProgram) {
             saved = saved || entry.path().filename().string().rfind("vortelan-", 0) == 0;
     }
     EXPECT_TRUE(saved) << "no screenshot in " << dir.path();
+    // The path printed on standard error is drawn over again.
+    std::this_thread::sleep_for(300ms);
+    std::string pane = tmux("capture-pane -p -t 0");
+    EXPECT_EQ(pane.find("screenshot"), std::string::npos) << pane;
     tmux("send-keys -t 0 F7 F8 F9");
     std::this_thread::sleep_for(300ms);
     tmux("send-keys -t 0 Escape");
