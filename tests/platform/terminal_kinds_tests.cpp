@@ -15,6 +15,7 @@
 #include "support/png_reader.h"
 #include "support/run_binary.h"
 #include "support/xvfb.h"
+#include "tmux_command.h"
 
 namespace {
 
@@ -76,17 +77,7 @@ protected:
     }
     void TearDown() override { tmux("kill-server"); }
 
-    std::string tmux(const std::string& arguments) {
-        std::string command = "tmux -L " + socket + " -f /dev/null " + arguments + " 2>/dev/null";
-        std::string out;
-        if (FILE* pipe = popen(command.c_str(), "r")) {
-            char bytes[4096];
-            size_t count;
-            while ((count = fread(bytes, 1, sizeof bytes, pipe)) > 0) out.append(bytes, count);
-            pclose(pipe);
-        }
-        return out;
-    }
+    std::string tmux(const std::string& arguments) { return run_tmux(socket, arguments); }
 
     // environment: NAME=value words; the program starts once its output is being copied.
     void start(int columns, int rows, const std::string& environment, const std::string& command) {

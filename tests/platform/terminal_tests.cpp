@@ -19,6 +19,7 @@
 #include "hosts/terminal/terminal.h"
 #include "platform/machine.h"
 #include "support/run_binary.h"
+#include "tmux_command.h"
 
 namespace {
 
@@ -292,17 +293,7 @@ protected:
     }
     void TearDown() override { tmux("kill-server"); }
 
-    std::string tmux(const std::string& arguments) {
-        std::string command = "tmux -L " + socket + " -f /dev/null " + arguments + " 2>/dev/null";
-        std::string out;
-        if (FILE* pipe = popen(command.c_str(), "r")) {
-            char bytes[4096];
-            size_t count;
-            while ((count = fread(bytes, 1, sizeof bytes, pipe)) > 0) out.append(bytes, count);
-            pclose(pipe);
-        }
-        return out;
-    }
+    std::string tmux(const std::string& arguments) { return run_tmux(socket, arguments); }
 
     // Runs vortelan in a 100x40 pane; its pid, exit status and the terminal's modes after it
     // land in files.
