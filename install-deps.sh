@@ -5,10 +5,10 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  libsdl2-dev libx11-dev libpng-dev libgif-dev zlib1g-dev
+  libsdl2-dev libx11-dev libpng-dev libgif-dev zlib1g-dev libncurses-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   console-setup-linux
-  xvfb x11-apps xdotool tmux xscreensaver procps util-linux
+  xvfb x11-apps xdotool tmux xterm xfonts-base xscreensaver procps util-linux
   clang-14 clang-format-14 libfuzzer-14-dev libclang-rt-14-dev
   emscripten chromium python3-websocket python3-pil
 )

@@ -39,6 +39,12 @@ void print_help(const ProgramInfo& info) {
         "  --text-dump=FILE      write the text grid as UTF-8 when the program ends\n"
         "  --record=FILE.gif     record one frame per tick\n"
         "  --speed=X             run the real clock X times as fast (0.1 to 100)\n"
+        "  --terminal-colours=24bit|256|16|mono\n"
+        "                        colours sent to the terminal (default: what its\n"
+        "                        terminfo entry and COLORTERM say)\n"
+        "  --terminal-pixels=blocks|sixel\n"
+        "                        graphics as character blocks or as sixel pixels\n"
+        "                        (default: sixel when the terminal reports it)\n"
         "  --window-id=ID, -window-id ID, -root\n"
         "                        screen-saver mode: draw into the X window ID (or the\n"
         "                        root window, or the window in XSCREENSAVER_WINDOW);\n"
@@ -62,7 +68,7 @@ void print_help(const ProgramInfo& info) {
         "                        current folder), named after the program and the time\n"
         "  F9                    freeze the machine (clock and keys stop); F9 resumes\n"
         "  F7, F8                halve, double the real clock's speed (0.1 to 100)\n"
-        "Closing the window ends the program.\n"
+        "Closing the window ends the program. F7, F8, F9 and F12 work in the terminal too.\n"
         "Exit status: 0 normal end, 1 error stop, 2 bad host option.\n");
 }
 
@@ -132,8 +138,13 @@ int run_program(int argc, char** argv, const ProgramInfo& info) {
     // Screenshots fall back to the folder the program was started in.
     std::string screenshot_folder = pictures_folder();
     if (int status = enter_settings_folder(info, options)) return status;
-    HostSettings settings{options.display, options.scale, info.name,
-                          options.saver == SaverTarget::root, options.window_id};
+    HostSettings settings{options.display,
+                          options.scale,
+                          info.name,
+                          options.saver == SaverTarget::root,
+                          options.window_id,
+                          options.terminal_colours,
+                          options.terminal_pixels};
     // Signals are caught before a host takes the terminal, so none can leave it raw.
     catch_signals();
     std::unique_ptr<Host> chosen = choose_host(settings);

@@ -15,6 +15,11 @@ using Steady = std::chrono::steady_clock;
 
 enum class DisplayKind { automatic, window, fullscreen, terminal, none };
 
+// What a terminal is told to show, when the user names it; automatic: what the terminal says
+// of itself.
+enum class TerminalColours { automatic, direct, palette256, ansi16, mono };
+enum class TerminalPixels { automatic, blocks, sixel };
+
 struct HostSettings {
     DisplayKind display = DisplayKind::automatic;
     int scale = 1;
@@ -23,6 +28,8 @@ struct HostSettings {
     // mouse button ends the program.
     bool saver_root = false;
     uint64_t saver_window = 0;
+    TerminalColours terminal_colours = TerminalColours::automatic;
+    TerminalPixels terminal_pixels = TerminalPixels::automatic;
 };
 
 enum class HostEventKind {

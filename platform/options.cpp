@@ -66,12 +66,37 @@ bool parse_display(std::string_view value, DisplayKind& display) {
     return true;
 }
 
+bool parse_terminal_colours(std::string_view value, TerminalColours& colours) {
+    if (value == "24bit")
+        colours = TerminalColours::direct;
+    else if (value == "256")
+        colours = TerminalColours::palette256;
+    else if (value == "16")
+        colours = TerminalColours::ansi16;
+    else if (value == "mono")
+        colours = TerminalColours::mono;
+    else
+        return false;
+    return true;
+}
+
+bool parse_terminal_pixels(std::string_view value, TerminalPixels& pixels) {
+    if (value == "blocks")
+        pixels = TerminalPixels::blocks;
+    else if (value == "sixel")
+        pixels = TerminalPixels::sixel;
+    else
+        return false;
+    return true;
+}
+
 // Applies one "--name=value" option; returns the error message or "".
 std::string apply_option(std::string_view name, std::string_view value, bool has_value,
                          HostOptions& options) {
     static constexpr std::string_view known[] = {
-        "help",      "version",  "display",   "scale",  "clock", "time",     "keys",
-        "run-ticks", "snapshot", "text-dump", "record", "speed", "settings", "window-id",
+        "help",     "version",   "display",          "scale",           "clock",  "time",
+        "keys",     "run-ticks", "snapshot",         "text-dump",       "record", "speed",
+        "settings", "window-id", "terminal-colours", "terminal-pixels",
     };
     // An unknown name is reported as such, value or not.
     if (std::find(std::begin(known), std::end(known), name) == std::end(known))
@@ -115,6 +140,12 @@ std::string apply_option(std::string_view name, std::string_view value, bool has
     } else if (name == "window-id") {
         if (!parse_window_id(value, options.window_id)) return bad("must be an X window id");
         options.saver = SaverTarget::window;
+    } else if (name == "terminal-colours") {
+        if (!parse_terminal_colours(value, options.terminal_colours))
+            return bad("must be 24bit, 256, 16 or mono");
+    } else if (name == "terminal-pixels") {
+        if (!parse_terminal_pixels(value, options.terminal_pixels))
+            return bad("must be blocks or sixel");
     } else if (name == "speed") {
         if (!parse_real(value, real) || real < 0.1 || real > 100)
             return bad("must be a number from 0.1 to 100");

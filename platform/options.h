@@ -32,6 +32,8 @@ struct HostOptions {
     std::string settings;  // the folder that holds the settings file, "" for the default
     SaverTarget saver = SaverTarget::none;
     uint64_t window_id = 0;  // the X window of SaverTarget::window
+    TerminalColours terminal_colours = TerminalColours::automatic;
+    TerminalPixels terminal_pixels = TerminalPixels::automatic;
     bool help = false;
     bool version = false;
     std::vector<std::string> tail;  // what command_argument sees

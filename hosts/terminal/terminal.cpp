@@ -1,6 +1,6 @@
-// The terminal host: graphics as 24-bit colour upper-half blocks scaled to fit with the 4:3
-// picture kept, the text mode as real text; only changed cells are sent. Raw keyboard input.
-// The terminal's modes, cursor, colours and screen are given back at every end.
+// The terminal host: graphics as character blocks in as many colours as the terminal shows, or as
+// sixel pixels where it shows them; the text mode as real text. Only what changed is sent. Raw
+// keyboard input. The terminal's modes, cursor, colours and screen are given back at every end.
 #include "hosts/terminal/terminal.h"
 
 #include <poll.h>
@@ -15,11 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "hosts/terminal/terminal_caps.h"
+#include "hosts/terminal/terminal_colour.h"
+#include "hosts/terminal/terminal_grid.h"
 #include "hosts/terminal/terminal_keys.h"
-#include "platform/cp866.h"
+#include "hosts/terminal/terminal_sixel.h"
 #include "platform/machine.h"
-#include "platform/numbers.h"
-#include "platform/picture.h"
 #include "platform/utf8.h"
 
 namespace {
@@ -27,25 +28,13 @@ namespace {
 constexpr auto terminal_frame_interval = std::chrono::milliseconds(40);
 // How long the rest of an escape sequence may take to arrive before an Esc counts as lone.
 constexpr int escape_wait_ms = 25;
-constexpr char32_t upper_half_block = U'\u2580';
+// How long a terminal may take to answer the device attributes query; one that does not
+// answer costs this once, at start.
+constexpr int query_wait_ms = 250;
 
 // Alternate screen, hidden cursor, no line wrap; and back.
 constexpr const char* enter_sequence = "\x1b[?1049h\x1b[?25l\x1b[?7l\x1b[2J";
 constexpr const char* leave_sequence = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
-
-struct Cell {
-    char32_t glyph = U' ';
-    uint32_t ink = 0;
-    uint32_t paper = 0;
-    friend bool operator==(const Cell&, const Cell&) = default;
-};
-
-struct Grid {
-    int columns = 0;
-    int rows = 0;
-    std::vector<Cell> cells;
-    Cell& at(int row, int column) { return cells[static_cast<size_t>(row) * columns + column]; }
-};
 
 void write_all(const std::string& bytes) {
     size_t done = 0;
@@ -57,69 +46,19 @@ void write_all(const std::string& bytes) {
     }
 }
 
-void append_colour(std::string& out, int layer, uint32_t rgb) {
-    out += "\x1b[" + std::to_string(layer) + ";2;" + std::to_string(rgb >> 16) + ";" +
-           std::to_string(rgb >> 8 & 0xFF) + ";" + std::to_string(rgb & 0xFF) + "m";
-}
-
-// The largest 4:3 area of half-block pixels the grid holds (a cell is taken to be twice as tall
-// as wide), in columns and in cell rows.
-void fit_picture(int columns, int rows, int& used_columns, int& used_rows) {
-    if (columns * 3 <= rows * 2 * 4) {
-        used_columns = columns;
-        used_rows = static_cast<int>(round_even(columns * 3 / 8.0));
-    } else {
-        used_rows = rows;
-        used_columns = static_cast<int>(round_even(rows * 2 * 4 / 3.0));
-    }
-    used_columns = std::max(1, std::min(used_columns, columns));
-    used_rows = std::max(1, std::min(used_rows, rows));
-}
-
-// Each cell shows two pixels, the nearest framebuffer pixels to their centres.
-void draw_graphics(Grid& grid) {
-    uint32_t colours[256];
-    for (int index = 0; index < 256; ++index) colours[index] = palette_rgb(index);
-    int used_columns = 0, used_rows = 0;
-    fit_picture(grid.columns, grid.rows, used_columns, used_rows);
-    int left = (grid.columns - used_columns) / 2;
-    int top = (grid.rows - used_rows) / 2;
-    int half_rows = used_rows * 2;
-    auto pixel = [&](int x, int half_row) {
-        int source_x = (2 * x + 1) * machine.width / (2 * used_columns);
-        int source_y = (2 * half_row + 1) * machine.height / (2 * half_rows);
-        return colours[machine.pixels[static_cast<size_t>(source_y) * machine.width + source_x]];
-    };
-    for (int row = 0; row < used_rows; ++row) {
-        for (int x = 0; x < used_columns; ++x) {
-            uint32_t upper = pixel(x, 2 * row);
-            uint32_t lower = pixel(x, 2 * row + 1);
-            Cell& cell = grid.at(top + row, left + x);
-            cell = upper == lower ? Cell{U' ', lower, lower} : Cell{upper_half_block, upper, lower};
-        }
-    }
-}
-
-void draw_text(Grid& grid) {
-    int rows = std::min(grid.rows, machine.text_rows);
-    int columns = std::min(grid.columns, machine.text_columns);
-    for (int row = 0; row < rows; ++row) {
-        for (int column = 0; column < columns; ++column) {
-            const TextCell& source = text_cell(row + 1, column + 1);
-            char32_t glyph = cp866_to_unicode(source.character);
-            if (glyph < 0x20 || glyph == 0x7F) glyph = U' ';
-            uint32_t paper = palette_rgb(background_of(source.attribute));
-            uint32_t ink = glyph == U' ' ? paper : palette_rgb(foreground_of(source.attribute));
-            grid.at(row, column) = {glyph, ink, paper};
-        }
-    }
+void append_cursor_move(std::string& out, int row, int column) {
+    out += "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
 }
 
 class TerminalHost final : public Host {
 public:
     ~TerminalHost() override { close(); }
 
-    void open() {
+    void open(const HostSettings& settings) {
+        TerminalFacts facts = read_terminal_facts();
+        caps.colours = choose_colours(facts, settings.terminal_colours);
+        caps.utf8 = locale_is_utf8(facts);
+        caps.pixels = settings.terminal_pixels;
         if (isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved_modes) == 0) {
             termios raw = saved_modes;
             raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INPCK | ISTRIP | IXON);
@@ -130,6 +69,8 @@ public:
             modes_saved = tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0;
             input_open = true;
         }
+        if (caps.pixels == TerminalPixels::automatic)
+            caps.pixels = ask_for_sixel() ? TerminalPixels::sixel : TerminalPixels::blocks;
         write_all(enter_sequence);
         active = true;
     }
@@ -174,6 +115,9 @@ private:
         if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
             columns = size.ws_col;
             rows = size.ws_row;
+            // A terminal that does not say its pixel size is taken to have 10x20 cells.
+            cell_width = size.ws_xpixel ? size.ws_xpixel / columns : 10;
+            cell_height = size.ws_ypixel ? size.ws_ypixel / rows : 20;
         }
         if (columns == 0 || rows == 0) columns = 80, rows = 25;
         return columns != shown.columns || rows != shown.rows;
@@ -190,6 +134,15 @@ private:
         }
         pending.erase(0, keys.consumed);
         for (PcKey key : keys.keys) events.push_back({HostEventKind::key, key});
+        for (HostEventKind request : keys.requests) {
+            events.push_back({request, {}});
+            // The screenshot's path is printed on standard error, on this terminal: the picture
+            // is drawn again over it, whole.
+            if (request == HostEventKind::screenshot) {
+                events.push_back({HostEventKind::redraw, {}});
+                repaint_all = true;
+            }
+        }
         if (keys.interrupt) events.push_back({HostEventKind::interrupt, {}});
     }
 
@@ -208,39 +161,118 @@ private:
         return true;
     }
 
+    // Asks the terminal for its device attributes and waits a moment for the answer; bytes
+    // around it are keys typed meanwhile.
+    bool ask_for_sixel() {
+        if (!input_open) return false;
+        write_all("\x1b[c");
+        auto deadline = Steady::now() + std::chrono::milliseconds(query_wait_ms);
+        size_t reply = std::string::npos;
+        while (reply == std::string::npos) {
+            auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Steady::now());
+            if (left.count() <= 0 || !read_available(static_cast<int>(left.count()))) break;
+            reply = find_attributes_reply(pending);
+        }
+        if (reply == std::string::npos) return false;
+        size_t end = pending.find('c', reply) + 1;
+        bool sixel = attributes_list_sixel(pending.substr(reply, end - reply));
+        pending.erase(reply, end - reply);
+        return sixel;
+    }
+
     void draw_frame() {
-        Grid wanted{columns, rows, std::vector<Cell>(static_cast<size_t>(columns) * rows)};
+        bool pixels =
+            caps.pixels == TerminalPixels::sixel && machine.mode != ScreenMode::text_80x25;
+        Grid wanted(columns, rows);
         if (machine.mode == ScreenMode::text_80x25)
-            draw_text(wanted);
+            draw_text_cells(wanted, caps);
+        else if (!pixels)
+            draw_graphics_cells(wanted, caps);
         else
-            draw_graphics(wanted);
-        if (columns != shown.columns || rows != shown.rows) shown = Grid{columns, rows, {}};
+            for (Cell& cell : wanted.cells) cell = {U' ', terminal_colour(0, caps.colours), 0};
         std::string out;
-        send_changes(wanted, out);
+        // Text drawn where a picture was, or the other way round, starts from a clear screen.
+        if (columns != shown.columns || rows != shown.rows || pixels != showing_pixels ||
+            repaint_all) {
+            repaint_all = false;
+            shown = Grid();
+            sixel_shown = SixelFrame();
+            out += "\x1b[0m\x1b[2J";
+        }
+        showing_pixels = pixels;
+        bool blocks = machine.mode != ScreenMode::text_80x25 && caps.utf8 &&
+                      caps.colours != TerminalColours::mono;
+        send_changes(wanted, out, blocks);
+        if (pixels) send_sixel_changes(out);
         write_all(out);
         shown = std::move(wanted);
     }
 
-    // Cursor moves only where unchanged cells are skipped, colours only where they change.
-    void send_changes(const Grid& wanted, std::string& out) const {
+    // Cursor moves only where unchanged cells are skipped, colours only where they change; a
+    // block picture's cell may be sent with ink and paper swapped where that keeps a colour.
+    void send_changes(const Grid& wanted, std::string& out, bool blocks) const {
         bool all = shown.cells.empty();
         std::optional<uint32_t> ink, paper;
         for (int row = 0; row < wanted.rows; ++row) {
             int next_column = -1;
             for (int column = 0; column < wanted.columns; ++column) {
                 size_t i = static_cast<size_t>(row) * wanted.columns + column;
-                const Cell& cell = wanted.cells[i];
-                if (!all && shown.cells[i] == cell) continue;
-                if (column != next_column)
-                    out +=
-                        "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
-                if (paper != cell.paper) append_colour(out, 48, *(paper = cell.paper));
-                if (cell.glyph != U' ' && ink != cell.ink)
-                    append_colour(out, 38, *(ink = cell.ink));
-                append_utf8(out, cell.glyph);
+                if (!all && shown.cells[i] == wanted.cells[i]) continue;
+                Cell cell = wanted.cells[i];
+                // What a cell needs set: the full block shows no paper, the space no ink.
+                auto changes = [&](const Cell& c) {
+                    return (c.glyph != U'\u2588' && paper != c.paper) +
+                           (c.glyph != U' ' && ink != c.ink);
+                };
+                char32_t swapped = blocks ? swapped_block(cell.glyph) : 0;
+                if (swapped && changes({swapped, cell.paper, cell.ink}) < changes(cell))
+                    cell = {swapped, cell.paper, cell.ink};
+                if (column != next_column) append_cursor_move(out, row, column);
+                bool new_paper = cell.glyph != U'\u2588' && paper != cell.paper;
+                bool new_ink = cell.glyph != U' ' && ink != cell.ink;
+                if (new_ink) ink = cell.ink;
+                if (new_paper) paper = cell.paper;
+                append_colours(out, new_ink ? ink : std::nullopt, new_paper ? paper : std::nullopt,
+                               caps.colours);
+                if (caps.utf8)
+                    append_utf8(out, cell.glyph);
+                else
+                    out += static_cast<char>(cell.glyph);
                 next_column = column + 1;
             }
         }
+    }
+
+    // The picture at 4:3 in the pixels of all rows but the last (a sixel image that reaches the
+    // last row would scroll the screen), centred on cell boundaries; strips of one cell row are
+    // sent where they changed.
+    void send_sixel_changes(std::string& out) {
+        int area_width = columns * cell_width, area_height = (rows - 1) * cell_height;
+        // Whole multiples of 640x480 where they fit, so that every pixel is as wide as the next.
+        int scale = std::min(area_width / 640, area_height / 480);
+        int width = scale > 0 ? 640 * scale : std::min(area_width, area_height * 4 / 3);
+        int height = width * 3 / 4;
+        if (width < 4 || height < 3) return;
+        SixelFrame frame;
+        scale_screen(frame, width, height);
+        bool all = sixel_shown.width != width || sixel_shown.height != height;
+        int left = (columns - (width + cell_width - 1) / cell_width) / 2;
+        int top = (rows - 1 - (height + cell_height - 1) / cell_height) / 2;
+        for (int strip = 0; strip * cell_height < height; ++strip) {
+            int first = strip * cell_height, count = std::min(cell_height, height - first);
+            if (!all && same_rows(frame, first, count)) continue;
+            append_cursor_move(out, top + strip, left);
+            append_sixel(out, frame, first, count);
+        }
+        sixel_shown = std::move(frame);
+    }
+
+    bool same_rows(const SixelFrame& frame, int first, int count) const {
+        for (int y = first; y < first + count; ++y)
+            for (int x = 0; x < frame.width; ++x)
+                if (frame.rgb(x, y) != sixel_shown.rgb(x, y)) return false;
+        return true;
     }
 
     bool active = false;
@@ -248,17 +280,23 @@ private:
     bool modes_saved = false;
     termios saved_modes{};
     std::string pending;
+    TerminalCaps caps;
     Grid shown;
+    bool showing_pixels = false;
+    bool repaint_all = false;
+    SixelFrame sixel_shown;
     int columns = 0;
     int rows = 0;
+    int cell_width = 10;
+    int cell_height = 20;
     Steady::time_point last_measured{};
 };
 
 }  // namespace
 
-std::unique_ptr<Host> make_terminal_host(const HostSettings&) {
+std::unique_ptr<Host> make_terminal_host(const HostSettings& settings) {
     if (!isatty(STDOUT_FILENO)) return nullptr;
     auto host = std::make_unique<TerminalHost>();
-    host->open();
+    host->open(settings);
     return host;
 }

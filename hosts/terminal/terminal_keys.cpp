@@ -1,5 +1,7 @@
 #include "hosts/terminal/terminal_keys.h"
 
+#include <optional>
+
 #include "platform/utf8.h"
 
 namespace {
@@ -32,6 +34,17 @@ PcKey sequence_key(char final_byte) {
         default:
             return {};
     }
+}
+
+// The host request of ESC [ number ~ (or ESC [ number ; modifier ~), if it is one.
+std::optional<HostEventKind> host_request(std::string_view sequence) {
+    if (sequence.back() != '~') return std::nullopt;
+    std::string_view number = sequence.substr(2, sequence.find_first_of(";~") - 2);
+    if (number == "18") return HostEventKind::slower;
+    if (number == "19") return HostEventKind::faster;
+    if (number == "20") return HostEventKind::freeze;
+    if (number == "24") return HostEventKind::screenshot;
+    return std::nullopt;
 }
 
 // Length of the escape sequence at the start of bytes (ESC [ ... final, or ESC O final);
@@ -76,6 +89,8 @@ TerminalKeys translate_terminal_bytes(std::string_view bytes, bool input_at_rest
                 if (input_at_rest) at = bytes.size();
                 return result;
             }
+            if (auto request = host_request(rest.substr(0, length)))
+                result.requests.push_back(*request);
             PcKey key = sequence_key(rest[length - 1]);
             if (key.scan != 0) result.keys.push_back(key);
             at += length;

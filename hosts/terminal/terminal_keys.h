@@ -5,10 +5,14 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/host.h"
 #include "platform/keyboard.h"
 
 struct TerminalKeys {
     std::vector<PcKey> keys;
+    // The host keys F7, F8, F9 and F12 (as xterm, rxvt, the Linux console and tmux send them,
+    // any modifier): slower, faster, freeze, screenshot. They never become keys.
+    std::vector<HostEventKind> requests;
     bool interrupt = false;  // Ctrl-C came: the program ends as on SIGINT
     size_t consumed = 0;     // bytes used; the rest is an unfinished sequence to read again
 };

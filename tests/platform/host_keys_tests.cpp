@@ -107,6 +107,28 @@ TEST(TerminalKeys, ByteSequencesBecomePcKeys) {
         EXPECT_EQ(got.keys, c.keys) << shown;
         EXPECT_EQ(got.consumed, c.consumed) << shown;
         EXPECT_EQ(got.interrupt, c.interrupt) << shown;
+        EXPECT_TRUE(got.requests.empty()) << shown;
+    }
+}
+
+// F7, F8, F9, F12 are the host's, with or without a modifier; other function keys are dropped.
+TEST(TerminalKeys, HostKeysBecomeRequestsNotKeys) {
+    using K = HostEventKind;
+    struct Case {
+        std::string bytes;
+        std::vector<HostEventKind> requests;
+        std::vector<PcKey> keys;
+    };
+    const Case cases[] = {
+        {"\x1b[18~\x1b[19~\x1b[20~\x1b[24~", {K::slower, K::faster, K::freeze, K::screenshot}, {}},
+        {"\x1b[24;2~x", {K::screenshot}, {ch('x')}},
+        {"\x1b[21~\x1b[23~\x1b[17~", {}, {}},  // F10, F11, F6
+        {"\x1b[2", {}, {}},                    // cut off: waits for the rest
+    };
+    for (const Case& c : cases) {
+        TerminalKeys got = translate_terminal_bytes(c.bytes, false);
+        EXPECT_EQ(got.requests, c.requests) << c.bytes.substr(1);
+        EXPECT_EQ(got.keys, c.keys) << c.bytes.substr(1);
     }
 }
 

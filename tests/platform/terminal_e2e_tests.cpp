@@ -14,6 +14,7 @@
 
 #include "support/temp_dir.h"
 #include "terminal_screen.h"
+#include "tmux_command.h"
 
 namespace {
 
@@ -33,24 +34,14 @@ protected:
     }
     void TearDown() override { tmux("kill-server"); }
 
-    std::string tmux(const std::string& arguments) {
-        std::string command = "tmux -L " + socket + " -f /dev/null " + arguments + " 2>/dev/null";
-        std::string out;
-        if (FILE* pipe = popen(command.c_str(), "r")) {
-            char bytes[4096];
-            size_t count;
-            while ((count = fread(bytes, 1, sizeof bytes, pipe)) > 0) out.append(bytes, count);
-            pclose(pipe);
-        }
-        return out;
-    }
+    std::string tmux(const std::string& arguments) { return run_tmux(socket, arguments); }
 
     // Runs vortelan in a 100x40 pane; its pid, exit status and the terminal's modes after it
     // land in files.
     void start(const std::string& options) {
         std::ofstream(dir / "run.sh")
             << "echo $$ > " << (dir / "pid") << "\nexec " << VORTELAN_BINARY
-            << " --display=terminal " << options << "\n";
+            << " --display=terminal --terminal-colours=24bit " << options << "\n";
         std::string script = "sh " + (dir / "run.sh").string() + "; echo $? > " +
                              (dir / "status").string() + "; stty -a > " + (dir / "stty").string() +
                              "; sleep 60";

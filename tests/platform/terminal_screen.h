@@ -14,8 +14,14 @@ inline constexpr Rgb black{0, 0, 0}, blue{0, 0, 170}, red{170, 0, 0}, white{255,
 struct ScreenCell {
     std::string glyph = " ";  // UTF-8
     Rgb ink, paper;
-    // The colour of the upper half of the cell, as a half-block picture shows it.
-    Rgb upper() const { return glyph == "\u2580" ? ink : paper; }
+    // The colour of the upper left of the cell, as a block picture shows it: the ink where the
+    // block covers the upper left.
+    Rgb upper() const {
+        for (const char* block :
+             {"\u2580", "\u2598", "\u259B", "\u259C", "\u258C", "\u259A", "\u2599", "\u2588"})
+            if (glyph == block) return ink;
+        return paper;
+    }
 };
 
 // Enough of a terminal to read frames back: cursor moves, 24-bit colours, UTF-8 characters.

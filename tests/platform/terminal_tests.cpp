@@ -77,14 +77,21 @@ private:
 
 class TerminalFrames : public testing::Test {
 protected:
-    void SetUp() override { reset_machine(); }
+    void SetUp() override {
+        reset_machine();
+        setenv("LC_ALL", "C.UTF-8", 1);
+    }
     void TearDown() override {
         if (terminal) terminal->close();
         terminal.reset();
         reset_machine();
+        unsetenv("LC_ALL");
     }
-    void open_terminal() {
-        terminal = make_terminal_host(HostSettings{DisplayKind::terminal, 1, "test"});
+    void open_terminal(TerminalPixels pixels = TerminalPixels::blocks) {
+        HostSettings settings{DisplayKind::terminal, 1, "test"};
+        settings.terminal_colours = TerminalColours::direct;
+        settings.terminal_pixels = pixels;
+        terminal = make_terminal_host(settings);
         ASSERT_TRUE(terminal);
     }
     void show() {
@@ -142,6 +149,40 @@ TEST_F(TerminalFrames, GraphicsFitAFourByThreePictureAndFollowThePalette) {
     screen.feed(pty.take());
     EXPECT_EQ(screen.at(0, 10).upper(), red);
     EXPECT_EQ(screen.at(29, 49).upper(), red);
+}
+
+int count_of(const std::string& text, const std::string& part) {
+    int count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+// A terminal that says no pixel size is taken to have 10x20-pixel cells: 100x30 cells hold
+// 640x480 in the pixels of 29 rows, as 24 strips of one cell row, 18 columns from the left and
+// two rows from the top. A changed pixel sends its strip only; the text mode is text.
+TEST_F(TerminalFrames, SixelPicturesSendOnlyTheStripsThatChanged) {
+    set_mode(ScreenMode::graphics_640x480);
+    open_terminal(TerminalPixels::sixel);
+    show();
+    std::string first = pty.take();
+    EXPECT_EQ(count_of(first, "\x1bP"), 24);
+    EXPECT_NE(first.find("\x1b[3;19H\x1bP0;1;0q\"1;1;640;20"), std::string::npos);
+    machine.pixels[100 * 640 + 5] = 14;
+    show();
+    std::string second = pty.take();
+    EXPECT_EQ(count_of(second, "\x1bP"), 1);
+    EXPECT_NE(second.find("\x1b[8;19H\x1bP"), std::string::npos);  // rows 100-119: strip 5
+    show();
+    EXPECT_EQ(count_of(pty.take(), "\x1bP"), 0);
+    set_mode(ScreenMode::text_80x25);
+    text_cell(1, 1) = {'A', 0x07};
+    show();
+    std::string text = pty.take();
+    EXPECT_EQ(count_of(text, "\x1bP"), 0);
+    EXPECT_NE(text.find("\x1b[2J"), std::string::npos);  // the picture cleared away
+    screen.feed(text);
+    EXPECT_EQ(screen.at(0, 0).glyph, "A");
 }
 
 }  // namespace

@@ -1,0 +1,21 @@
+// Colours as a terminal of each depth is told them.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/host.h"
+
+// The colour the terminal is sent for 0xRRGGBB: the colour itself in 24-bit mode, the index of
+// the nearest colour of the 256-colour palette's cube and grey ramp, the index of the nearest
+// of the 16 ANSI colours (0-7 normal, 8-15 bright, with the VGA's values), or in monochrome 1
+// for a light colour and 0 for a dark one.
+uint32_t terminal_colour(uint32_t rgb, TerminalColours colours);
+// One SGR sequence that sets the ink, the paper or both to colours terminal_colour gave (nothing
+// when neither is given); in monochrome a light paper is shown as reverse video and the ink is
+// left as it is.
+void append_colours(std::string& out, std::optional<uint32_t> ink, std::optional<uint32_t> paper,
+                    TerminalColours colours);
+// The 16 ANSI colours as 0xRRGGBB, in ANSI order.
+uint32_t ansi_rgb(int index);

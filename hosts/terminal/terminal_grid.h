@@ -1,0 +1,36 @@
+// The terminal's screen as cells of a character and two colours, as terminal_colour gives them.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "hosts/terminal/terminal_caps.h"
+
+struct Cell {
+    char32_t glyph = U' ';
+    uint32_t ink = 0;
+    uint32_t paper = 0;
+    friend bool operator==(const Cell&, const Cell&) = default;
+};
+
+struct Grid {
+    int columns = 0;
+    int rows = 0;
+    std::vector<Cell> cells;
+    Grid() = default;
+    Grid(int columns, int rows)
+        : columns(columns), rows(rows), cells(static_cast<size_t>(columns) * rows) {}
+    Cell& at(int row, int column) { return cells[static_cast<size_t>(row) * columns + column]; }
+};
+
+// The block showing the same picture with ink and paper swapped (the space and the full block
+// included), 0 for a glyph without one.
+char32_t swapped_block(char32_t glyph);
+
+// The graphics modes in cells scaled to fit with the 4:3 picture kept (a cell is taken to be
+// twice as tall as wide): in UTF-8 with colour, 640x480 as quadrant blocks of two colours each
+// and 320x200 as upper-half blocks; otherwise one colour a cell, in monochrome as ASCII shading.
+void draw_graphics_cells(Grid& grid, const TerminalCaps& caps);
+// The text mode as text in its colours, the characters as the terminal's charset can show them.
+// A grid smaller than 80x25 gets a one-line notice of the size needed instead.
+void draw_text_cells(Grid& grid, const TerminalCaps& caps);
