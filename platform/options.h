@@ -38,8 +38,10 @@ struct HostOptions {
 };
 
 // Fills options from argv[1..]; returns an error message naming the option, or "" on success.
-// The screen-saver forms -root and -window-id ID are taken wherever they stand, so that a
-// daemon may append them after the program's own arguments; they never reach the tail.
+// The screen-saver forms -root, -window-id ID, -fps and -delay N, with one dash or two, are
+// taken wherever they stand, so that a daemon may append them after the program's own
+// arguments; they never reach the tail. Before the tail, -h is --help, and another argument
+// with one dash that names no file is an unknown option.
 std::string parse_host_options(int argc, char** argv, HostOptions& options);
 // Settles screen-saver mode once the options are read: a window named by option is used; -root,
 // or no saver option at all, means the window the daemon names in daemon_window
