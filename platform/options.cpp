@@ -327,4 +327,6 @@ std::string parse_host_options(int argc, char** argv, HostOptions& options) {
 
 const HostOptions& host_options() { return current_options; }
 
+bool screen_saver_mode() { return current_options.saver != SaverTarget::none; }
+
 void set_host_options(const HostOptions& options) { current_options = options; }

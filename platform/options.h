@@ -61,5 +61,8 @@ bool parse_time(std::string_view text, double& seconds);
 
 // The options the running program was started with.
 const HostOptions& host_options();
+// Whether the program runs as a screen saver, in a window a daemon gave it or one named by
+// option: the daemon ends it, so a program that would wait for a key at its end starts again.
+bool screen_saver_mode();
 // Replaces them, once the platform has adjusted them before the program starts.
 void set_host_options(const HostOptions& options);

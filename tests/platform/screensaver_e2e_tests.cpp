@@ -98,6 +98,23 @@ TEST_F(SaverOnScreen, AWindowThatGoesAwayEndsTheProgramInOrder) {
     EXPECT_TRUE(fs::exists(snapshot));
 }
 
+// As a screen saver vortelan never stops at its final wait: on the real clock the procession
+// blacks out the cell of 997 and, after the final picture's hold, the grid comes back.
+TEST_F(SaverOnScreen, VortelanStartsAgainAfterItsFinalPicture) {
+    Background program(display.name(), VORTELAN_BINARY, {"-root", "--speed=25"}, dir);
+    auto cell_997_test_pixel = [&] {
+        return picture_pixel(take_screenshot(display.name(), dir), 11 * 16 + 8, 29 * 16 + 2);
+    };
+    std::vector<Rgb> seen;  // the pixel's colours, each change once
+    for (int attempt = 0; attempt < 300 && seen.size() < 3; ++attempt) {
+        Rgb now = cell_997_test_pixel();
+        if (seen.empty() ? now == dark_grey : now != seen.back()) seen.push_back(now);
+        std::this_thread::sleep_for(50ms);
+    }
+    EXPECT_EQ(seen, (std::vector<Rgb>{dark_grey, black, dark_grey}));
+    EXPECT_EQ(program.wait_for_end(0ms), std::nullopt) << program.errors();
+}
+
 TEST_F(SaverOnScreen, AWindowThatIsNotThereIsAnError) {
     Background program(display.name(), VORTELAN_BINARY, {"--window-id=0x7ffffff"}, dir);
     EXPECT_EQ(program.wait_for_end(10s), 1);
