@@ -1,16 +1,28 @@
 #!/usr/bin/env bash
 # Installs what the project needs from Debian's packages (through sudo when not root).
+#   ./install-deps.sh        what building and running need (./run.sh)
+#   ./install-deps.sh test   that and what the tests, the fuzzing, the package check and the
+#                            screen-saver test need (./test.sh)
 # Installs nothing when everything is there already.
 set -euo pipefail
 
-packages=(
+run_packages=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libx11-dev libpng-dev libgif-dev zlib1g-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
   console-setup-linux
+)
+test_packages=(
+  libgtest-dev libgmock-dev libbenchmark-dev
   xvfb x11-apps xdotool tmux xscreensaver procps util-linux
   clang-14 clang-format-14 libfuzzer-14-dev libclang-rt-14-dev
+  lintian dpkg-dev file libxml2-utils appstream
 )
+
+case "${1:-run}" in
+  run) packages=("${run_packages[@]}") ;;
+  test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+  *) echo "usage: $0 [run|test]" >&2; exit 2 ;;
+esac
 
 missing=()
 for package in "${packages[@]}"; do
