@@ -9,7 +9,9 @@ find_program(GZIP_PROGRAM gzip REQUIRED)
 # keeps man pages.
 function(install_for_prefix template name destination)
   cmake_parse_arguments(PARSE_ARGV 3 arg "GZIP" "" "")
-  set(written ${CMAKE_CURRENT_BINARY_DIR}/${name})
+  # Written in a folder of its own for each prefix, so that installs side by side (the tests
+  # install into temporary prefixes while a package is made) never meet.
+  set(written "\${install_folder}/${name}")
   set(compress "")
   if(arg_GZIP)
     set(compress "execute_process(COMMAND \"${GZIP_PROGRAM}\" -n -9 -f \"${written}\"
@@ -18,11 +20,13 @@ function(install_for_prefix template name destination)
   endif()
   install(CODE "
     include(\"${PROJECT_SOURCE_DIR}/data/installed_files.cmake\")
-    write_for_prefix(\"${PROJECT_SOURCE_DIR}/data/${template}.in\"
-                     \"${CMAKE_CURRENT_BINARY_DIR}/${name}\" \"${CMAKE_INSTALL_BINDIR}\"
-                     \"${CMAKE_INSTALL_DATADIR}\" \"${PROJECT_VERSION}\")
+    string(MD5 install_folder \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\")
+    set(install_folder \"${CMAKE_CURRENT_BINARY_DIR}/for-prefix/\${install_folder}\")
+    write_for_prefix(\"${PROJECT_SOURCE_DIR}/data/${template}.in\" \"\${install_folder}/${name}\"
+                     \"${CMAKE_INSTALL_BINDIR}\" \"${CMAKE_INSTALL_DATADIR}\" \"${PROJECT_VERSION}\")
     ${compress}
-    file(INSTALL \"${written}\" DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${destination}\")")
+    file(INSTALL \"${written}\" DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${destination}\")
+    file(REMOVE \"${written}\")")
 endfunction()
 
 # Installs data/NAME.desktop.in as the menu entry NAME.desktop.
