@@ -1,17 +1,32 @@
 #!/usr/bin/env bash
 # Installs what the project needs from Debian's packages (through sudo when not root).
+#   ./install-deps.sh        what building and running need (./run.sh)
+#   ./install-deps.sh web    that and emscripten, for the web site (./web.sh)
+#   ./install-deps.sh test   all that and what the tests, the fuzzing, the package check, the
+#                            browser tests and the screen-saver test need (./test.sh)
 # Installs nothing when everything is there already.
 set -euo pipefail
 
-packages=(
+run_packages=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libx11-dev libpng-dev libgif-dev zlib1g-dev libncurses-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
   console-setup-linux
+)
+test_packages=(
+  libgtest-dev libgmock-dev libbenchmark-dev
   xvfb x11-apps xdotool tmux xterm xfonts-base xscreensaver procps util-linux
   clang-14 clang-format-14 libfuzzer-14-dev libclang-rt-14-dev
-  emscripten chromium python3-websocket python3-pil
+  lintian dpkg-dev file libxml2-utils appstream
+  chromium python3-websocket python3-pil
 )
+web_packages=(emscripten)
+
+case "${1:-run}" in
+  run) packages=("${run_packages[@]}") ;;
+  web) packages=("${run_packages[@]}" "${web_packages[@]}") ;;
+  test) packages=("${run_packages[@]}" "${web_packages[@]}" "${test_packages[@]}") ;;
+  *) echo "usage: $0 [run|web|test]" >&2; exit 2 ;;
+esac
 
 missing=()
 for package in "${packages[@]}"; do

@@ -5,7 +5,7 @@
 set -euo pipefail
 repo=$(cd "$(dirname "$0")" && pwd)
 cd "$repo"
-./install-deps.sh
+./install-deps.sh test
 jobs=$(nproc)
 
 # Every C++ file as .clang-format has it.

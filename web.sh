@@ -12,7 +12,7 @@ if [ "${1:-}" = serve ]; then
   exec python3 -m http.server "$port" --bind 127.0.0.1 --directory "$site"
 fi
 
-"$repo/install-deps.sh"
+"$repo/install-deps.sh" web
 # The font tables are made by a tool that runs here, so it comes from the native build.
 cmake -S "$repo" -B "$repo/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 ninja -C "$repo/build" font_embed >/dev/null

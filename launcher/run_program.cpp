@@ -8,6 +8,7 @@
 #include "capture/recording.h"
 #include "capture/snapshot.h"
 #include "launcher/choose_host.h"
+#include "launcher/start_hints.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/machine.h"
@@ -23,8 +24,12 @@
 namespace {
 
 void print_help(const ProgramInfo& info) {
+    // A program without arguments has no "--" to separate them from the host options.
+    bool takes_arguments = *info.usage != '\0';
+    std::printf("Usage: %s [HOST OPTIONS]%s%s\n%s\n\n", info.name, takes_arguments ? " [--] " : "",
+                info.usage, info.summary);
+    if (info.keys) std::printf("Keys:\n%s\n", info.keys);
     std::printf(
-        "Usage: %s [HOST OPTIONS] [--] %s\n%s\n\n"
         "Host options:\n"
         "  --display=window|fullscreen|terminal|none  how the screen is shown\n"
         "                        (default: a window when a display can be opened, else the\n"
@@ -45,12 +50,12 @@ void print_help(const ProgramInfo& info) {
         "  --terminal-pixels=blocks|sixel\n"
         "                        graphics as character blocks or as sixel pixels\n"
         "                        (default: sixel when the terminal reports it)\n"
-        "  --window-id=ID, -window-id ID, -root\n"
-        "                        screen-saver mode: draw into the X window ID (or the\n"
-        "                        root window, or the window in XSCREENSAVER_WINDOW);\n"
-        "                        any key or mouse button ends the program\n"
-        "  --help, --version     this text; the version\n",
-        info.name, info.usage, info.summary);
+        "  -root, -window-id ID  screen-saver mode: draw into the root window (or the\n"
+        "                        window in XSCREENSAVER_WINDOW), or the X window ID;\n"
+        "                        any key or mouse button ends the program. Also with\n"
+        "                        two dashes and as --window-id=ID; -fps and -delay N\n"
+        "                        are accepted and unused\n"
+        "  -h, --help, --version this text; the version\n");
     if (info.settings_file)
         std::printf(
             "  --settings=DIR        keep %s in DIR and run there; DIR is created if\n"
@@ -163,6 +168,7 @@ int run_program(int argc, char** argv, const ProgramInfo& info) {
         status = end.status;
     }
     status = finish_run(info, status);
+    print_start_hints(info, status);
     if (status > 128) {
         // Ended by a signal: re-raise it after clean-up, as shells expect.
         std::signal(status - 128, SIG_DFL);

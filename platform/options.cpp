@@ -94,9 +94,9 @@ bool parse_terminal_pixels(std::string_view value, TerminalPixels& pixels) {
 std::string apply_option(std::string_view name, std::string_view value, bool has_value,
                          HostOptions& options) {
     static constexpr std::string_view known[] = {
-        "help",     "version",   "display",          "scale",           "clock",  "time",
-        "keys",     "run-ticks", "snapshot",         "text-dump",       "record", "speed",
-        "settings", "window-id", "terminal-colours", "terminal-pixels",
+        "help",     "version",          "display",         "scale",     "clock",  "time",
+        "keys",     "run-ticks",        "snapshot",        "text-dump", "record", "speed",
+        "settings", "terminal-colours", "terminal-pixels",
     };
     // An unknown name is reported as such, value or not.
     if (std::find(std::begin(known), std::end(known), name) == std::end(known))
@@ -137,9 +137,6 @@ std::string apply_option(std::string_view name, std::string_view value, bool has
         options.record = value;
     } else if (name == "settings") {
         options.settings = value;
-    } else if (name == "window-id") {
-        if (!parse_window_id(value, options.window_id)) return bad("must be an X window id");
-        options.saver = SaverTarget::window;
     } else if (name == "terminal-colours") {
         if (!parse_terminal_colours(value, options.terminal_colours))
             return bad("must be 24bit, 256, 16 or mono");
@@ -154,20 +151,57 @@ std::string apply_option(std::string_view name, std::string_view value, bool has
     return "";
 }
 
-// Takes the screen-saver form at argv[i] (-root, or -window-id and its ID) if it is one; the
-// index moves past what was used.
-bool take_saver_argument(int argc, char** argv, int& i, HostOptions& options, std::string& error) {
-    std::string_view arg = argv[i];
-    if (arg == "-root") {
-        options.saver = SaverTarget::root;
+// The name of a screen-saver daemon's option: "-root", "--root" and "--window-id=ID" are the
+// same to it, so one or two dashes are taken; "" for an argument without a dash.
+std::string_view saver_option_name(std::string_view arg) {
+    if (arg.substr(0, 2) == "--") return arg.substr(2);
+    if (arg.substr(0, 1) == "-") return arg.substr(1);
+    return "";
+}
+
+// The value of a daemon's option written NAME=VALUE, or else the next argument.
+bool take_saver_value(std::string_view body, size_t equals, int argc, char** argv, int& i,
+                      std::string_view& value) {
+    if (equals != std::string_view::npos) {
+        value = body.substr(equals + 1);
         return true;
     }
-    if (arg != "-window-id") return false;
-    if (i + 1 >= argc || !parse_window_id(argv[i + 1], options.window_id))
-        error = "option -window-id: needs an X window id";
-    options.saver = SaverTarget::window;
-    ++i;
+    if (i + 1 >= argc) return false;
+    value = argv[++i];
     return true;
+}
+
+// Takes the screen-saver form at argv[i] if it is one: -root, -window-id ID, and the -fps and
+// -delay MICROSECONDS every hack accepts (the frame rate is the clock's, so both are checked and
+// left unused). Each with one dash or two, a value also after "=". The index moves past what
+// was used.
+bool take_saver_argument(int argc, char** argv, int& i, HostOptions& options, std::string& error) {
+    std::string_view arg = argv[i];
+    std::string_view body = saver_option_name(arg);
+    size_t equals = body.find('=');
+    std::string_view name = body.substr(0, equals);
+    // The option as written, dashes and name, for a message.
+    std::string written(arg.substr(0, arg.size() - body.size() + name.size()));
+    if ((name == "root" || name == "fps") && equals == std::string_view::npos) {
+        if (name == "root") options.saver = SaverTarget::root;
+        return true;
+    }
+    std::string_view value;
+    if (name == "window-id") {
+        if (!take_saver_value(body, equals, argc, argv, i, value) ||
+            !parse_window_id(value, options.window_id))
+            error = "option " + written + ": needs an X window id";
+        options.saver = SaverTarget::window;
+        return true;
+    }
+    if (name == "delay") {
+        int64_t microseconds = 0;
+        if (!take_saver_value(body, equals, argc, argv, i, value) ||
+            !parse_int(value, microseconds) || microseconds < 0)
+            error = "option " + written + ": needs a whole number of microseconds";
+        return true;
+    }
+    return false;
 }
 
 // XDG_PICTURES_DIR as user-dirs.dirs sets it: "$HOME/Pictures" or an absolute path.
@@ -185,6 +219,12 @@ std::string pictures_folder_from_user_dirs() {
         return value;
     }
     return "";
+}
+
+bool names_a_file(std::string_view arg) {
+    std::error_code ignored;
+    if (std::filesystem::exists(std::filesystem::path(arg), ignored)) return true;
+    return arg.find('/') == std::string_view::npos && find_dos_entry(".", arg).has_value();
 }
 
 bool is_absolute_folder(const std::string& path) {
@@ -289,6 +329,13 @@ std::string parse_host_options(int argc, char** argv, HostOptions& options) {
             ++i;
             break;
         }
+        if (arg == "-h") {
+            options.help = true;
+            continue;
+        }
+        // A name with one dash is an option the program does not know, unless it is a file.
+        if (arg.size() > 1 && arg[0] == '-' && arg[1] != '-' && !names_a_file(arg))
+            return "unknown option " + std::string(arg);
         if (arg.substr(0, 2) != "--") break;
         std::string_view body = arg.substr(2);
         size_t equals = body.find('=');
@@ -310,5 +357,7 @@ std::string parse_host_options(int argc, char** argv, HostOptions& options) {
 }
 
 const HostOptions& host_options() { return current_options; }
+
+bool screen_saver_mode() { return current_options.saver != SaverTarget::none; }
 
 void set_host_options(const HostOptions& options) { current_options = options; }

@@ -40,8 +40,10 @@ struct HostOptions {
 };
 
 // Fills options from argv[1..]; returns an error message naming the option, or "" on success.
-// The screen-saver forms -root and -window-id ID are taken wherever they stand, so that a
-// daemon may append them after the program's own arguments; they never reach the tail.
+// The screen-saver forms -root, -window-id ID, -fps and -delay N, with one dash or two, are
+// taken wherever they stand, so that a daemon may append them after the program's own
+// arguments; they never reach the tail. Before the tail, -h is --help, and another argument
+// with one dash that names no file is an unknown option.
 std::string parse_host_options(int argc, char** argv, HostOptions& options);
 // Settles screen-saver mode once the options are read: a window named by option is used; -root,
 // or no saver option at all, means the window the daemon names in daemon_window
@@ -61,5 +63,8 @@ bool parse_time(std::string_view text, double& seconds);
 
 // The options the running program was started with.
 const HostOptions& host_options();
+// Whether the program runs as a screen saver, in a window a daemon gave it or one named by
+// option: the daemon ends it, so a program that would wait for a key at its end starts again.
+bool screen_saver_mode();
 // Replaces them, once the platform has adjusted them before the program starts.
 void set_host_options(const HostOptions& options);

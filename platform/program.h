@@ -34,6 +34,11 @@ struct ProgramInfo {
     // nullptr for none. When set, --settings chooses that folder, an installed copy under
     // share/NAME/ seeds it, and the command tail is a file name relative to the start folder.
     const char* settings_file = nullptr;
+    // A data file the command tail may name, e.g. "english.txt": a run that ends without a
+    // tail says how to start the program with it. nullptr for none.
+    const char* data_argument = nullptr;
+    // The program's own keys, as --help lists them; nullptr for none.
+    const char* keys = nullptr;
 };
 
 // Thrown only by the platform and caught only where a run starts: every end unwinds to main so

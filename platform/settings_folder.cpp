@@ -29,17 +29,6 @@ std::string absolute_folder_from(const char* variable, std::string_view below) {
     return (fs::path(value) / below).string();
 }
 
-// The default settings file of an installed program: in its data folder beside the folder of
-// the running binary, so an installed tree can be moved to another prefix.
-std::string installed_default(const ProgramInfo& info) {
-    std::error_code error;
-    fs::path binary = fs::read_symlink("/proc/self/exe", error);
-    if (error) return "";
-    return (binary.parent_path() / DATA_FROM_BIN / info.name / info.settings_file)
-        .lexically_normal()
-        .string();
-}
-
 std::string failure(const std::string& what, int error) {
     return what + " (" + std::strerror(error) + ")";
 }
@@ -81,6 +70,13 @@ void anchor_tail(const fs::path& start, std::vector<std::string>& tail) {
 
 }  // namespace
 
+std::string installed_data_file(const ProgramInfo& info, std::string_view file) {
+    std::error_code error;
+    fs::path binary = fs::read_symlink("/proc/self/exe", error);
+    if (error) return "";
+    return (binary.parent_path() / DATA_FROM_BIN / info.name / file).lexically_normal().string();
+}
+
 std::string user_config_folder(std::string_view program) {
     std::string folder = absolute_folder_from("XDG_CONFIG_HOME", program);
     if (folder.empty()) folder = absolute_folder_from("HOME", ".config/" + std::string(program));
@@ -121,7 +117,7 @@ int enter_settings_folder(const ProgramInfo& info, HostOptions& options) {
             info.name, info.name, info.name);
         return 2;
     }
-    std::string default_copy = installed_default(info);
+    std::string default_copy = installed_data_file(info, info.settings_file);
     std::error_code error;
     bool installed = !default_copy.empty() && fs::exists(default_copy, error);
     std::string folder =

@@ -10,6 +10,11 @@
 #include "platform/options.h"
 #include "platform/program.h"
 
+// A file of an installed program's data: in share/PROGRAM beside the folder of the running
+// binary, so an installed tree can be moved to another prefix. The path, whether it exists or
+// not; "" when the binary's folder is unknown.
+std::string installed_data_file(const ProgramInfo& info, std::string_view file);
+
 // $XDG_CONFIG_HOME/PROGRAM, else $HOME/.config/PROGRAM; "" when neither variable holds an
 // absolute path.
 std::string user_config_folder(std::string_view program);

@@ -4,6 +4,7 @@
 
 #include "platform/clock.h"
 #include "platform/keyboard.h"
+#include "platform/options.h"
 #include "platform/program.h"
 #include "platform/screen.h"
 #include "platform/text.h"
@@ -21,6 +22,11 @@ constexpr int pass_window = 200;
 // Ticks from one straight run's pause to the next, and from one procession frame to the next.
 constexpr int16_t run_pause_ticks = 3;
 constexpr int16_t frame_pause_ticks = 1;
+// As a screen saver, the final picture holds for 7 pauses of 26 ticks (182 ticks, about ten
+// seconds) before the show starts again. One pause cannot wait that long: a target that lies
+// across the counter's wrap counts as passed when more than 56 ticks away.
+constexpr int saver_hold_pauses = 7;
+constexpr int16_t saver_hold_pause_ticks = 26;
 
 // Steps from a cell to the cells below-left and below-right of it on the grid.
 constexpr int16_t below_left = grid_columns - 1;
@@ -212,8 +218,20 @@ void run_animation() {
     for (int16_t t = 0; t <= last_frame; ++t) procession_frame(t);
 }
 
+void hold_final_picture() {
+    for (int i = 0; i < saver_hold_pauses; ++i) {
+        schedule_pause(saver_hold_pause_ticks);
+        pause_or_quit();
+    }
+}
+
 void run_sieve() {
     run_animation();
+    // A screen saver never waits for a key: the daemon ends it, so the show starts again.
+    while (screen_saver_mode()) {
+        hold_final_picture();
+        run_animation();
+    }
     wait_key();
     end_program();
 }

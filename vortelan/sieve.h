@@ -60,5 +60,8 @@ void draw_and_sieve();
 // Everything up to the final wait: the grid, the sieve, the beep, the gathering and the
 // procession.
 void run_animation();
-// The whole program: the animation, then a wait for a key and the end.
+// In screen-saver mode, between two shows: the final picture for about ten seconds.
+void hold_final_picture();
+// The whole program: the animation, then a wait for a key and the end; in screen-saver mode the
+// animation again and again, each final picture held for a while.
 void run_sieve();

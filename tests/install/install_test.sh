@@ -27,9 +27,50 @@ expect_status() {
 "$cmake" --install "$build" --prefix "$prefix" >/dev/null
 
 for file in bin/tavik bin/vortelan share/tavik/tavik.cfg share/tavik/english.txt \
-    share/tavik/russian.txt share/man/man6/tavik.6 share/man/man6/vortelan.6 \
-    share/applications/tavik.desktop share/applications/vortelan.desktop; do
+    share/tavik/russian.txt share/man/man6/tavik.6.gz share/man/man6/vortelan.6.gz \
+    share/applications/tavik.desktop share/applications/vortelan.desktop \
+    share/doc/tavik-vortelan/copyright share/doc/tavik-vortelan/changelog.gz; do
     [ -f "$prefix/$file" ] || fail "$file is not installed"
+done
+
+for program in tavik vortelan; do
+    # The man page names the files of this prefix, with the project's version.
+    page=$(zcat "$prefix/share/man/man6/$program.6.gz")
+    version=$("$prefix/bin/$program" --version)
+    grep -q "^\.TH [A-Z]* 6 2026 \"$version\"" <<<"$page" || fail "$program.6 is not of $version"
+    grep -Eq 'PREFIX|/usr/local' <<<"$page" && fail "$program.6 names PREFIX or /usr/local"
+    [ "$program" = vortelan ] || grep -qF "$prefix/share/tavik/english.txt" <<<"$page" ||
+        fail "$program.6 does not name $prefix/share/tavik"
+
+    # xscreensaver's settings parse, name the program, and the link in its hack folder runs it.
+    xml="$prefix/share/xscreensaver/config/$program.xml"
+    if command -v xmllint >/dev/null; then
+        xmllint --noout "$xml" || fail "$xml does not parse"
+        [ "$(xmllint --xpath 'string(/screensaver/@name)' "$xml")" = "$program" ] ||
+            fail "$xml does not name $program"
+        # Each language is one word of the daemon's shell command line, quoted when needed.
+        while IFS= read -r word; do
+            file=$(xargs printf '%s' <<<"$word")
+            [ -f "$file" ] || fail "$xml names $file, which is not installed"
+        done < <(xmllint --xpath '//option/@arg-set' "$xml" 2>/dev/null |
+            sed -n 's/^ *arg-set="\(.*\)"$/\1/p')
+    fi
+    hack="$prefix/libexec/xscreensaver/$program"
+    [ -L "$hack" ] && [ "$(readlink -f "$hack")" = "$(readlink -f "$prefix/bin/$program")" ] ||
+        fail "$hack is not a link to bin/$program"
+    [ "$("$hack" --version)" = "$version" ] || fail "$hack does not run"
+
+    # The menu entry's icon is the program's own 64x64 picture, and AppStream takes its metadata.
+    grep -q "^Icon=$program\$" "$prefix/share/applications/$program.desktop" ||
+        fail "$program.desktop has no Icon=$program"
+    icon="$prefix/share/icons/hicolor/64x64/apps/$program.png"
+    file -b "$icon" | grep -q '^PNG image data, 64 x 64' || fail "$icon is not a 64x64 PNG"
+    metainfo="$prefix/share/metainfo/io.github.tavik_vortelan.$program.metainfo.xml"
+    if command -v appstreamcli >/dev/null; then
+        appstreamcli validate --no-net --strict --pedantic "$metainfo" >"$tmp/out" 2>&1 ||
+            fail "$metainfo: $(cat "$tmp/out")"
+    fi
+    grep -q "<release version=\"${version#* }\"" "$metainfo" || fail "$metainfo is not of $version"
 done
 
 # Every program a menu entry starts, and every file it names, is in the prefix.
@@ -73,6 +114,11 @@ expect_status 0 env -u XDG_CONFIG_HOME "$prefix/bin/tavik" "${headless[@]}" "$en
 [ -f "$HOME/.config/tavik/tavik.cfg" ] || fail "~/.config/tavik was not seeded"
 expect_status 0 "$prefix/bin/tavik" "${headless[@]}" --settings=party "$english"
 [ -f party/tavik.cfg ] || fail "--settings=party was not seeded"
+
+# Without a language file, the refusal, then how to start tavik with the installed one.
+expect_status 0 "$prefix/bin/tavik" "${headless[@]}"
+[ "$(cat "$tmp/err")" = "tavik: to start it here: tavik $english" ] ||
+    fail "no hint at the installed english.txt: $(cat "$tmp/err")"
 
 expect_status 0 "$prefix/bin/vortelan" "${headless[@]}"
 [ ! -e "$XDG_CONFIG_HOME/vortelan" ] || fail "vortelan made a settings folder"

@@ -7,6 +7,7 @@
 #include "platform/options.h"
 #include "platform/program.h"
 #include "support/host_args.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -116,6 +117,8 @@ TEST(OptionsTest, GoodOptions) {
              EXPECT_EQ(o.tail, (std::vector<std::string>{"--keys=x", "lang"}));
          }},
         {{"--help"}, [](const HostOptions& o) { EXPECT_TRUE(o.help); }},
+        {{"-h"}, [](const HostOptions& o) { EXPECT_TRUE(o.help); }},
+        {{"-"}, [](const HostOptions& o) { EXPECT_EQ(o.tail, std::vector<std::string>{"-"}); }},
         {{"--version"}, [](const HostOptions& o) { EXPECT_TRUE(o.version); }},
     };
     for (const Case& c : cases) {
@@ -148,6 +151,9 @@ TEST(OptionsTest, BadOptionsNameTheOption) {
         {"--help=1", "--help"},
         {"--frobnicate", "unknown option --frobnicate"},
         {"--Display=none", "unknown option --Display"},
+        // One dash and no such file: not taken as the language file's name.
+        {"-x", "unknown option -x"},
+        {"-display=none", "unknown option -display=none"},
     };
     for (const auto& [arg, named] : cases) {
         SCOPED_TRACE(arg);
@@ -155,6 +161,20 @@ TEST(OptionsTest, BadOptionsNameTheOption) {
         std::string error = set_host_args({arg, "lang.txt"}, options);
         EXPECT_NE(error.find(named), std::string::npos) << error;
     }
+}
+
+// A file whose name starts with a dash is still the tail, as typed or in another case.
+TEST(OptionsTest, AFileNamedWithADashIsTheTail) {
+    TempDir dir;
+    std::ofstream(dir / "-lang.txt") << "x";
+    std::filesystem::path start = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    for (std::string name : {"-lang.txt", "-LANG.TXT"}) {
+        HostOptions options;
+        EXPECT_EQ(set_host_args({name}, options), "") << name;
+        EXPECT_EQ(options.tail, std::vector<std::string>{name});
+    }
+    std::filesystem::current_path(start);
 }
 
 TEST(OptionsTest, CommandArgumentIsTheUpperCasedTail) {

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <regex>
 #include <set>
 #include <string>
 #include <thread>
@@ -43,6 +44,24 @@ void expect_scaled_grid(const Screenshot& shot) {
         EXPECT_EQ(shot.at(picture_left - 1, y), black) << "left bar at y " << y;
         EXPECT_EQ(shot.at(display_width - picture_left, y), black) << "right bar at y " << y;
     }
+}
+
+// tavik's effects: many colours inside the picture, nothing in the bars.
+bool effect_shown(const Screenshot& shot) {
+    std::set<int> colours;
+    for (int y = 0; y < display_height; y += 4) {
+        for (int x = 0; x < display_width; x += 4) {
+            Rgb c = shot.at(x, y);
+            bool in_picture = x >= picture_left && x < display_width - picture_left;
+            if (!in_picture && c != black) return false;
+            if (in_picture && c != black) colours.insert(c.red << 16 | c.green << 8 | c.blue);
+        }
+    }
+    return colours.size() >= 8;
+}
+
+bool grid_shown(const Screenshot& shot) {
+    return shot.width == display_width && picture_pixel(shot, 8, 8) == blue;
 }
 
 class SaverOnScreen : public testing::Test {
@@ -98,6 +117,23 @@ TEST_F(SaverOnScreen, AWindowThatGoesAwayEndsTheProgramInOrder) {
     EXPECT_TRUE(fs::exists(snapshot));
 }
 
+// As a screen saver vortelan never stops at its final wait: on the real clock the procession
+// blacks out the cell of 997 and, after the final picture's hold, the grid comes back.
+TEST_F(SaverOnScreen, VortelanStartsAgainAfterItsFinalPicture) {
+    Background program(display.name(), VORTELAN_BINARY, {"-root", "--speed=25"}, dir);
+    auto cell_997_test_pixel = [&] {
+        return picture_pixel(take_screenshot(display.name(), dir), 11 * 16 + 8, 29 * 16 + 2);
+    };
+    std::vector<Rgb> seen;  // the pixel's colours, each change once
+    for (int attempt = 0; attempt < 300 && seen.size() < 3; ++attempt) {
+        Rgb now = cell_997_test_pixel();
+        if (seen.empty() ? now == dark_grey : now != seen.back()) seen.push_back(now);
+        std::this_thread::sleep_for(50ms);
+    }
+    EXPECT_EQ(seen, (std::vector<Rgb>{dark_grey, black, dark_grey}));
+    EXPECT_EQ(program.wait_for_end(0ms), std::nullopt) << program.errors();
+}
+
 TEST_F(SaverOnScreen, AWindowThatIsNotThereIsAnError) {
     Background program(display.name(), VORTELAN_BINARY, {"--window-id=0x7ffffff"}, dir);
     EXPECT_EQ(program.wait_for_end(10s), 1);
@@ -129,11 +165,18 @@ protected:
 
     // The daemon with one hack, run in the game folder so that tavik finds its files.
     std::unique_ptr<Background> start_daemon(const std::string& hack) {
+        return start_daemon_with("\"saver test\" sh -c 'cd " + game.string() + " && exec " + hack +
+                                 "'");
+    }
+
+    // The daemon with one entry of its programs: list, the environment given added to its own.
+    std::unique_ptr<Background> start_daemon_with(const std::string& programs_entry,
+                                                  Environment environment = {}) {
         std::ofstream config(home / ".xscreensaver");
         config << "mode:\tone\nselected:\t0\nlock:\tFalse\nfade:\tFalse\nunfade:\tFalse\n"
                   "splash:\tFalse\ntimeout:\t0:30:00\ncycle:\t0\n"
-                  "programs:\t\"saver test\" sh -c 'cd "
-               << game.string() << " && exec " << hack << "'\n";
+                  "programs:\t"
+               << programs_entry << "\n";
         config.close();
         if (geteuid() == 0) chown((home / ".xscreensaver").c_str(), nobody, nobody);
         std::vector<std::string> args{"-no-splash"};
@@ -143,9 +186,17 @@ protected:
                     "--clear-groups", binary, "-no-splash"};
             binary = "/usr/bin/setpriv";
         }
-        return std::make_unique<Background>(
-            display.name(), binary, args, dir,
-            std::vector<std::pair<std::string, std::string>>{{"HOME", home.string()}});
+        environment.emplace_back("HOME", home.string());
+        return std::make_unique<Background>(display.name(), binary, args, dir, environment);
+    }
+
+    // Activates the daemon; false when it never answers.
+    bool activate() {
+        for (int attempt = 0; attempt < 50; ++attempt) {
+            if (command("-activate")) return true;
+            std::this_thread::sleep_for(200ms);
+        }
+        return false;
     }
 
     bool command(const std::string& what) {
@@ -181,41 +232,20 @@ TEST_F(UnderXscreensaver, TheHackDrawsUntilTheDaemonEndsIt) {
         std::string hack;
         bool (*drawn)(const Screenshot&);
     };
-    // tavik's effects: many colours inside the picture, nothing in the bars.
-    auto effect_shown = [](const Screenshot& shot) {
-        std::set<int> colours;
-        for (int y = 0; y < display_height; y += 4) {
-            for (int x = 0; x < display_width; x += 4) {
-                Rgb c = shot.at(x, y);
-                bool in_picture = x >= picture_left && x < display_width - picture_left;
-                if (!in_picture && c != black) return false;
-                if (in_picture && c != black) colours.insert(c.red << 16 | c.green << 8 | c.blue);
-            }
-        }
-        return colours.size() >= 8;
-    };
-    auto grid_shown = [](const Screenshot& shot) {
-        return shot.width == display_width && picture_pixel(shot, 8, 8) == blue;
-    };
     std::string snapshot_option = " --snapshot=" + snapshot.string();
     const Case cases[] = {
         // -root among the program's own arguments; the daemon's window is used.
         {"tavik",
          (game / "tavik").string() + " --speed=10" + snapshot_option + " english.txt -root",
-         +effect_shown},
+         effect_shown},
         // No option: XSCREENSAVER_WINDOW alone.
-        {"vortelan", (game / "vortelan").string() + snapshot_option, +grid_shown},
+        {"vortelan", (game / "vortelan").string() + snapshot_option, grid_shown},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove(snapshot);
         auto daemon = start_daemon(c.hack);
-        bool active = false;
-        for (int attempt = 0; attempt < 50 && !active; ++attempt) {
-            active = command("-activate");
-            if (!active) std::this_thread::sleep_for(200ms);
-        }
-        ASSERT_TRUE(active) << "xscreensaver did not start: " << daemon->errors();
+        ASSERT_TRUE(activate()) << "xscreensaver did not start: " << daemon->errors();
         Screenshot shot;
         bool drawn = false;
         for (int attempt = 0; attempt < 75 && !drawn; ++attempt) {
@@ -240,6 +270,77 @@ TEST_F(UnderXscreensaver, TheHackDrawsUntilTheDaemonEndsIt) {
         kill(daemon->pid(), SIGTERM);
         daemon->wait_for_end(5s);
     }
+}
+
+// The entries the README gives for the programs: list of ~/.xscreensaver, each "NAME" and its
+// command, from the lines `"NAME"   COMMAND \n\`.
+std::vector<std::pair<std::string, std::string>> readme_programs_entries() {
+    std::ifstream readme(fs::path(PROJECT_DATA_DIR) / ".." / "README.md");
+    std::regex entry(R"re(^"(tavik|vortelan)" +(.*[^ ]) *\\n\\$)re");
+    std::vector<std::pair<std::string, std::string>> entries;
+    std::string line;
+    std::smatch match;
+    while (std::getline(readme, line))
+        if (std::regex_match(line, match, entry)) entries.emplace_back(match[1], match[2]);
+    return entries;
+}
+
+// The processes running binary.
+std::vector<pid_t> processes_of(const fs::path& binary) {
+    std::vector<pid_t> pids;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::error_code error;
+        if (fs::read_symlink(entry.path() / "exe", error) == binary)
+            pids.push_back(std::stoi(name));
+    }
+    return pids;
+}
+
+// The README's lines, as a Debian user puts them into ~/.xscreensaver, run the installed
+// programs under the daemon as a user who is not root: the programs are found in the folder
+// the daemon runs hacks from (the only one on its PATH here), take the -root the daemon turns
+// into --root, draw, and end when the daemon deactivates. The build is installed into a
+// temporary prefix that stands in for /usr.
+TEST_F(UnderXscreensaver, TheReadmesLinesRunTheInstalledPrograms) {
+    fs::path usr = dir / "usr";
+    std::string install = std::string(CMAKE_COMMAND_PATH) + " --install " + BUILD_DIR +
+                          " --prefix " + usr.string() + " > /dev/null";
+    ASSERT_EQ(std::system(install.c_str()), 0);
+    auto entries = readme_programs_entries();
+    ASSERT_EQ(entries.size(), 2u) << "the README's programs: lines are not found";
+    for (auto [name, line] : entries) {
+        SCOPED_TRACE(line);
+        line = std::regex_replace(line, std::regex(" /usr/"), " " + usr.string() + "/");
+        auto daemon = start_daemon_with(
+            "\"" + name + "\" " + line,
+            {{"PATH", (usr / "libexec/xscreensaver").string() + ":/usr/bin:/bin"}});
+        ASSERT_TRUE(activate()) << "xscreensaver did not start: " << daemon->errors();
+        bool drawn = false;
+        for (int attempt = 0; attempt < 75 && !drawn; ++attempt) {
+            std::this_thread::sleep_for(200ms);
+            Screenshot shot = take_screenshot(display.name(), dir);
+            drawn = shot.width == display_width &&
+                    (name == "tavik" ? effect_shown(shot) : grid_shown(shot));
+        }
+        EXPECT_TRUE(drawn) << "the hack's picture never showed: " << daemon->errors();
+        fs::path binary = usr / "bin" / name;
+        EXPECT_FALSE(processes_of(binary).empty()) << "no " << binary << " runs";
+
+        ASSERT_TRUE(command("-deactivate"));
+        std::vector<pid_t> left;
+        for (int attempt = 0; attempt < 50; ++attempt) {
+            std::this_thread::sleep_for(100ms);
+            left = processes_of(binary);
+            if (left.empty()) break;
+        }
+        EXPECT_TRUE(left.empty()) << "the hack still runs after deactivation";
+        for (pid_t pid : left) kill(pid, SIGKILL);
+        kill(daemon->pid(), SIGTERM);
+        daemon->wait_for_end(5s);
+    }
+    EXPECT_TRUE(fs::exists(home / ".config/tavik/tavik.cfg")) << "tavik kept no settings";
 }
 
 }  // namespace

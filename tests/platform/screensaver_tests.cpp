@@ -25,6 +25,16 @@ TEST(SaverOptions, WindowFormsAreTakenWhereverTheyStandAndNeverReachTheTail) {
         {{"--", "lang.txt", "-window-id", "0X10"}, SaverTarget::window, 16, {"lang.txt"}},
         {{"-root", "--speed=2", "a", "b"}, SaverTarget::root, 0, {"a", "b"}},
         {{"lang.txt"}, SaverTarget::none, 0, {"lang.txt"}},
+        // xscreensaver 6 writes its hacks' options with two dashes.
+        {{"lang.txt", "--root"}, SaverTarget::root, 0, {"lang.txt"}},
+        {{"--window-id", "0x20", "lang.txt"}, SaverTarget::window, 32, {"lang.txt"}},
+        {{"lang.txt", "-window-id=7"}, SaverTarget::window, 7, {"lang.txt"}},
+        // The frame-rate options every hack takes are understood and left unused.
+        {{"-fps", "--delay", "20000", "lang.txt", "--fps", "-delay=0", "-root"},
+         SaverTarget::root,
+         0,
+         {"lang.txt"}},
+        {{"-delay", "10", "lang.txt"}, SaverTarget::none, 0, {"lang.txt"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));
@@ -47,9 +57,18 @@ TEST(SaverOptions, BadWindowIdsAreReported) {
                                                {"--window-id=0x100000000"},
                                                {"-window-id"},
                                                {"lang.txt", "-window-id", "x"},
-                                               {"-window-id", "-5"}}) {
+                                               {"-window-id", "-5"},
+                                               {"lang.txt", "--window-id"},
+                                               {"--window-id=x", "lang.txt"}}) {
         HostOptions options;
         EXPECT_NE(set_host_args(args, options).find("window-id"), std::string::npos)
+            << testing::PrintToString(args);
+    }
+    for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
+             {"-delay"}, {"lang.txt", "--delay", "fast"}, {"--delay=-1"}}) {
+        HostOptions options;
+        EXPECT_NE(set_host_args(args, options).find("delay: needs a whole number"),
+                  std::string::npos)
             << testing::PrintToString(args);
     }
 }

@@ -17,6 +17,8 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string data_dir = PROJECT_DATA_DIR;
+// After the refusal, how to start tavik from this tree.
+const std::string start_hint = "tavik: to start it here: tavik " + data_dir + "/english.txt\n";
 const std::string try_help = "\nTry 'tavik --help' for more information.\n";
 
 void write(const fs::path& path, const std::string& bytes) {
@@ -62,17 +64,24 @@ struct BadInput {
     std::string err;  // standard error exactly, or its start when err_is_prefix
     bool err_is_prefix = false;
     std::string out = "";
+    int err_lines = 1;  // when err_is_prefix
 };
 
 void no_change(const fs::path&) {}
 
 const BadInput tavik_cases[] = {
-    {"no argument", no_change, {}, 0, "", false, "Please run VODUVedo.riv or TAVIKeng.bat\n"},
+    {"no argument",
+     no_change,
+     {},
+     0,
+     start_hint,
+     false,
+     "Please run VODUVedo.riv or TAVIKeng.bat\n"},
     {"a blank argument",
      no_change,
      {"   "},
      0,
-     "",
+     start_hint,
      false,
      "Please run VODUVedo.riv or TAVIKeng.bat\n"},
     {"a missing language file",
@@ -109,7 +118,10 @@ const BadInput tavik_cases[] = {
      [](const fs::path& f) { fs::remove(f / "tavik.cfg"); },
      {data_dir + "/english.txt"},
      1,
-     "tavik: File not found: tavik.cfg\n"},
+     "tavik: File not found: tavik.cfg\ntavik: ",  // and where a default is
+     true,
+     "",
+     2},
     {"a folder as tavik.cfg",
      [](const fs::path& f) {
          fs::remove(f / "tavik.cfg");
@@ -196,7 +208,7 @@ void check(const std::string& binary, const BadInput& c) {
     EXPECT_EQ(result.status, c.status) << c.what << "\n" << result.err;
     if (c.err_is_prefix) {
         EXPECT_EQ(result.err.substr(0, c.err.size()), c.err) << c.what;
-        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << c.what;
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), c.err_lines) << c.what;
     } else {
         EXPECT_EQ(result.err, c.err) << c.what;
     }

@@ -53,7 +53,7 @@ TEST(PlayerRun, RefusesToStartWithoutAnArgumentAndOpensNothing) {
         RunResult result = run_tavik(folder, args);
         EXPECT_EQ(result.status, 0) << result.err;
         EXPECT_EQ(result.out, "Please run VODUVedo.riv or TAVIKeng.bat\n");
-        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(result.err, "tavik: to start it here: tavik " PROJECT_DATA_DIR "/english.txt\n");
         EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
     }
 }

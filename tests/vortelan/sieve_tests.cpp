@@ -6,9 +6,11 @@
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
+#include "platform/options.h"
 #include "platform/program.h"
 #include "platform/screen.h"
 #include "platform/text.h"
+#include "support/host_args.h"
 #include "vortelan/cells.h"
 #include "vortelan/sieve.h"
 
@@ -226,6 +228,41 @@ TEST(ProcessionTest, PrimesEndPackedIntoTheFirstCellsOnABlackGrid) {
             ASSERT_EQ(read_pixel(x, y), expected) << x << "," << y;
         }
     }
+}
+
+// The whole program on a fresh machine with these host options, up to its end: the ticks it ran.
+int64_t run_whole_sieve(std::vector<std::string> args) {
+    start_fresh();
+    EXPECT_EQ(set_host_args(std::move(args)), "");
+    try {
+        run_sieve();
+    } catch (const ProgramEnd&) {
+    }
+    return ticks_since_start();
+}
+
+// As a screen saver the final picture holds for 182 ticks, then the show starts again from the
+// grid: its pictures are the first show's, tick for tick.
+TEST(ScreenSaverTest, TheFinalPictureHoldsThenTheShowStartsAgain) {
+    int64_t show_ticks = run_whole_sieve({"--run-ticks=100000"});
+    auto final_picture = machine.pixels;
+    ASSERT_LT(show_ticks, 100000) << "without a key the run should end at the final wait";
+    ASSERT_FALSE(is_unmarked(997));  // the procession left the grid black
+
+    run_whole_sieve({"-root", "--run-ticks=" + std::to_string(show_ticks + 181)});
+    EXPECT_TRUE(machine.pixels == final_picture) << "the final picture did not hold";
+
+    int64_t second_show = show_ticks + 182;
+    for (int64_t tick : {int64_t{8}, int64_t{300}, show_ticks / 2, show_ticks - 60}) {
+        SCOPED_TRACE(tick);
+        run_whole_sieve({"--run-ticks=" + std::to_string(tick)});
+        auto first = machine.pixels;
+        run_whole_sieve({"-root", "--run-ticks=" + std::to_string(second_show + tick)});
+        EXPECT_TRUE(machine.pixels == first);
+        EXPECT_FALSE(machine.pixels == final_picture);
+    }
+    run_whole_sieve({"-root", "--run-ticks=" + std::to_string(second_show + show_ticks + 100)});
+    EXPECT_TRUE(machine.pixels == final_picture);
 }
 
 }  // namespace

@@ -1,0 +1,54 @@
+#include "launcher/start_hints.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "platform/settings_folder.h"
+
+// The source tree's data folder, for programs run from their build folder.
+#ifndef SOURCE_DATA_DIR
+#define SOURCE_DATA_DIR ""
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The installed copy of a data file, else the source tree's; "" when neither exists.
+std::string data_file(const ProgramInfo& info, std::string_view file) {
+    std::error_code error;
+    for (const std::string& path :
+         {installed_data_file(info, file), (fs::path(SOURCE_DATA_DIR) / file).string()})
+        if (!path.empty() && fs::path(path).is_absolute() && fs::exists(path, error)) return path;
+    return "";
+}
+
+void print_how_to_start(const ProgramInfo& info) {
+    std::string example = data_file(info, info.data_argument);
+    if (example.empty()) example = info.usage;
+    std::fprintf(stderr, "%s: to start it here: %s %s\n", info.name, info.name, example.c_str());
+}
+
+void print_where_a_default_is(const ProgramInfo& info) {
+    std::string default_copy = data_file(info, info.settings_file);
+    std::error_code error;
+    std::string here = fs::current_path(error).string();
+    if (default_copy.empty())
+        std::fprintf(stderr, "%s: %s has no %s\n", info.name, here.c_str(), info.settings_file);
+    else
+        std::fprintf(stderr,
+                     "%s: %s has no %s: copy the default %s there, or name a folder with "
+                     "--settings=DIR\n",
+                     info.name, here.c_str(), info.settings_file, default_copy.c_str());
+}
+
+}  // namespace
+
+void print_start_hints(const ProgramInfo& info, int status) {
+    if (status == 0 && info.data_argument && command_argument().empty())
+        print_how_to_start(info);
+    else if (status == 1 && info.settings_file && !folder_holds(".", info.settings_file))
+        print_where_a_default_is(info);
+}

@@ -1,0 +1,81 @@
+// What a new user sees first: help, unknown options, and the hints after a run that could not
+// begin (no language file, no tavik.cfg).
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/run_binary.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class FirstRun : public testing::Test {
+protected:
+    void SetUp() override {
+        if (std::string(TAVIK_BINARY).empty() || std::string(VORTELAN_BINARY).empty())
+            GTEST_SKIP() << "the programs are not built";
+    }
+    TempDir start;
+};
+
+// -h is help, and the help lists the program's own keys before the host's.
+TEST_F(FirstRun, HelpListsTheProgramsOwnKeys) {
+    RunResult run = run_binary(TAVIK_BINARY, {"-h"}, start.path());
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out.rfind("Usage: tavik [HOST OPTIONS] [--] LANGUAGE-FILE\n", 0), 0u) << run.out;
+    for (const char* line :
+         {"\nKeys:\n", "\n  Space ", "\n  Esc ", "\n  M ", "\n    S ", "\n    Enter ", "\n    * /"})
+        EXPECT_NE(run.out.find(line), std::string::npos) << line;
+    EXPECT_LT(run.out.find("Keys:"), run.out.find("Window keys"));
+
+    run = run_binary(VORTELAN_BINARY, {"--help"}, start.path());
+    EXPECT_EQ(run.out.rfind("Usage: vortelan [HOST OPTIONS]\n", 0), 0u) << run.out;
+    EXPECT_NE(run.out.find("\n  any key "), std::string::npos);
+}
+
+// A first argument with one dash that names no file is an option neither program knows; one
+// that names a file is tavik's language file.
+TEST_F(FirstRun, ADashArgumentIsAnOptionUnlessAFileHasThatName) {
+    for (const char* binary : {TAVIK_BINARY, VORTELAN_BINARY}) {
+        RunResult run = run_binary(binary, {"-H"}, start.path());
+        std::string name = fs::path(binary).filename().string();
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.err,
+                  name + ": unknown option -H\nTry '" + name + " --help' for more information.\n");
+    }
+    fs::copy_file(fs::path(PROJECT_DATA_DIR) / "tavik.cfg", start / "tavik.cfg");
+    fs::copy_file(fs::path(PROJECT_DATA_DIR) / "english.txt", start / "-english.txt");
+    RunResult run = run_binary(
+        TAVIK_BINARY, {"--display=none", "--clock=virtual", "--run-ticks=5", "-english.txt"},
+        start.path());
+    EXPECT_EQ(run.status, 0) << run.err;
+}
+
+// Without a language file the refusal stays alone on standard output; standard error says how
+// to start tavik with this tree's data.
+TEST_F(FirstRun, TheRefusalIsFollowedByHowToStart) {
+    RunResult run = run_binary(TAVIK_BINARY, {"--display=none"}, start.path());
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "Please run VODUVedo.riv or TAVIKeng.bat\n");
+    EXPECT_EQ(run.err, "tavik: to start it here: tavik " PROJECT_DATA_DIR "/english.txt\n");
+}
+
+// A folder without tavik.cfg: the error, then where a default is and the option that picks
+// another folder. Other error stops add nothing.
+TEST_F(FirstRun, AMissingTavikCfgSaysWhereADefaultIs) {
+    RunResult run =
+        run_binary(TAVIK_BINARY, {"--display=none", PROJECT_DATA_DIR "/english.txt"}, start.path());
+    EXPECT_EQ(run.status, 1);
+    std::string hint = "\ntavik: " + fs::canonical(start.path()).string() +
+                       " has no tavik.cfg: copy the default " PROJECT_DATA_DIR
+                       "/tavik.cfg there, or name a folder with --settings=DIR\n";
+    EXPECT_NE(run.err.find(hint), std::string::npos) << run.err;
+
+    fs::copy_file(fs::path(PROJECT_DATA_DIR) / "tavik.cfg", start / "tavik.cfg");
+    run = run_binary(TAVIK_BINARY, {"--display=none", "nosuch.txt"}, start.path());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+}
+
+}  // namespace
