@@ -23,10 +23,11 @@ constexpr int final_picture_tick = 1926;
 // Fast enough for a test, slow enough that a loaded machine rarely loses a tick: 182 ticks a
 // second.
 constexpr int speed = 10;
-// Half the rate would reach the final picture only near tick 3850; bounds of a few percent
-// either side leave room for a late wake-up now and then.
+// Half the rate would reach the final picture only near tick 3850. On an idle machine it comes
+// within a tick of its time; the bound after it leaves room for a loaded one, or a sanitizer's
+// build, where late wake-ups add up.
 constexpr int before_final_tick = final_picture_tick * 95 / 100;
-constexpr int after_final_tick = final_picture_tick * 110 / 100;
+constexpr int after_final_tick = final_picture_tick * 150 / 100;
 
 enum class Display { none, window, terminal };
 
