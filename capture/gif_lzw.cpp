@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -139,19 +140,34 @@ Encoder& encoder_for(int root_bits, int fast_run) {
     return e;
 }
 
+// The bits of the colour table the image's data indexes; 0 when it has none.
+int table_bits(const GifFileType* gif) {
+    if (gif->Image.ColorMap) return gif->Image.ColorMap->BitsPerPixel;
+    return gif->SColorMap ? gif->SColorMap->BitsPerPixel : 0;
+}
+
+// Writes the encoded bytes as data sub-blocks of at most 255 bytes and their terminator.
+bool put_blocks(GifFileType* gif, const std::vector<uint8_t>& bytes, int root_bits) {
+    GifByteType block[256];
+    for (size_t at = 0; at < bytes.size(); at += 255) {
+        size_t length = std::min<size_t>(255, bytes.size() - at);
+        block[0] = static_cast<GifByteType>(length);
+        std::memcpy(block + 1, bytes.data() + at, length);
+        int result = at == 0 ? EGifPutCode(gif, root_bits, block) : EGifPutCodeNext(gif, block);
+        if (result == GIF_ERROR) return false;
+    }
+    return EGifPutCodeNext(gif, nullptr) != GIF_ERROR;
+}
+
 }  // namespace
 
-void append_lzw_image(std::span<const uint8_t> pixels, int colour_bits, int fast_run,
-                      std::vector<uint8_t>& out) {
+// EGifPutImageDesc has written the minimum code size byte: the table's bits, 2 at least, as GIF
+// has no smaller code size. The encoder starts from the same size.
+bool put_lzw_image(GifFileType* gif, std::span<const uint8_t> pixels, int fast_run) {
+    int colour_bits = table_bits(gif);
+    if (colour_bits == 0) return false;
     int root_bits = std::max(2, colour_bits);
     Encoder& e = encoder_for(root_bits, fast_run);
     encode(e, pixels);
-    out.push_back(static_cast<uint8_t>(root_bits));
-    for (size_t at = 0; at < e.bytes.size(); at += 255) {
-        size_t block = std::min<size_t>(255, e.bytes.size() - at);
-        out.push_back(static_cast<uint8_t>(block));
-        out.insert(out.end(), e.bytes.begin() + static_cast<ptrdiff_t>(at),
-                   e.bytes.begin() + static_cast<ptrdiff_t>(at + block));
-    }
-    out.push_back(0);
+    return put_blocks(gif, e.bytes, root_bits);
 }
