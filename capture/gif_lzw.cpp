@@ -95,13 +95,19 @@ int parse_run(Encoder& e, int code, size_t& length, size_t count) {
     return code;
 }
 
-void encode(Encoder& e, std::span<const uint8_t> pixels) {
+// False, at the first pixel at or above `limit`, when one is: the table has no slot for it.
+bool encode(Encoder& e, std::span<const uint8_t> pixels, int limit) {
     put_code(e, e.clear);
-    if (pixels.empty()) return put_code(e, e.clear + 1);
+    if (pixels.empty()) {
+        put_code(e, e.clear + 1);
+        return true;
+    }
     int code = pixels[0];
+    if (code >= limit) return false;
     size_t run = code == e.fast_run ? 1 : 0;  // fast-run pixels that make the string, if only they
     for (size_t at = 1; at < pixels.size();) {
         int pixel = pixels[at];
+        if (pixel >= limit) return false;
         if (run > 0 && pixel == e.fast_run) {
             size_t count = run_length(pixels, at, pixel);
             code = parse_run(e, code, run, count);
@@ -122,6 +128,7 @@ void encode(Encoder& e, std::span<const uint8_t> pixels) {
     emit(e, code, -1);
     put_code(e, e.clear + 1);
     if (e.bit_count > 0) e.bytes.push_back(static_cast<uint8_t>(e.bits));
+    return true;
 }
 
 Encoder& encoder_for(int root_bits, int fast_run) {
@@ -168,6 +175,5 @@ bool put_lzw_image(GifFileType* gif, std::span<const uint8_t> pixels, int fast_r
     if (colour_bits == 0) return false;
     int root_bits = std::max(2, colour_bits);
     Encoder& e = encoder_for(root_bits, fast_run);
-    encode(e, pixels);
-    return put_blocks(gif, e.bytes, root_bits);
+    return encode(e, pixels, 1 << colour_bits) && put_blocks(gif, e.bytes, root_bits);
 }

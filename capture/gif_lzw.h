@@ -9,6 +9,6 @@
 // Writes the data of the image whose descriptor EGifPutImageDesc has just put: pixels, each
 // below 1 << the bits of the image's colour table (its own, else the screen's). Runs of the
 // index `fast_run` (e.g. the transparent index; -1 for none) are encoded at the cost of their
-// codes, not of their pixels; the codes are the same as pixel by pixel. False when giflib fails
-// to write.
+// codes, not of their pixels; the codes are the same as pixel by pixel. False when a pixel is
+// outside the table (no data is written then) or giflib fails to write.
 bool put_lzw_image(GifFileType* gif, std::span<const uint8_t> pixels, int fast_run);

@@ -28,7 +28,7 @@ struct Tables {
 };
 
 // A one-image GIF written by giflib around our data, 640 pixels wide (fewer: one row); its
-// bytes, or nothing when it could not be written.
+// bytes, or nothing when put_lzw_image refused the pixels.
 std::optional<std::string> one_image_gif(const std::filesystem::path& path,
                                          const std::vector<uint8_t>& pixels, Tables tables,
                                          int fast_run) {
@@ -109,6 +109,26 @@ TEST(GifLzwTest, DecodesToThePixelsAndRunsGiveThePlainParse) {
         ASSERT_TRUE(file) << c.what;
         EXPECT_EQ(decoded(folder / "runs.gif"), c.pixels) << c.what;
         EXPECT_EQ(file, one_image_gif(folder / "plain.gif", c.pixels, c.tables, -1)) << c.what;
+    }
+}
+
+// A pixel outside the image's table has no slot in the encoder's table: the image is refused,
+// and the next one is encoded from a clean table.
+TEST(GifLzwTest, APixelOutsideTheTableIsRefused) {
+    const Case cases[] = {
+        {"the first pixel", {4, 0}, -1, {16, 1, 2}},
+        {"after the table has grown", {4, 0}, -1, ending_with(pixels_with_runs(5000, 4, 0, 0), 16)},
+        {"the largest index", {4, 0}, 3, ending_with(pixels_with_runs(5000, 4, 3, 20), 255)},
+        {"above two colours, inside the smallest code size", {1, 0}, -1, {0, 1, 2}},
+        {"inside the screen's table, outside the image's own", {8, 4}, -1, {1, 2, 200}},
+        {"a run of an index outside the table", {4, 0}, 20, {1, 20, 20, 20, 20}},
+    };
+    TempDir folder;
+    std::vector<uint8_t> after = pixels_with_runs(640 * 20, 4, 5, 12);
+    for (const Case& c : cases) {
+        EXPECT_FALSE(one_image_gif(folder / "bad.gif", c.pixels, c.tables, c.fast_run)) << c.what;
+        ASSERT_TRUE(one_image_gif(folder / "good.gif", after, {4, 0}, 5)) << c.what;
+        EXPECT_EQ(decoded(folder / "good.gif"), after) << c.what;
     }
 }
 
