@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -94,13 +95,19 @@ int parse_run(Encoder& e, int code, size_t& length, size_t count) {
     return code;
 }
 
-void encode(Encoder& e, std::span<const uint8_t> pixels) {
+// False, at the first pixel at or above `limit`, when one is: the table has no slot for it.
+bool encode(Encoder& e, std::span<const uint8_t> pixels, int limit) {
     put_code(e, e.clear);
-    if (pixels.empty()) return put_code(e, e.clear + 1);
+    if (pixels.empty()) {
+        put_code(e, e.clear + 1);
+        return true;
+    }
     int code = pixels[0];
+    if (code >= limit) return false;
     size_t run = code == e.fast_run ? 1 : 0;  // fast-run pixels that make the string, if only they
     for (size_t at = 1; at < pixels.size();) {
         int pixel = pixels[at];
+        if (pixel >= limit) return false;
         if (run > 0 && pixel == e.fast_run) {
             size_t count = run_length(pixels, at, pixel);
             code = parse_run(e, code, run, count);
@@ -121,6 +128,7 @@ void encode(Encoder& e, std::span<const uint8_t> pixels) {
     emit(e, code, -1);
     put_code(e, e.clear + 1);
     if (e.bit_count > 0) e.bytes.push_back(static_cast<uint8_t>(e.bits));
+    return true;
 }
 
 Encoder& encoder_for(int root_bits, int fast_run) {
@@ -139,19 +147,33 @@ Encoder& encoder_for(int root_bits, int fast_run) {
     return e;
 }
 
+// The bits of the colour table the image's data indexes; 0 when it has none.
+int table_bits(const GifFileType* gif) {
+    if (gif->Image.ColorMap) return gif->Image.ColorMap->BitsPerPixel;
+    return gif->SColorMap ? gif->SColorMap->BitsPerPixel : 0;
+}
+
+// Writes the encoded bytes as data sub-blocks of at most 255 bytes and their terminator.
+bool put_blocks(GifFileType* gif, const std::vector<uint8_t>& bytes, int root_bits) {
+    GifByteType block[256];
+    for (size_t at = 0; at < bytes.size(); at += 255) {
+        size_t length = std::min<size_t>(255, bytes.size() - at);
+        block[0] = static_cast<GifByteType>(length);
+        std::memcpy(block + 1, bytes.data() + at, length);
+        int result = at == 0 ? EGifPutCode(gif, root_bits, block) : EGifPutCodeNext(gif, block);
+        if (result == GIF_ERROR) return false;
+    }
+    return EGifPutCodeNext(gif, nullptr) != GIF_ERROR;
+}
+
 }  // namespace
 
-void append_lzw_image(std::span<const uint8_t> pixels, int colour_bits, int fast_run,
-                      std::vector<uint8_t>& out) {
+// EGifPutImageDesc has written the minimum code size byte: the table's bits, 2 at least, as GIF
+// has no smaller code size. The encoder starts from the same size.
+bool put_lzw_image(GifFileType* gif, std::span<const uint8_t> pixels, int fast_run) {
+    int colour_bits = table_bits(gif);
+    if (colour_bits == 0) return false;
     int root_bits = std::max(2, colour_bits);
     Encoder& e = encoder_for(root_bits, fast_run);
-    encode(e, pixels);
-    out.push_back(static_cast<uint8_t>(root_bits));
-    for (size_t at = 0; at < e.bytes.size(); at += 255) {
-        size_t block = std::min<size_t>(255, e.bytes.size() - at);
-        out.push_back(static_cast<uint8_t>(block));
-        out.insert(out.end(), e.bytes.begin() + static_cast<ptrdiff_t>(at),
-                   e.bytes.begin() + static_cast<ptrdiff_t>(at + block));
-    }
-    out.push_back(0);
+    return encode(e, pixels, 1 << colour_bits) && put_blocks(gif, e.bytes, root_bits);
 }

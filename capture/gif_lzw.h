@@ -1,13 +1,14 @@
-// The LZW-compressed image data of a GIF image: what follows its image descriptor.
+// The LZW-compressed image data of a GIF image, written through giflib after its descriptor.
 #pragma once
+
+#include <gif_lib.h>
 
 #include <cstdint>
 #include <span>
-#include <vector>
 
-// Appends to out the minimum code size byte, the data sub-blocks and their terminator for
-// pixels, each below 1 << colour_bits (1..8). Runs of the index `fast_run` (e.g. the
-// transparent index; -1 for none) are encoded at the cost of their codes, not of their pixels;
-// the codes are the same as pixel by pixel.
-void append_lzw_image(std::span<const uint8_t> pixels, int colour_bits, int fast_run,
-                      std::vector<uint8_t>& out);
+// Writes the data of the image whose descriptor EGifPutImageDesc has just put: pixels, each
+// below 1 << the bits of the image's colour table (its own, else the screen's). Runs of the
+// index `fast_run` (e.g. the transparent index; -1 for none) are encoded at the cost of their
+// codes, not of their pixels; the codes are the same as pixel by pixel. False when a pixel is
+// outside the table (no data is written then) or giflib fails to write.
+bool put_lzw_image(GifFileType* gif, std::span<const uint8_t> pixels, int fast_run);

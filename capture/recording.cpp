@@ -2,13 +2,16 @@
 // it, and a tick whose picture equals the previous one lengthens the previous frame instead.
 #include "capture/recording.h"
 
+#include <fcntl.h>
+#include <gif_lib.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -20,9 +23,6 @@
 namespace {
 
 constexpr int max_delay_cs = 0xFFFF;  // the GIF delay field
-constexpr int no_transparent = -1;
-constexpr int dispose_do_not = 1;
-constexpr int dispose_background = 2;
 
 struct Frame {
     IndexedPicture picture;
@@ -38,9 +38,8 @@ struct Rect {
 
 struct Recorder {
     std::string path;
-    std::FILE* file = nullptr;
+    GifFileType* gif = nullptr;
     bool failed = false;
-    std::vector<uint8_t> bytes;  // what is being written
     std::vector<uint8_t> image;  // the pixels of the image being written
     Frame shown;                 // the last frame written: what a viewer's canvas holds
     Frame pending;               // the current frame, written when a different one follows it
@@ -158,39 +157,29 @@ int colour_bits(const Frame& frame) {
                            static_cast<unsigned>(std::max(frame.picture.colour_count, 1) - 1))));
 }
 
-void put_byte(int value) { recorder.bytes.push_back(static_cast<uint8_t>(value)); }
-
-void put_word(int value) {
-    put_byte(value & 0xFF);
-    put_byte(value >> 8);
-}
-
-// The frame's colours as a table, unused entries up to the power of two black.
-void put_colour_table(const Frame& frame) {
-    for (int index = 0; index < 1 << colour_bits(frame); ++index) {
-        uint32_t rgb = index < frame.picture.colour_count ? frame.picture.colours[index] : 0;
-        put_byte(static_cast<int>(rgb >> 16));
-        put_byte(static_cast<int>(rgb >> 8));
-        put_byte(static_cast<int>(rgb));
+// The frame's colours as a table, unused entries up to the power of two black; null when giflib
+// has no memory for it.
+ColorMapObject* colour_map(const Frame& frame) {
+    std::vector<GifColorType> entries(static_cast<size_t>(1) << colour_bits(frame));
+    for (int index = 0; index < frame.picture.colour_count; ++index) {
+        uint32_t rgb = frame.picture.colours[index];
+        entries[index] = {static_cast<GifByteType>(rgb >> 16), static_cast<GifByteType>(rgb >> 8),
+                          static_cast<GifByteType>(rgb)};
     }
+    ColorMapObject* map = GifMakeMapObject(static_cast<int>(entries.size()), entries.data());
+    if (!map) recorder.failed = true;
+    return map;
 }
 
-// Writes the bytes put so far to the file.
-void flush_bytes() {
-    if (!recorder.failed && std::fwrite(recorder.bytes.data(), 1, recorder.bytes.size(),
-                                        recorder.file) != recorder.bytes.size())
-        recorder.failed = true;
-    recorder.bytes.clear();
+void check(int result) {
+    if (result == GIF_ERROR) recorder.failed = true;
 }
 
 void put_control(int delay_cs, int disposal, int transparent) {
-    put_byte(0x21);
-    put_byte(0xF9);
-    put_byte(4);
-    put_byte(disposal << 2 | (transparent == no_transparent ? 0 : 1));
-    put_word(delay_cs);
-    put_byte(transparent == no_transparent ? 0 : transparent);
-    put_byte(0);
+    GraphicsControlBlock control{disposal, false, delay_cs, transparent};
+    GifByteType bytes[4];
+    EGifGCBToExtension(&control, bytes);
+    check(EGifPutExtension(recorder.gif, GRAPHICS_EXT_FUNC_CODE, 4, bytes));
 }
 
 // Calls changed(x, y) for each pixel of the rectangle whose colour differs from the canvas's;
@@ -220,7 +209,7 @@ int unused_index(const Frame& frame, const Rect& rect) {
     });
     for (int index = 0; index < frame.picture.colour_count; ++index)
         if (!used[index]) return index;
-    return no_transparent;
+    return NO_TRANSPARENT_COLOR;
 }
 
 // The rectangle's pixels into recorder.image: with a transparent index, the pixels that keep
@@ -232,7 +221,7 @@ void take_image_pixels(const Frame& frame, const Rect& rect, int transparent) {
     auto at = [&](int x, int y) {
         return static_cast<size_t>(rect.top + y) * frame.picture.width + x;
     };
-    if (transparent == no_transparent) {
+    if (transparent == NO_TRANSPARENT_COLOR) {
         for (int y = 0; y < rect.height; ++y)
             std::memcpy(&image[static_cast<size_t>(y) * rect.width], pixels + at(rect.left, y),
                         static_cast<size_t>(rect.width));
@@ -245,16 +234,19 @@ void take_image_pixels(const Frame& frame, const Rect& rect, int transparent) {
 }
 
 void put_image(const Frame& frame, const Rect& rect, int transparent) {
-    bool local = !same_colours(frame, recorder.first);
-    put_byte(0x2C);
-    put_word(rect.left);
-    put_word(rect.top);
-    put_word(rect.width);
-    put_word(rect.height);
-    put_byte(local ? 0x80 | (colour_bits(frame) - 1) : 0);
-    if (local) put_colour_table(frame);
-    append_lzw_image(recorder.image, colour_bits(frame), transparent, recorder.bytes);
-    flush_bytes();
+    ColorMapObject* local = same_colours(frame, recorder.first) ? nullptr : colour_map(frame);
+    // giflib drops the previous image's own table without freeing it when the next image has
+    // none, so free it here.
+    if (!local && recorder.gif->Image.ColorMap) {
+        GifFreeMapObject(recorder.gif->Image.ColorMap);
+        recorder.gif->Image.ColorMap = nullptr;
+    }
+    if (!recorder.failed)
+        check(EGifPutImageDesc(recorder.gif, rect.left, rect.top, rect.width, rect.height, false,
+                               local));
+    GifFreeMapObject(local);
+    if (!recorder.failed && !put_lzw_image(recorder.gif, recorder.image, transparent))
+        recorder.failed = true;
 }
 
 // Writes the pending frame, shown until tick `end_tick`. A follower of a smaller size would
@@ -268,7 +260,7 @@ void write_pending(int64_t end_tick, const Frame* follower) {
     // An unchanged picture still needs an image to carry its delay.
     if (rect.width == 0) rect = {0, 0, 1, 1};
     bool keeps_canvas = !clear_after && same_size(recorder.shown, frame);
-    int transparent = keeps_canvas ? unused_index(frame, rect) : no_transparent;
+    int transparent = keeps_canvas ? unused_index(frame, rect) : NO_TRANSPARENT_COLOR;
     take_image_pixels(frame, rect, transparent);
     int64_t delay_cs = centiseconds_at(end_tick) - recorder.given_cs;
     recorder.given_cs += delay_cs;
@@ -276,7 +268,7 @@ void write_pending(int64_t end_tick, const Frame* follower) {
         int piece = static_cast<int>(std::min<int64_t>(delay_cs, max_delay_cs));
         delay_cs -= piece;
         bool last_piece = delay_cs == 0;
-        put_control(piece, last_piece && clear_after ? dispose_background : dispose_do_not,
+        put_control(piece, last_piece && clear_after ? DISPOSE_BACKGROUND : DISPOSE_DO_NOT,
                     transparent);
         put_image(frame, rect, transparent);
         if (last_piece) break;
@@ -299,34 +291,34 @@ void follow_with_next(int64_t tick) {
 // The application extension that makes viewers loop the animation forever.
 void put_loop_forever() {
     static const char application[] = "NETSCAPE2.0";
-    put_byte(0x21);
-    put_byte(0xFF);
-    put_byte(11);
-    for (int at = 0; at < 11; ++at) put_byte(application[at]);
-    for (int byte : {3, 1, 0, 0, 0}) put_byte(byte);
+    static const GifByteType repeat_forever[] = {1, 0, 0};
+    check(EGifPutExtensionLeader(recorder.gif, APPLICATION_EXT_FUNC_CODE));
+    check(EGifPutExtensionBlock(recorder.gif, 11, application));
+    check(EGifPutExtensionBlock(recorder.gif, 3, repeat_forever));
+    check(EGifPutExtensionTrailer(recorder.gif));
 }
 
 // The logical screen is written as the largest mode and set to the largest frame at the end.
 void open_recording(const std::string& path) {
     recorder = Recorder{};
     recorder.path = path;
-    recorder.file = std::fopen(path.c_str(), "wb");
-    if (!recorder.file) {
+    int error = 0;
+    int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    recorder.gif = descriptor < 0 ? nullptr : EGifOpenFileHandle(descriptor, &error);
+    if (!recorder.gif) {
+        if (descriptor >= 0) close(descriptor);
         recorder.failed = true;
         return;
     }
     take_screen_picture(recorder.pending.picture);
     recorder.first = recorder.pending;
-    for (char c : std::string_view("GIF89a")) put_byte(c);
-    put_word(max_width);
-    put_word(max_height);
-    constexpr int colour_resolution = 7 << 4;  // 8 bits a primary
-    put_byte(0x80 | colour_resolution | (colour_bits(recorder.first) - 1));
-    put_byte(0);  // background index
-    put_byte(0);  // square pixels
-    put_colour_table(recorder.first);
+    EGifSetGifVersion(recorder.gif, true);
+    ColorMapObject* global = colour_map(recorder.first);
+    constexpr int colour_resolution = 8;  // bits a primary
+    if (global)
+        check(EGifPutScreenDesc(recorder.gif, max_width, max_height, colour_resolution, 0, global));
+    GifFreeMapObject(global);
     put_loop_forever();
-    flush_bytes();
 }
 
 // Sets the logical screen size, bytes 6 to 9 of the file, little-endian.
@@ -365,10 +357,11 @@ bool finish_recording(int64_t end_tick) {
         if (!same_picture(recorder.pending, recorder.next)) follow_with_next(end_tick);
         write_pending(std::max(end_tick, recorder.pending.start_tick) + 1, nullptr);
     }
-    put_byte(0x3B);  // the trailer
-    if (recorder.file) flush_bytes();
     bool written = !recorder.failed;
-    if (recorder.file && std::fclose(recorder.file) != 0) written = false;
+    if (recorder.gif) {
+        int error = 0;
+        if (EGifCloseFile(recorder.gif, &error) == GIF_ERROR) written = false;
+    }
     if (written) written = set_screen_size(path, recorder.screen_width, recorder.screen_height);
     if (!written) std::remove(path.c_str());  // no half-written recording is left behind
     recorder = Recorder{};

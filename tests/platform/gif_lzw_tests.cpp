@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <fstream>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -12,39 +12,44 @@
 
 namespace {
 
-// A one-image GIF around the encoded data, 640 pixels wide (fewer: one row), with a grey table.
-std::vector<uint8_t> one_image_gif(const std::vector<uint8_t>& pixels, int colour_bits,
-                                   int fast_run) {
-    auto word = [](std::vector<uint8_t>& out, size_t value) {
-        out.push_back(static_cast<uint8_t>(value));
-        out.push_back(static_cast<uint8_t>(value >> 8));
-    };
-    std::vector<uint8_t> gif{'G', 'I', 'F', '8', '9', 'a'};
-    size_t width = pixels.size() % 640 == 0 ? 640 : pixels.size();
-    size_t height = pixels.size() / width;
-    word(gif, width);
-    word(gif, height);
-    gif.push_back(static_cast<uint8_t>(0xF0 | (colour_bits - 1)));
-    gif.insert(gif.end(), {0, 0});
-    for (int index = 0; index < 1 << colour_bits; ++index)
-        gif.insert(gif.end(), 3, static_cast<uint8_t>(index));
-    gif.push_back(0x2C);
-    word(gif, 0);
-    word(gif, 0);
-    word(gif, width);
-    word(gif, height);
-    gif.push_back(0);
-    append_lzw_image(pixels, colour_bits, fast_run, gif);
-    gif.push_back(0x3B);
-    return gif;
+// A grey table of 1 << bits entries.
+ColorMapObject* grey_map(int bits) {
+    std::vector<GifColorType> entries;
+    for (int index = 0; index < 1 << bits; ++index) {
+        auto grey = static_cast<GifByteType>(index);
+        entries.push_back({grey, grey, grey});
+    }
+    return GifMakeMapObject(1 << bits, entries.data());
 }
 
-std::vector<uint8_t> decoded(const std::vector<uint8_t>& file) {
-    TempDir folder;
-    auto path = folder / "image.gif";
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(file.data()),
-               static_cast<std::streamsize>(file.size()));
+struct Tables {
+    int screen_bits;
+    int own_bits;  // 0: the image uses the screen's table
+};
+
+// A one-image GIF written by giflib around our data, 640 pixels wide (fewer: one row); its
+// bytes, or nothing when put_lzw_image refused the pixels.
+std::optional<std::string> one_image_gif(const std::filesystem::path& path,
+                                         const std::vector<uint8_t>& pixels, Tables tables,
+                                         int fast_run) {
+    int error = 0;
+    GifFileType* gif = EGifOpenFileName(path.c_str(), false, &error);
+    if (!gif) return std::nullopt;
+    int width = pixels.size() % 640 == 0 ? 640 : static_cast<int>(pixels.size());
+    int height = static_cast<int>(pixels.size()) / width;
+    ColorMapObject* screen = grey_map(tables.screen_bits);
+    ColorMapObject* own = tables.own_bits ? grey_map(tables.own_bits) : nullptr;
+    bool written = EGifPutScreenDesc(gif, width, height, 8, 0, screen) == GIF_OK &&
+                   EGifPutImageDesc(gif, 0, 0, width, height, false, own) == GIF_OK &&
+                   put_lzw_image(gif, pixels, fast_run);
+    GifFreeMapObject(screen);
+    GifFreeMapObject(own);
+    EGifCloseFile(gif, &error);
+    if (!written) return std::nullopt;
+    return read_whole_file(path);
+}
+
+std::vector<uint8_t> decoded(const std::filesystem::path& path) {
     Gif gif = read_gif(path);
     if (!gif || gif->ImageCount != 1) return {};
     const SavedImage& image = gif->SavedImages[0];
@@ -65,36 +70,65 @@ std::vector<uint8_t> pixels_with_runs(size_t count, int bits, int run_index, int
     return pixels;
 }
 
+std::vector<uint8_t> ending_with(std::vector<uint8_t> pixels, uint8_t last) {
+    pixels.push_back(last);
+    return pixels;
+}
+
 struct Case {
     const char* what;
-    int bits;
+    Tables tables;
     int fast_run;
     std::vector<uint8_t> pixels;
 };
 
-// Each case decodes to its pixels, and the fast runs give the codes a pixel-by-pixel parse
-// gives.
+// Each case decodes to its pixels, with the code size giflib wrote for the image's table, and
+// the fast runs give the codes a pixel-by-pixel parse gives.
 TEST(GifLzwTest, DecodesToThePixelsAndRunsGiveThePlainParse) {
     const Case cases[] = {
-        {"one pixel", 4, 3, {3}},
-        {"random bytes, the table filled and cleared many times", 8, -1,
+        {"one pixel", {4, 0}, 3, {3}},
+        {"random bytes, the table filled and cleared many times",
+         {8, 0},
+         -1,
          pixels_with_runs(640 * 320, 8, 0, 0)},
-        {"two colours: the smallest code size", 1, 1, pixels_with_runs(640 * 80, 1, 1, 40)},
-        {"long runs across table clears", 4, 3, pixels_with_runs(640 * 480, 4, 3, 5000)},
-        {"short runs, shorter than the run strings known", 8, 200,
+        {"two colours: the smallest code size", {1, 0}, 1, pixels_with_runs(640 * 80, 1, 1, 40)},
+        {"long runs across table clears", {4, 0}, 3, pixels_with_runs(640 * 480, 4, 3, 5000)},
+        {"short runs, shorter than the run strings known",
+         {8, 0},
+         200,
          pixels_with_runs(640 * 160, 8, 200, 6)},
-        {"a whole unchanged 640x480 screen", 4, 0, std::vector<uint8_t>(640 * 480, 0)},
-        {"a run that starts the image", 8, 7,
-         [] {
-             std::vector<uint8_t> pixels(60000, 7);
-             pixels.push_back(1);
-             return pixels;
-         }()},
+        {"a whole unchanged 640x480 screen", {4, 0}, 0, std::vector<uint8_t>(640 * 480, 0)},
+        {"a run that starts the image", {8, 0}, 7, ending_with(std::vector<uint8_t>(60000, 7), 1)},
+        {"an own table wider than the screen's", {1, 8}, 9, pixels_with_runs(640 * 40, 8, 9, 30)},
+        {"an own table narrower than the screen's", {8, 2}, 0, pixels_with_runs(640 * 40, 2, 0, 9)},
     };
+    TempDir folder;
     for (const Case& c : cases) {
-        std::vector<uint8_t> file = one_image_gif(c.pixels, c.bits, c.fast_run);
-        EXPECT_EQ(decoded(file), c.pixels) << c.what;
-        EXPECT_EQ(file, one_image_gif(c.pixels, c.bits, -1)) << c.what;
+        std::optional<std::string> file =
+            one_image_gif(folder / "runs.gif", c.pixels, c.tables, c.fast_run);
+        ASSERT_TRUE(file) << c.what;
+        EXPECT_EQ(decoded(folder / "runs.gif"), c.pixels) << c.what;
+        EXPECT_EQ(file, one_image_gif(folder / "plain.gif", c.pixels, c.tables, -1)) << c.what;
+    }
+}
+
+// A pixel outside the image's table has no slot in the encoder's table: the image is refused,
+// and the next one is encoded from a clean table.
+TEST(GifLzwTest, APixelOutsideTheTableIsRefused) {
+    const Case cases[] = {
+        {"the first pixel", {4, 0}, -1, {16, 1, 2}},
+        {"after the table has grown", {4, 0}, -1, ending_with(pixels_with_runs(5000, 4, 0, 0), 16)},
+        {"the largest index", {4, 0}, 3, ending_with(pixels_with_runs(5000, 4, 3, 20), 255)},
+        {"above two colours, inside the smallest code size", {1, 0}, -1, {0, 1, 2}},
+        {"inside the screen's table, outside the image's own", {8, 4}, -1, {1, 2, 200}},
+        {"a run of an index outside the table", {4, 0}, 20, {1, 20, 20, 20, 20}},
+    };
+    TempDir folder;
+    std::vector<uint8_t> after = pixels_with_runs(640 * 20, 4, 5, 12);
+    for (const Case& c : cases) {
+        EXPECT_FALSE(one_image_gif(folder / "bad.gif", c.pixels, c.tables, c.fast_run)) << c.what;
+        ASSERT_TRUE(one_image_gif(folder / "good.gif", after, {4, 0}, 5)) << c.what;
+        EXPECT_EQ(decoded(folder / "good.gif"), after) << c.what;
     }
 }
 
