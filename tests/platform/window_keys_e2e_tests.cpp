@@ -110,7 +110,7 @@ TEST_F(WindowKeysOnScreen, ScreenshotsGoToThePicturesFolderAsThePictureShown) {
         ASSERT_TRUE(keys("F9 F12 F12"));
         Screenshot shown = take_screenshot(display.name(), dir);
         final_keys("F9 Escape");
-        EXPECT_EQ(program->wait_for_end(10s), 0);
+        EXPECT_EQ(program->wait_for_end(10s), 0) << program->errors();
 
         std::vector<fs::path> written;
         for (const auto& entry : fs::directory_iterator(c.folder))
