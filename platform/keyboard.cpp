@@ -70,6 +70,8 @@ std::string poll_key() {
         return take_key();
     }
     if (idle_since_last_poll()) {
+        // An idle key loop that no key can ever end would spin for ever.
+        if (no_key_can_come()) switch_off();
         if (clock_is_virtual())
             advance_idle_time();
         else

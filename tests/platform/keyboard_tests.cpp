@@ -19,8 +19,11 @@ void start_virtual(const std::vector<std::string>& extra = {}) {
     start_clock(true, 0, 1);
 }
 
+// A scripted key still to come keeps idle polls polling instead of ending the run.
+const std::string key_to_come = "--keys=100000:z";
+
 TEST(KeyboardTest, BufferHoldsFifteenKeysAndRefusesMore) {
-    start_virtual();
+    start_virtual({key_to_come});
     for (char key = 'a'; key < 'a' + 16; ++key) push_key(static_cast<uint8_t>(key), 0);
     for (char key = 'a'; key < 'a' + 15; ++key) EXPECT_EQ(poll_key(), std::string(1, key));
     EXPECT_EQ(poll_key(), "");
@@ -49,7 +52,7 @@ TEST(KeyboardTest, ScriptedKeysArriveAtTheirTick) {
 // A poll right after a clock read leaves the clock alone, so a loop that reads the clock and
 // polls still takes 16 reads a tick; polls with nothing between them move it on 1/16 each.
 TEST(KeyboardTest, OnlyIdlePollsMoveTheVirtualClock) {
-    start_virtual();
+    start_virtual({key_to_come});
     int reads = 1;
     while (tick_byte() == 0) {
         poll_key();
@@ -75,6 +78,26 @@ TEST(KeyboardTest, WaitKeyLeavesTheKeyAndEndsWhenNoneCanCome) {
         FAIL() << "wait_key returned without a key";
     } catch (const ProgramEnd& end) {
         EXPECT_EQ(end.status, 0);
+    }
+}
+
+// An idle key loop is a wait too: once no key can come it ends the run, however it polls. A
+// poll that finds a key, or follows drawing, is not idle and returns.
+TEST(KeyboardTest, AnIdlePollEndsTheRunWhenNoKeyCanCome) {
+    start_virtual({"--keys=2:x"});
+    std::string key;
+    while (key.empty()) key = poll_key();
+    EXPECT_EQ(key, "x");
+    machine.draw_calls++;
+    EXPECT_EQ(poll_key(), "");
+    int idle_polls = 0;
+    try {
+        // The tick of the last key is over after at most 16 idle polls.
+        for (; idle_polls <= 16; ++idle_polls) EXPECT_EQ(poll_key(), "");
+        FAIL() << "idle polls went on though no key can come";
+    } catch (const ProgramEnd& end) {
+        EXPECT_EQ(end.status, 0);
+        EXPECT_EQ(ticks_since_start(), 3);
     }
 }
 

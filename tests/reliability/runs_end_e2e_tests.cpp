@@ -1,0 +1,30 @@
+// Runs that could wait for ever end instead: a wait no key can end.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "support/run_binary.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string data_dir = PROJECT_DATA_DIR;
+
+// Headless, the settings screen's key loop is a wait that the last scripted key leaves without
+// an end: the run ends there as switched off, with the screen it shows.
+TEST(RunsEnd, TheSettingsScreenEndsWhenNoScriptedKeyIsLeft) {
+    TempDir folder;
+    fs::copy_file(data_dir + "/tavik.cfg", folder / "tavik.cfg");
+    RunResult result = run_binary(TAVIK_BINARY,
+                                  {"--display=none", "--clock=virtual", "--keys=2:M",
+                                   "--text-dump=end.txt", data_dir + "/english.txt"},
+                                  folder.path(), std::chrono::seconds(60));
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(read_whole_file(folder / "end.txt").find("chance of a clear"), std::string::npos)
+        << "the settings screen expected:\n"
+        << read_whole_file(folder / "end.txt");
+}
+
+}  // namespace
