@@ -7,6 +7,7 @@
 
 #include "capture/recording.h"
 #include "capture/snapshot.h"
+#include "hosts/window/window.h"
 #include "launcher/choose_host.h"
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -138,8 +139,11 @@ int run_program(int argc, char** argv, const ProgramInfo& info) {
     catch_signals();
     std::unique_ptr<Host> chosen = choose_host(settings);
     if (!chosen) {
-        std::fprintf(stderr, "%s: cannot open the %s display\n", info.name,
-                     options.display == DisplayKind::terminal ? "terminal" : "window");
+        if (options.display == DisplayKind::terminal)
+            std::fprintf(stderr, "%s: cannot open the terminal display\n", info.name);
+        else
+            std::fprintf(stderr, "%s: cannot open a window: %s\n", info.name,
+                         window_open_error().c_str());
         return 1;
     }
     set_screen_capture({write_snapshot, record_screen});

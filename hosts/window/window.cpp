@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "hosts/window/saver_window.h"
@@ -60,6 +61,15 @@ std::string window_title(const char* program, double speed, bool frozen) {
     return notes.empty() ? program : std::string(program) + " (" + notes + ")";
 }
 
+// SDL falls back to drivers that show nothing when there is no display: a window there would
+// run unseen for ever.
+bool shows_nothing(const char* driver) {
+    return !driver || std::string_view(driver) == "offscreen" ||
+           std::string_view(driver) == "dummy";
+}
+
+std::string open_error;
+
 class WindowHost final : public Host {
 public:
     // No clean-up here: close() runs at every end, and after a lost X connection Xlib exits
@@ -73,6 +83,11 @@ public:
         if (in_saver_window) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
         if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
         started = true;
+        if (shows_nothing(SDL_GetCurrentVideoDriver())) {
+            SDL_SetError("no display to show it on (SDL found only its %s driver)",
+                         SDL_GetCurrentVideoDriver());
+            return false;
+        }
         if (in_saver_window) return open_in_saver_window(settings);
         Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
         if (settings.display == DisplayKind::fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -96,7 +111,11 @@ public:
         saver = true;
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         uint64_t id = open_saver_window(settings.saver_root, settings.saver_window);
-        if (id == 0) return false;
+        if (id == 0) {
+            SDL_SetError("the X display or its window 0x%llx is not there",
+                         static_cast<unsigned long long>(settings.saver_window));
+            return false;
+        }
         window = SDL_CreateWindowFrom(reinterpret_cast<const void*>(static_cast<uintptr_t>(id)));
         if (!window) return false;
         renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
@@ -260,6 +279,11 @@ private:
 
 std::unique_ptr<Host> make_window_host(const HostSettings& settings) {
     auto host = std::make_unique<WindowHost>();
-    if (!host->open(settings)) return nullptr;
+    if (!host->open(settings)) {
+        open_error = SDL_GetError();
+        return nullptr;
+    }
     return host;
 }
+
+std::string window_open_error() { return open_error; }

@@ -1,4 +1,5 @@
-// Runs that could wait for ever end instead: a wait no key can end.
+// Runs that could wait for ever end instead: a wait no key can end, a window with nothing to be
+// shown on.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -25,6 +26,18 @@ TEST(RunsEnd, TheSettingsScreenEndsWhenNoScriptedKeyIsLeft) {
     EXPECT_NE(read_whole_file(folder / "end.txt").find("chance of a clear"), std::string::npos)
         << "the settings screen expected:\n"
         << read_whole_file(folder / "end.txt");
+}
+
+// Without a display SDL would open its offscreen driver's window, which nobody can see or close.
+TEST(RunsEnd, AWindowWithoutADisplayIsAnError) {
+    for (const char* driver : {"", "offscreen"}) {
+        ChildProcess program(
+            VORTELAN_BINARY, {"--display=window"}, {},
+            {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", driver}});
+        EXPECT_EQ(program.wait_for_end(std::chrono::seconds(20)), 1) << driver;
+        EXPECT_NE(program.errors().find("vortelan: cannot open a window: "), std::string::npos)
+            << driver << ": " << program.errors();
+    }
 }
 
 }  // namespace
