@@ -217,6 +217,19 @@ int finish_run(const ProgramInfo& info, int status) {
     return status;
 }
 
+const ProgramInfo* running_program = nullptr;
+
+// The display went away under the host: the run ends as a closed window ends it, but with
+// status 1, and without closing the host, whose every call would wait on the lost display.
+[[noreturn]] void end_after_display_lost() {
+    int status = write_end_files(*running_program, 1);
+    close_all_files();
+    std::fprintf(stderr, "%s: the connection to the display was lost\n", running_program->name);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    _exit(status);
+}
+
 }  // namespace
 
 int run_program(int argc, char** argv, const ProgramInfo& info) {
@@ -251,8 +264,10 @@ int run_program(int argc, char** argv, const ProgramInfo& info) {
         return 2;
     }
     if (!outputs_can_be_written(info, outputs)) return 1;
-    HostSettings settings{options.display, options.scale, info.name,
-                          options.saver == SaverTarget::root, options.window_id};
+    running_program = &info;
+    HostSettings settings{options.display,   options.scale,
+                          info.name,         options.saver == SaverTarget::root,
+                          options.window_id, end_after_display_lost};
     // Signals are caught before a host takes the terminal, so none can leave it raw.
     catch_signals();
     std::unique_ptr<Host> chosen = choose_host(settings);

@@ -23,6 +23,9 @@ struct HostSettings {
     // mouse button ends the program.
     bool saver_root = false;
     uint64_t saver_window = 0;
+    // Called when the display goes away beneath the host, where the run cannot unwind (Xlib ends
+    // the process once its handler returns): writes the end's files and exits. Never returns.
+    void (*display_lost)() = nullptr;
 };
 
 enum class HostEventKind {

@@ -283,6 +283,8 @@ std::unique_ptr<Host> make_window_host(const HostSettings& settings) {
         open_error = SDL_GetError();
         return nullptr;
     }
+    // Set once SDL has its connection, so that SDL's own set-up cannot replace the handler.
+    if (settings.display_lost) call_when_display_lost(settings.display_lost);
     return host;
 }
 
