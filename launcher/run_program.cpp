@@ -80,15 +80,9 @@ bool write_text_dump(const std::string& path) {
     for (const std::string& line : text_grid_lines()) text += line + '\n';
     OutputFile file;
     if (create_output_file(path, file) != 0) return false;
-    size_t done = 0;
-    while (done < text.size()) {
-        ssize_t wrote = write(file.fd, text.data() + done, text.size() - done);
-        if (wrote < 0 && errno == EINTR) continue;
-        if (wrote < 0) {
-            discard_output_file(file);
-            return false;
-        }
-        done += static_cast<size_t>(wrote);
+    if (write_output_bytes(file, text) != 0) {
+        discard_output_file(file);
+        return false;
     }
     return commit_output_file(file) == 0;
 }

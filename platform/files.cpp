@@ -287,14 +287,8 @@ NumberSyntax parse_number(std::string_view text, float& value) {
 }
 
 void flush_pending(Channel& channel) {
-    size_t done = 0;
-    while (done < channel.pending.size()) {
-        ssize_t wrote =
-            write(channel.output.fd, channel.pending.data() + done, channel.pending.size() - done);
-        if (wrote < 0 && errno == EINTR) continue;
-        if (wrote < 0) fail_writing(channel, errno);
-        done += static_cast<size_t>(wrote);
-    }
+    if (int error = write_output_bytes(channel.output, channel.pending))
+        fail_writing(channel, error);
     channel.pending.clear();
 }
 
@@ -483,6 +477,17 @@ int create_output_file(const std::string& path, OutputFile& file) {
     if (int error = take_over_mode(file.fd, file.target_path)) {
         discard_output_file(file);
         return error;
+    }
+    return 0;
+}
+
+int write_output_bytes(OutputFile& file, std::string_view bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t wrote = write(file.fd, bytes.data() + done, bytes.size() - done);
+        if (wrote < 0 && errno == EINTR) continue;
+        if (wrote < 0) return errno;
+        done += static_cast<size_t>(wrote);
     }
     return 0;
 }

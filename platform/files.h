@@ -51,6 +51,8 @@ struct OutputFile {
 int output_path_problem(const std::string& path);
 // Checks path as output_path_problem does and creates the temporary file; 0 or an errno value.
 int create_output_file(const std::string& path, OutputFile& file);
+// Writes all of bytes to the temporary file; 0 or an errno value.
+int write_output_bytes(OutputFile& file, std::string_view bytes);
 // Syncs and closes the temporary file and renames it onto the target; 0 or an errno value, the
 // temporary file removed then.
 int commit_output_file(OutputFile& file);
