@@ -2,7 +2,6 @@
 // it, and a tick whose picture equals the previous one lengthens the previous frame instead.
 #include "capture/recording.h"
 
-#include <fcntl.h>
 #include <gif_lib.h>
 #include <unistd.h>
 
@@ -16,6 +15,7 @@
 #include <vector>
 
 #include "capture/gif_lzw.h"
+#include "platform/files.h"
 #include "platform/machine.h"
 #include "platform/options.h"
 #include "platform/picture.h"
@@ -38,6 +38,7 @@ struct Rect {
 
 struct Recorder {
     std::string path;
+    OutputFile file;  // the temporary file beside the target, renamed onto it when complete
     GifFileType* gif = nullptr;
     bool failed = false;
     std::vector<uint8_t> image;  // the pixels of the image being written
@@ -303,10 +304,12 @@ void open_recording(const std::string& path) {
     recorder = Recorder{};
     recorder.path = path;
     int error = 0;
-    int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-    recorder.gif = descriptor < 0 ? nullptr : EGifOpenFileHandle(descriptor, &error);
+    if (create_output_file(path, recorder.file) == 0) {
+        int descriptor = dup(recorder.file.fd);  // giflib closes the one it is given
+        recorder.gif = descriptor < 0 ? nullptr : EGifOpenFileHandle(descriptor, &error);
+        if (!recorder.gif && descriptor >= 0) close(descriptor);
+    }
     if (!recorder.gif) {
-        if (descriptor >= 0) close(descriptor);
         recorder.failed = true;
         return;
     }
@@ -322,14 +325,11 @@ void open_recording(const std::string& path) {
 }
 
 // Sets the logical screen size, bytes 6 to 9 of the file, little-endian.
-bool set_screen_size(const std::string& path, int width, int height) {
-    std::FILE* file = std::fopen(path.c_str(), "r+b");
-    if (!file) return false;
+bool set_screen_size(int fd, int width, int height) {
     const unsigned char size[4] = {
         static_cast<unsigned char>(width), static_cast<unsigned char>(width >> 8),
         static_cast<unsigned char>(height), static_cast<unsigned char>(height >> 8)};
-    bool written = std::fseek(file, 6, SEEK_SET) == 0 && std::fwrite(size, 1, 4, file) == 4;
-    return std::fclose(file) == 0 && written;
+    return pwrite(fd, size, sizeof size, 6) == static_cast<ssize_t>(sizeof size);
 }
 
 }  // namespace
@@ -362,8 +362,20 @@ bool finish_recording(int64_t end_tick) {
         int error = 0;
         if (EGifCloseFile(recorder.gif, &error) == GIF_ERROR) written = false;
     }
-    if (written) written = set_screen_size(path, recorder.screen_width, recorder.screen_height);
-    if (!written) std::remove(path.c_str());  // no half-written recording is left behind
+    if (written)
+        written = set_screen_size(recorder.file.fd, recorder.screen_width, recorder.screen_height);
+    // A failed recording leaves the target as it was: only the temporary file goes.
+    if (written) written = commit_output_file(recorder.file) == 0;
+    discard_output_file(recorder.file);
     recorder = Recorder{};
     return written;
+}
+
+void discard_recording() {
+    if (recorder.gif) {
+        int error = 0;
+        EGifCloseFile(recorder.gif, &error);
+    }
+    discard_output_file(recorder.file);
+    recorder = Recorder{};
 }

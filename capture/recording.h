@@ -9,5 +9,8 @@
 void record_screen(int64_t now);
 
 // At the end of the run: the screen left behind is the frame for end_tick, held for one tick,
-// and the file is completed. False when the file could not be written (it is removed then).
+// and the file is completed. The frames go to a temporary file beside the target, renamed onto
+// it when complete: false when the file could not be written, and the target stays as it was.
 bool finish_recording(int64_t end_tick);
+// Ends the recording without writing it: the target stays as it was.
+void discard_recording();

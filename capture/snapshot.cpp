@@ -1,11 +1,13 @@
 #include "capture/snapshot.h"
 
 #include <png.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <vector>
 
+#include "platform/files.h"
 #include "platform/machine.h"
 #include "platform/picture.h"
 
@@ -74,10 +76,19 @@ bool write_snapshot(const std::string& path) {
     for (int y = 0; y < picture.height; ++y)
         rows.push_back(
             &image.pixels[static_cast<size_t>(y) * picture.width * image.bytes_per_pixel]);
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return false;
+    // Written beside the target and renamed onto it: a failure leaves the target as it was.
+    OutputFile output;
+    if (create_output_file(path, output) != 0) return false;
+    int descriptor = dup(output.fd);  // fclose closes the stream's own
+    std::FILE* file = descriptor < 0 ? nullptr : fdopen(descriptor, "wb");
+    if (!file) {
+        if (descriptor >= 0) close(descriptor);
+        discard_output_file(output);
+        return false;
+    }
     bool written = write_png(file, picture.width, picture.height, image, rows);
     if (std::fclose(file) != 0) written = false;
-    if (!written) std::remove(path.c_str());  // no half-written picture is left behind
+    if (written) written = commit_output_file(output) == 0;
+    discard_output_file(output);
     return written;
 }

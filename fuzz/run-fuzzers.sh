@@ -9,7 +9,7 @@ repo=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-600}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(read_item configuration language strokes keys time)
+[ ${#targets[@]} -gt 0 ] || targets=(read_item configuration language strokes keys time options terminal_keys capture settings)
 build=${FUZZ_BUILD_DIR:-$repo/build-fuzz}
 
 compiler=$(command -v clang++-14 || command -v clang++ || true)

@@ -1,12 +1,20 @@
 #include "launcher/run_program.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <vector>
 
 #include "capture/recording.h"
 #include "capture/snapshot.h"
+#include "hosts/window/window.h"
 #include "launcher/choose_host.h"
 #include "launcher/start_hints.h"
 #include "platform/clock.h"
@@ -16,6 +24,7 @@
 #include "platform/service_point.h"
 #include "platform/settings_folder.h"
 #include "platform/text.h"
+#include "platform/utf8.h"
 
 #ifndef PROJECT_VERSION
 #define PROJECT_VERSION "0"
@@ -78,10 +87,90 @@ void print_help(const ProgramInfo& info) {
 }
 
 bool write_text_dump(const std::string& path) {
-    std::ofstream out(path, std::ios::binary);
-    for (const std::string& line : text_grid_lines()) out << line << '\n';
-    out.close();
-    return !out.fail();
+    std::string text;
+    for (const std::string& line : text_grid_lines()) text += line + '\n';
+    OutputFile file;
+    if (create_output_file(path, file) != 0) return false;
+    if (write_output_bytes(file, text) != 0) {
+        discard_output_file(file);
+        return false;
+    }
+    return commit_output_file(file) == 0;
+}
+
+void report_option_error(const ProgramInfo& info, const std::string& error) {
+    std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", info.name,
+                 printable_text(error).c_str(), info.name);
+}
+
+// Whether two names are one file: the same file when both exist, else the same path once links
+// and dots are resolved.
+bool same_file(const std::string& a, const std::string& b) {
+    struct stat first {
+    }, second{};
+    if (stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0)
+        return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+    namespace fs = std::filesystem;
+    std::error_code a_error, b_error;
+    fs::path first_path = fs::weakly_canonical(fs::absolute(a, a_error), a_error);
+    fs::path second_path = fs::weakly_canonical(fs::absolute(b, b_error), b_error);
+    return !a_error && !b_error && first_path == second_path;
+}
+
+struct NamedFile {
+    const char* option;
+    std::string path;
+};
+
+std::vector<NamedFile> requested_outputs(const HostOptions& options) {
+    std::vector<NamedFile> outputs;
+    for (NamedFile file :
+         {NamedFile{"--snapshot", options.snapshot}, NamedFile{"--text-dump", options.text_dump},
+          NamedFile{"--record", options.record}})
+        if (!file.path.empty()) outputs.push_back(file);
+    return outputs;
+}
+
+// The files the run reads, as the program will find them: its settings file and the file the
+// command tail names.
+std::vector<std::string> run_inputs(const ProgramInfo& info) {
+    std::vector<std::string> inputs;
+    if (!info.settings_file) return inputs;
+    for (const std::string& name : {std::string(info.settings_file), command_argument()})
+        if (std::optional<std::string> path = find_dos_path(name)) inputs.push_back(*path);
+    return inputs;
+}
+
+// An output that names an input, or another output, would overwrite what the run needs: the
+// message for the first such option, or "".
+std::string clashing_output(const ProgramInfo& info, const std::vector<NamedFile>& outputs) {
+    std::vector<std::string> inputs = run_inputs(info);
+    for (size_t i = 0; i < outputs.size(); ++i) {
+        const NamedFile& output = outputs[i];
+        for (const std::string& input : inputs)
+            if (same_file(output.path, input))
+                return std::string("option ") + output.option + ": " + output.path +
+                       " is a file this run reads";
+        for (size_t j = 0; j < i; ++j)
+            if (same_file(output.path, outputs[j].path))
+                return std::string("option ") + output.option + ": " + output.path +
+                       " is also the file of " + outputs[j].option;
+    }
+    return "";
+}
+
+// An output that can never be written is refused before anything is drawn: a folder, a device,
+// a FIFO, a read-only file, a missing folder. Returns whether all can be.
+bool outputs_can_be_written(const ProgramInfo& info, const std::vector<NamedFile>& outputs) {
+    for (const NamedFile& output : outputs) {
+        int problem = output_path_problem(output.path);
+        if (problem == 0) continue;
+        std::fprintf(stderr, "%s: cannot write %s: %s\n", info.name,
+                     printable_text(output.path).c_str(),
+                     problem == EINVAL ? "not a regular file" : std::strerror(problem));
+        return false;
+    }
+    return true;
 }
 
 // The text screen a program leaves behind, as a DOS prompt would show it.
@@ -93,11 +182,21 @@ void print_text_screen() {
     std::fflush(stdout);
 }
 
-int finish_run(const ProgramInfo& info, int status) {
+// The drawing calls made before the program started: the machine's own start.
+uint64_t draws_before_entry = 0;
+
+// The end's files. A run whose start stopped on a bad input, before anything was drawn, writes
+// none of them: there is nothing of the run to keep.
+int write_end_files(const ProgramInfo& info, int status) {
     const HostOptions& options = host_options();
+    bool drew = machine.draw_calls != draws_before_entry;
+    if (status == 1 && !last_error_report().empty() && !drew) {
+        discard_recording();
+        return status;
+    }
     // A file asked for that could not be written fails an otherwise normal run.
     auto report_unwritten = [&](const std::string& path) {
-        std::fprintf(stderr, "%s: cannot write %s\n", info.name, path.c_str());
+        std::fprintf(stderr, "%s: cannot write %s\n", info.name, printable_text(path).c_str());
         if (status == 0) status = 1;
     };
     if (!options.snapshot.empty() && !write_snapshot(options.snapshot))
@@ -105,13 +204,35 @@ int finish_run(const ProgramInfo& info, int status) {
     if (!options.text_dump.empty() && !write_text_dump(options.text_dump))
         report_unwritten(options.text_dump);
     if (!finish_recording(ticks_since_start())) report_unwritten(options.record);
-    close_host();
-    close_all_files();
-    print_text_screen();
+    return status;
+}
+
+void print_error_report(const ProgramInfo& info) {
     if (!last_error_report().empty())
         std::fprintf(stderr, "%s: %.*s\n", info.name, static_cast<int>(last_error_report().size()),
                      last_error_report().data());
+}
+
+int finish_run(const ProgramInfo& info, int status) {
+    status = write_end_files(info, status);
+    close_host();
+    close_all_files();
+    print_text_screen();
+    print_error_report(info);
     return status;
+}
+
+const ProgramInfo* running_program = nullptr;
+
+// The display went away under the host: the run ends as a closed window ends it, but with
+// status 1, and without closing the host, whose every call would wait on the lost display.
+[[noreturn]] void end_after_display_lost() {
+    int status = write_end_files(*running_program, 1);
+    close_all_files();
+    std::fprintf(stderr, "%s: the connection to the display was lost\n", running_program->name);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    _exit(status);
 }
 
 }  // namespace
@@ -120,8 +241,7 @@ int run_program(int argc, char** argv, const ProgramInfo& info) {
     HostOptions options;
     std::string error = parse_host_options(argc, argv, options);
     if (!error.empty()) {
-        std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", info.name,
-                     error.c_str(), info.name);
+        report_option_error(info, error);
         return 2;
     }
     if (options.help) {
@@ -134,8 +254,7 @@ int run_program(int argc, char** argv, const ProgramInfo& info) {
     }
     error = settle_saver_window(options, std::getenv("XSCREENSAVER_WINDOW"));
     if (!error.empty()) {
-        std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", info.name,
-                     error.c_str(), info.name);
+        report_option_error(info, error);
         return 2;
     }
     reset_machine();
@@ -143,25 +262,38 @@ int run_program(int argc, char** argv, const ProgramInfo& info) {
     // Screenshots fall back to the folder the program was started in.
     std::string screenshot_folder = pictures_folder();
     if (int status = enter_settings_folder(info, options)) return status;
+    std::vector<NamedFile> outputs = requested_outputs(host_options());
+    error = clashing_output(info, outputs);
+    if (!error.empty()) {
+        report_option_error(info, error);
+        return 2;
+    }
+    if (!outputs_can_be_written(info, outputs)) return 1;
+    running_program = &info;
     HostSettings settings{options.display,
                           options.scale,
                           info.name,
                           options.saver == SaverTarget::root,
                           options.window_id,
                           options.terminal_colours,
-                          options.terminal_pixels};
+                          options.terminal_pixels,
+                          end_after_display_lost};
     // Signals are caught before a host takes the terminal, so none can leave it raw.
     catch_signals();
     std::unique_ptr<Host> chosen = choose_host(settings);
     if (!chosen) {
-        std::fprintf(stderr, "%s: cannot open the %s display\n", info.name,
-                     options.display == DisplayKind::terminal ? "terminal" : "window");
+        if (options.display == DisplayKind::terminal)
+            std::fprintf(stderr, "%s: cannot open the terminal display\n", info.name);
+        else
+            std::fprintf(stderr, "%s: cannot open a window: %s\n", info.name,
+                         window_open_error().c_str());
         return 1;
     }
     set_screen_capture({write_snapshot, record_screen});
     start_host(std::move(chosen), info.name, screenshot_folder);
     start_clock(options.virtual_clock, options.start_seconds, options.speed);
     int status = 0;
+    draws_before_entry = machine.draw_calls;
     try {
         info.entry();
     } catch (const ProgramEnd& end) {

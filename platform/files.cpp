@@ -17,6 +17,7 @@
 #include "platform/cp866.h"
 #include "platform/program.h"
 #include "platform/service_point.h"
+#include "platform/utf8.h"
 
 namespace {
 
@@ -25,6 +26,8 @@ constexpr int last_channel = 255;
 constexpr char end_of_file_mark = 26;  // Ctrl-Z ends a DOS text file
 constexpr size_t flush_threshold = 4096;
 constexpr size_t shown_text_length = 20;
+// Far above any settings or language file: a larger input is a mistake, not a file to load.
+constexpr off_t largest_input = 16 << 20;
 
 struct Channel {
     bool open = false;
@@ -35,16 +38,18 @@ struct Channel {
     std::string data;
     size_t position = 0;
     // Writing: the temporary file beside the target and what waits to be written to it.
-    int fd = -1;
-    std::string temp_path;
-    std::string target_path;
+    OutputFile output;
     std::string pending;
 };
 
 std::array<Channel, last_channel + 1> channels;
 
+std::string with_reason(std::string_view name, std::string_view reason) {
+    return std::string(name) + " (" + std::string(reason) + ")";
+}
+
 std::string with_reason(std::string_view name, int error) {
-    return std::string(name) + " (" + std::strerror(error) + ")";
+    return with_reason(name, std::strerror(error));
 }
 
 // --- Names, resolved as DOS resolves them ---------------------------------------------------
@@ -85,16 +90,17 @@ std::vector<std::string_view> split_path(std::string_view name) {
 }
 
 // Resolves every component of name; stops with "Path not found" when a folder on the way is
-// missing.
-ResolvedName resolve_name(std::string_view name) {
+// missing. Reports name the file as shown.
+ResolvedName resolve_name(std::string_view name, std::string_view shown) {
     std::vector<std::string_view> parts = split_path(name);
-    if (parts.empty()) error_stop(PlatformError::file_not_found, name);
+    if (parts.empty()) error_stop(PlatformError::file_not_found, shown);
     ResolvedName resolved;
     if (name.front() == '/' || name.front() == '\\') resolved.folder = "/";
     for (size_t i = 0; i + 1 < parts.size(); ++i) {
         std::optional<std::string> folder = find_dos_entry(resolved.folder, parts[i]);
         if (!folder || !is_folder(*folder))
-            error_stop(PlatformError::path_not_found, with_reason(name, folder ? ENOTDIR : ENOENT));
+            error_stop(PlatformError::path_not_found,
+                       with_reason(shown, folder ? ENOTDIR : ENOENT));
         resolved.folder = *folder;
     }
     resolved.leaf = std::string(parts.back());
@@ -132,26 +138,39 @@ std::string as_cp866(std::string bytes) {
     return converted;
 }
 
+[[noreturn]] void refuse_reading(std::string_view name, int fd, PlatformError error,
+                                 std::string_view reason) {
+    close(fd);
+    error_stop(error, with_reason(name, reason));
+}
+
+// The whole of a regular file of at most largest_input bytes. Anything else is refused before
+// a byte is read: a FIFO would block, a device such as /dev/zero never ends. O_NONBLOCK keeps
+// the open of a FIFO from waiting for a writer.
 std::string read_whole_file(std::string_view name, const std::string& path) {
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) error_stop(PlatformError::file_not_found, with_reason(name, errno));
     struct stat info {};
-    if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
-        close(fd);
-        error_stop(PlatformError::file_not_found, with_reason(name, EISDIR));
-    }
+    if (fstat(fd, &info) != 0)
+        refuse_reading(name, fd, PlatformError::file_not_found, std::strerror(errno));
+    if (S_ISDIR(info.st_mode))
+        refuse_reading(name, fd, PlatformError::file_not_found, std::strerror(EISDIR));
+    if (!S_ISREG(info.st_mode))
+        refuse_reading(name, fd, PlatformError::file_not_found, "not a regular file");
+    const std::string too_large = "larger than " + std::to_string(largest_input >> 20) + " MiB";
+    if (info.st_size > largest_input)
+        refuse_reading(name, fd, PlatformError::out_of_memory, too_large);
     std::string bytes;
     char block[8192];
     for (;;) {
         ssize_t got = read(fd, block, sizeof block);
         if (got < 0 && errno == EINTR) continue;
-        if (got < 0) {
-            int error = errno;
-            close(fd);
-            error_stop(PlatformError::file_not_found, with_reason(name, error));
-        }
+        if (got < 0) refuse_reading(name, fd, PlatformError::file_not_found, std::strerror(errno));
         if (got == 0) break;
         bytes.append(block, static_cast<size_t>(got));
+        // A file that grows while it is read is held to the same bound.
+        if (static_cast<off_t>(bytes.size()) > largest_input)
+            refuse_reading(name, fd, PlatformError::out_of_memory, too_large);
     }
     close(fd);
     size_t mark = bytes.find(end_of_file_mark);
@@ -160,9 +179,9 @@ std::string read_whole_file(std::string_view name, const std::string& path) {
 }
 
 void open_for_reading(std::string_view name, Channel& channel) {
-    ResolvedName resolved = resolve_name(name);
-    if (!resolved.path) error_stop(PlatformError::file_not_found, name);
-    channel.data = as_cp866(read_whole_file(name, *resolved.path));
+    ResolvedName resolved = resolve_name(name, channel.name);
+    if (!resolved.path) error_stop(PlatformError::file_not_found, channel.name);
+    channel.data = as_cp866(read_whole_file(channel.name, *resolved.path));
     channel.position = 0;
 }
 
@@ -203,6 +222,20 @@ std::string take_until_separator(Channel& channel, bool blanks_end) {
         ++channel.position;
     }
     return channel.data.substr(start, channel.position - start);
+}
+
+// An item as a report shows it: the code page's letters as UTF-8, control bytes as they are,
+// for the report to escape rather than show as the code page's glyphs.
+std::string shown_item(std::string_view cp866) {
+    std::string shown;
+    for (char c : cp866) {
+        auto byte = static_cast<uint8_t>(c);
+        if (byte < 0x80)
+            shown += c;
+        else
+            append_utf8(shown, cp866_to_unicode(byte));
+    }
+    return shown;
 }
 
 enum class NumberSyntax { good, not_a_number, out_of_range };
@@ -260,10 +293,8 @@ NumberSyntax parse_number(std::string_view text, float& value) {
 
 // Ends a failed save: the temporary file goes, the target stays as it was.
 [[noreturn]] void fail_writing(Channel& channel, int error) {
-    if (channel.fd >= 0) close(channel.fd);
-    unlink(channel.temp_path.c_str());
+    discard_output_file(channel.output);
     channel.open = false;
-    channel.fd = -1;
     channel.pending.clear();
     PlatformError stop = error == ENOSPC || error == EDQUOT ? PlatformError::disk_full
                                                             : PlatformError::path_not_found;
@@ -271,48 +302,57 @@ NumberSyntax parse_number(std::string_view text, float& value) {
 }
 
 void flush_pending(Channel& channel) {
-    size_t done = 0;
-    while (done < channel.pending.size()) {
-        ssize_t wrote =
-            write(channel.fd, channel.pending.data() + done, channel.pending.size() - done);
-        if (wrote < 0 && errno == EINTR) continue;
-        if (wrote < 0) fail_writing(channel, errno);
-        done += static_cast<size_t>(wrote);
-    }
+    if (int error = write_output_bytes(channel.output, channel.pending))
+        fail_writing(channel, error);
     channel.pending.clear();
 }
 
 void open_for_writing(std::string_view name, Channel& channel) {
-    ResolvedName resolved = resolve_name(name);
-    channel.target_path = resolved.path.value_or(join(resolved.folder, resolved.leaf));
-    if (is_folder(channel.target_path))
-        error_stop(PlatformError::path_not_found, with_reason(name, EISDIR));
-    channel.temp_path = join(resolved.folder, "." + resolved.leaf + ".XXXXXX");
-    channel.fd = mkostemp(channel.temp_path.data(), O_CLOEXEC);
-    if (channel.fd < 0) error_stop(PlatformError::path_not_found, with_reason(name, errno));
-    channel.open = true;  // so that a failure from here on removes the temporary file
-    channel.mode = FileMode::writing;
-    if (fchmod(channel.fd, 0644) != 0) fail_writing(channel, errno);
+    ResolvedName resolved = resolve_name(name, channel.name);
+    int error = create_output_file(resolved.path.value_or(join(resolved.folder, resolved.leaf)),
+                                   channel.output);
+    if (error != 0) error_stop(PlatformError::path_not_found, with_reason(channel.name, error));
 }
 
 void close_writing(Channel& channel) {
     flush_pending(channel);
-    if (fsync(channel.fd) != 0) fail_writing(channel, errno);
-    int fd = channel.fd;
-    channel.fd = -1;
-    if (close(fd) != 0) fail_writing(channel, errno);
-    if (rename(channel.temp_path.c_str(), channel.target_path.c_str()) != 0)
-        fail_writing(channel, errno);
-    host_file_replaced(channel.target_path);
+    std::string target = channel.output.target_path;
+    if (int error = commit_output_file(channel.output)) fail_writing(channel, error);
+    host_file_replaced(target);
+}
+
+// The file an output replaces: the file a symbolic link names, so that the link stays (a
+// settings file kept in a dotfiles folder).
+std::string replaced_file(const std::string& path) {
+    struct stat link {};
+    if (lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return path;
+    char* target = realpath(path.c_str(), nullptr);
+    if (!target) return path;  // a dangling link: its own place
+    std::string resolved = target;
+    free(target);
+    return resolved;
+}
+
+// The new file takes the mode of the one it replaces, and its owner where the process may
+// give it; a new file follows the umask.
+int take_over_mode(int fd, const std::string& target) {
+    struct stat old {};
+    if (stat(target.c_str(), &old) != 0) {
+        mode_t mask = umask(0);
+        umask(mask);
+        return fchmod(fd, 0666 & ~mask) == 0 ? 0 : errno;
+    }
+    if (fchmod(fd, old.st_mode & 07777) != 0) return errno;
+    if ((old.st_uid != geteuid() || old.st_gid != getegid()) &&
+        fchown(fd, old.st_uid, old.st_gid) != 0) {
+        // Only a privileged process may give a file away: the save is then the user's own.
+    }
+    return 0;
 }
 
 void drop_channel(Channel& channel) {
-    if (channel.mode == FileMode::writing && channel.fd >= 0) {
-        close(channel.fd);
-        unlink(channel.temp_path.c_str());
-    }
+    if (channel.mode == FileMode::writing) discard_output_file(channel.output);
     channel.open = false;
-    channel.fd = -1;
     channel.data.clear();
     channel.pending.clear();
 }
@@ -343,7 +383,7 @@ void open_text_file(std::string_view name, int channel, FileMode mode) {
         error_stop(PlatformError::illegal_function_call,
                    "channel " + std::to_string(channel) + " is already open");
     chosen = Channel{};
-    chosen.name = std::string(name);
+    chosen.name = typed_name(name);
     if (mode == FileMode::reading)
         open_for_reading(name, chosen);
     else
@@ -383,7 +423,7 @@ void read_item(int channel, float& number) {
                    last_item_place(channel) +
                        (syntax == NumberSyntax::out_of_range ? ": number out of range: "
                                                              : ": not a number: ") +
-                       text.substr(0, shown_text_length));
+                       shown_item(text.substr(0, shown_text_length)));
     number = value;
 }
 
@@ -421,4 +461,77 @@ std::string last_item_place(int channel) {
 bool is_folder(const std::string& path) {
     struct stat info {};
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+int output_path_problem(const std::string& path) {
+    std::string target = replaced_file(path);
+    struct stat info {};
+    if (stat(target.c_str(), &info) != 0) {
+        if (errno != ENOENT) return errno;
+        std::string folder = target.substr(0, target.find_last_of('/') + 1);
+        return folder.empty() || is_folder(folder) ? 0 : ENOENT;
+    }
+    if (S_ISDIR(info.st_mode)) return EISDIR;
+    if (!S_ISREG(info.st_mode)) return EINVAL;
+    // A file without write permission is read-only, as DOS marks it, for root too.
+    if ((info.st_mode & 0222) == 0 || access(target.c_str(), W_OK) != 0) return EACCES;
+    return 0;
+}
+
+int create_output_file(const std::string& path, OutputFile& file) {
+    file = OutputFile{};
+    if (int problem = output_path_problem(path)) return problem;
+    file.target_path = replaced_file(path);
+    size_t slash = file.target_path.find_last_of('/');
+    std::string folder = slash == std::string::npos ? "" : file.target_path.substr(0, slash + 1);
+    std::string leaf = file.target_path.substr(folder.size());
+    file.temp_path = folder + "." + leaf + ".XXXXXX";
+    file.fd = mkostemp(file.temp_path.data(), O_CLOEXEC);
+    if (file.fd < 0) {
+        file.temp_path.clear();
+        return errno;
+    }
+    if (int error = take_over_mode(file.fd, file.target_path)) {
+        discard_output_file(file);
+        return error;
+    }
+    return 0;
+}
+
+int write_output_bytes(OutputFile& file, std::string_view bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t wrote = write(file.fd, bytes.data() + done, bytes.size() - done);
+        if (wrote < 0 && errno == EINTR) continue;
+        if (wrote < 0) return errno;
+        done += static_cast<size_t>(wrote);
+    }
+    return 0;
+}
+
+int commit_output_file(OutputFile& file) {
+    int error = fsync(file.fd) == 0 ? 0 : errno;
+    int fd = file.fd;
+    file.fd = -1;
+    if (close(fd) != 0 && error == 0) error = errno;
+    if (error == 0 && rename(file.temp_path.c_str(), file.target_path.c_str()) != 0) error = errno;
+    if (error != 0) discard_output_file(file);
+    file.temp_path.clear();
+    return error;
+}
+
+void discard_output_file(OutputFile& file) {
+    if (file.fd >= 0) close(file.fd);
+    if (!file.temp_path.empty()) unlink(file.temp_path.c_str());
+    file.fd = -1;
+    file.temp_path.clear();
+}
+
+std::optional<std::string> find_dos_path(std::string_view name) {
+    try {
+        return resolve_name(name, name).path;
+    } catch (const ProgramEnd&) {
+        clear_error_report();
+        return std::nullopt;
+    }
 }

@@ -30,6 +30,9 @@ struct HostSettings {
     uint64_t saver_window = 0;
     TerminalColours terminal_colours = TerminalColours::automatic;
     TerminalPixels terminal_pixels = TerminalPixels::automatic;
+    // Called when the display goes away beneath the host, where the run cannot unwind (Xlib ends
+    // the process once its handler returns): writes the end's files and exits. Never returns.
+    void (*display_lost)() = nullptr;
 };
 
 enum class HostEventKind {

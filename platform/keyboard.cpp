@@ -37,6 +37,19 @@ bool no_key_can_come() {
     return keys.empty() || keys.back().tick < ticks_since_start();
 }
 
+// An idle key poll is a loop that waits for a key once it has gone on idle this long: an effect's
+// single key checks between steps that draw nothing (an empty cell of the voxel cube) are far
+// shorter, and must not end the run.
+constexpr int64_t idle_loop_ticks = 5 * 60 * 1193182 / 65536;
+
+// Notes an idle poll; true when idle polls have gone on for idle_loop_ticks and no key can end
+// them: a key loop that would spin for ever (the settings screen, headless).
+bool idle_loop_can_never_end() {
+    int64_t now = ticks_since_start();
+    if (machine.idle_polls_since < 0) machine.idle_polls_since = now;
+    return now - machine.idle_polls_since >= idle_loop_ticks && no_key_can_come();
+}
+
 // One character in the DOS code page as a key; nothing for one it lacks.
 void push_character(std::string_view utf8, std::vector<PcKey>& keys) {
     std::string bytes;
@@ -67,9 +80,13 @@ std::string poll_key() {
     service_point();
     if (key_waiting()) {
         idle_since_last_poll();
+        machine.idle_polls_since = -1;
         return take_key();
     }
-    if (idle_since_last_poll()) {
+    if (!idle_since_last_poll()) {
+        machine.idle_polls_since = -1;
+    } else {
+        if (idle_loop_can_never_end()) switch_off();
         if (clock_is_virtual())
             advance_idle_time();
         else

@@ -31,8 +31,11 @@ inline constexpr PcKey right{0, 0x4D};
 std::string key_text(PcKey key);
 
 // "" when no key waits; else one character, or a NUL and the scan code of an extended key.
+// An idle poll (nothing drawn, no clock read since the last) when no key can ever come (the host
+// delivers none and no scripted key is still to arrive) ends the run as switch_off does.
 std::string poll_key();
-// Waits for a key press; the key stays in the buffer.
+// Waits for a key press; the key stays in the buffer. Ends the run as poll_key does when no key
+// can ever come.
 void wait_key();
 void beep();
 

@@ -69,6 +69,7 @@ struct Machine {
     uint64_t clock_reads = 0;
     uint64_t writes_at_last_poll = 0;
     uint64_t draws_at_last_poll = 0;
+    int64_t idle_polls_since = -1;  // the tick the current run of idle key polls began; -1: none
     uint64_t reads_at_last_poll = 0;
 };
 

@@ -3,6 +3,7 @@
 #include <csignal>
 
 #include "platform/options.h"
+#include "platform/utf8.h"
 
 namespace {
 
@@ -33,7 +34,10 @@ std::string_view error_text(PlatformError error) {
     return "Illegal function call";
 }
 
-std::string command_argument() {
+namespace {
+
+// The command tail joined, from its first non-blank up to the line end.
+std::string typed_command_tail() {
     std::string tail;
     for (const std::string& part : host_options().tail) {
         if (!tail.empty()) tail += ' ';
@@ -44,16 +48,28 @@ std::string command_argument() {
     tail.erase(0, start);
     size_t line_end = tail.find_first_of("\r\n");
     if (line_end != std::string::npos) tail.erase(line_end);
+    return tail;
+}
+
+}  // namespace
+
+std::string command_argument() {
+    std::string tail = typed_command_tail();
     for (char& c : tail)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     return tail;
+}
+
+std::string typed_name(std::string_view name) {
+    if (!name.empty() && name == command_argument()) return typed_command_tail();
+    return std::string(name);
 }
 
 void end_program() { throw ProgramEnd{0}; }
 
 void error_stop(PlatformError error, std::string_view what) {
     error_report = std::string(error_text(error));
-    if (!what.empty()) error_report += ": " + std::string(what);
+    if (!what.empty()) error_report += ": " + printable_text(what);
     throw ProgramEnd{1};
 }
 

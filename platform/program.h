@@ -19,10 +19,14 @@ std::string_view error_text(PlatformError error);
 
 // The command tail: leading blanks skipped, a-z turned to A-Z; "" when there is none.
 std::string command_argument();
+// A file name as the user typed it: the command argument's own spelling for the command
+// argument, any other name as it is. Reports show names this way.
+std::string typed_name(std::string_view name);
 
 // Ends the program; the display returns to the mode the program started in.
 [[noreturn]] void end_program();
-// Stops the program with the error report "PROGRAM: TEXT: what" and exit status 1.
+// Stops the program with the error report "PROGRAM: TEXT: what" and exit status 1; what is
+// shown with its control characters escaped (printable_text).
 [[noreturn]] void error_stop(PlatformError error, std::string_view what = {});
 
 struct ProgramInfo {

@@ -44,3 +44,32 @@ bool next_utf8(std::string_view text, size_t& i, char32_t& c) {
     i += length;
     return true;
 }
+
+namespace {
+
+void append_escaped(std::string& out, std::string_view bytes) {
+    static constexpr char digits[] = "0123456789abcdef";
+    for (char byte : bytes) {
+        auto value = static_cast<uint8_t>(byte);
+        out += {'\\', 'x', digits[value >> 4], digits[value & 0x0F]};
+    }
+}
+
+}  // namespace
+
+std::string printable_text(std::string_view text) {
+    std::string out;
+    size_t i = 0;
+    while (i < text.size()) {
+        size_t start = i;
+        char32_t c = 0;
+        bool valid = next_utf8(text, i, c);
+        if (!valid) i = start + 1;
+        std::string_view bytes = text.substr(start, i - start);
+        if (!valid || c < 0x20 || (c >= 0x7F && c < 0xA0))
+            append_escaped(out, bytes);
+        else
+            out += bytes;
+    }
+    return out;
+}

@@ -100,6 +100,9 @@ public:
 
     void beep() override { write_all("\a"); }
 
+    // Keys come only from a terminal on standard input, and only while it is there.
+    bool delivers_keys() const override { return input_open; }
+
     void close() override {
         if (!active) return;
         active = false;

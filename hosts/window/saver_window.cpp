@@ -59,6 +59,22 @@ void watch_for_lost_window() { XSetErrorHandler(note_lost_window); }
 
 bool saver_window_lost() { return window_lost; }
 
+namespace {
+
+void (*display_lost_end)() = nullptr;
+
+int on_lost_display(Display*) {
+    if (display_lost_end) display_lost_end();
+    return 0;  // Xlib exits
+}
+
+}  // namespace
+
+void call_when_display_lost(void (*end)()) {
+    display_lost_end = end;
+    XSetIOErrorHandler(on_lost_display);
+}
+
 void close_saver_window() {
     if (display) XCloseDisplay(display);
     display = nullptr;

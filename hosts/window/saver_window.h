@@ -16,4 +16,7 @@ bool saver_input_came();
 // which talks to the server from inside the error. Called once SDL has set up its display.
 void watch_for_lost_window();
 bool saver_window_lost();
+// From now on a lost connection to the X server (the server ended or crashed), on SDL's
+// connection or this one, calls end, which must not return, instead of Xlib's exit.
+void call_when_display_lost(void (*end)());
 void close_saver_window();

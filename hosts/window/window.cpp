@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "hosts/window/saver_window.h"
@@ -81,6 +82,15 @@ bool window_needs_redraw(Uint8 event) {
     }
 }
 
+// SDL falls back to drivers that show nothing when there is no display: a window there would
+// run unseen for ever.
+bool shows_nothing(const char* driver) {
+    return !driver || std::string_view(driver) == "offscreen" ||
+           std::string_view(driver) == "dummy";
+}
+
+std::string open_error;
+
 class WindowHost final : public Host {
 public:
     // No clean-up here: close() runs at every end, and after a lost X connection Xlib exits
@@ -97,6 +107,11 @@ public:
         if (in_saver_window) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
         if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
         started = true;
+        if (shows_nothing(SDL_GetCurrentVideoDriver())) {
+            SDL_SetError("no display to show it on (SDL found only its %s driver)",
+                         SDL_GetCurrentVideoDriver());
+            return false;
+        }
         if (in_saver_window) return open_in_saver_window(settings);
         Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
         if (settings.display == DisplayKind::fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -116,7 +131,11 @@ public:
     bool open_in_saver_window(const HostSettings& settings) {
         saver = true;
         uint64_t id = open_saver_window(settings.saver_root, settings.saver_window);
-        if (id == 0) return false;
+        if (id == 0) {
+            SDL_SetError("the X display or its window 0x%llx is not there",
+                         static_cast<unsigned long long>(settings.saver_window));
+            return false;
+        }
         window = SDL_CreateWindowFrom(reinterpret_cast<const void*>(static_cast<uintptr_t>(id)));
         if (!window || !SDL_GetWindowSurface(window)) return false;
         refresh = refresh_interval(window);
@@ -313,6 +332,13 @@ private:
 
 std::unique_ptr<Host> make_window_host(const HostSettings& settings) {
     auto host = std::make_unique<WindowHost>();
-    if (!host->open(settings)) return nullptr;
+    if (!host->open(settings)) {
+        open_error = SDL_GetError();
+        return nullptr;
+    }
+    // Set once SDL has its connection, so that SDL's own set-up cannot replace the handler.
+    if (settings.display_lost) call_when_display_lost(settings.display_lost);
     return host;
 }
+
+std::string window_open_error() { return open_error; }

@@ -2,8 +2,10 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "platform/host.h"
 
-// Null when no window can be opened.
+// Null when no window can be opened; window_open_error() then says why.
 std::unique_ptr<Host> make_window_host(const HostSettings& settings);
+std::string window_open_error();

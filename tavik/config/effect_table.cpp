@@ -1,5 +1,6 @@
 #include "tavik/config/effect_table.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -70,6 +71,13 @@ void load_configuration() {
     close_file(config_channel);
 }
 
+long positive_weight_sum() {
+    long sum = 0;
+    for (int k = 1; k <= player().effect_count; ++k)
+        sum += std::max<int16_t>(player().effect_table[k].weight, 0);
+    return sum;
+}
+
 void write_config_number(int16_t value, bool last) {
     write_text(config_channel, std::to_string(value) + (last ? "" : ","), last);
 }
@@ -95,7 +103,7 @@ void save_configuration() {
 void build_weighted_list() {
     Player& p = player();
     p.weighted_count = 0;
-    // The settings screen can raise weights past what the loader allowed: the list stops full.
+    // The settings screen keeps the sum within the list; a table built in code may not.
     for (int16_t k = 1; k <= p.effect_count; ++k)
         for (int n = 1; n <= p.effect_table[k].weight && p.weighted_count < weighted_list_size; ++n)
             p.weighted_list[p.weighted_count++] = k;

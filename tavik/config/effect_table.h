@@ -35,6 +35,9 @@ enum EffectRecordNumber : int {
 };
 
 void load_configuration();
+// The sum of the positive weights of the table's records, which the loader refuses above
+// weighted_list_size.
+long positive_weight_sum();
 void save_configuration();
 void write_config_number(int16_t value, bool last);
 void build_weighted_list();

@@ -239,6 +239,8 @@ void change_value(const std::string& k) {
     EffectRecord& record = player().effect_table[player().selected_row];
     switch (player().selected_column) {
         case 0:
+            // A table whose weights outgrow the weighted list would not load again once saved.
+            if (e > 0 && record.weight >= 0 && positive_weight_sum() >= weighted_list_size) break;
             change_bounded(record.weight, e, max_weight);
             break;
         case 1:

@@ -19,8 +19,11 @@ void start_virtual(const std::vector<std::string>& extra = {}) {
     start_clock(true, 0, 1);
 }
 
+// A scripted key still to come keeps idle polls polling instead of ending the run.
+const std::string key_to_come = "--keys=100000:z";
+
 TEST(KeyboardTest, BufferHoldsFifteenKeysAndRefusesMore) {
-    start_virtual();
+    start_virtual({key_to_come});
     for (char key = 'a'; key < 'a' + 16; ++key) push_key(static_cast<uint8_t>(key), 0);
     for (char key = 'a'; key < 'a' + 15; ++key) EXPECT_EQ(poll_key(), std::string(1, key));
     EXPECT_EQ(poll_key(), "");
@@ -49,7 +52,7 @@ TEST(KeyboardTest, ScriptedKeysArriveAtTheirTick) {
 // A poll right after a clock read leaves the clock alone, so a loop that reads the clock and
 // polls still takes 16 reads a tick; polls with nothing between them move it on 1/16 each.
 TEST(KeyboardTest, OnlyIdlePollsMoveTheVirtualClock) {
-    start_virtual();
+    start_virtual({key_to_come});
     int reads = 1;
     while (tick_byte() == 0) {
         poll_key();
@@ -75,6 +78,31 @@ TEST(KeyboardTest, WaitKeyLeavesTheKeyAndEndsWhenNoneCanCome) {
         FAIL() << "wait_key returned without a key";
     } catch (const ProgramEnd& end) {
         EXPECT_EQ(end.status, 0);
+    }
+}
+
+// An idle key loop is a wait too: once no key can come it ends the run, however it polls. A
+// poll that finds a key, or follows drawing, is not idle and returns.
+// A key loop that no key can end ends the run once it has polled idly for five minutes of the
+// clock; a shorter run of idle polls (an effect's checks between steps that draw nothing) goes on.
+TEST(KeyboardTest, AnIdleKeyLoopEndsTheRunWhenNoKeyCanCome) {
+    constexpr int64_t five_minutes = 5461;  // ticks
+    start_virtual({"--keys=2:x"});
+    std::string key;
+    while (key.empty()) key = poll_key();
+    EXPECT_EQ(key, "x");
+    machine.draw_calls++;
+    EXPECT_EQ(poll_key(), "");
+    const int64_t idle_from = ticks_since_start();
+    try {
+        while (ticks_since_start() < idle_from + five_minutes - 1) EXPECT_EQ(poll_key(), "");
+        machine.draw_calls++;  // a step that draws: the idle run starts again
+        const int64_t again = ticks_since_start();
+        while (ticks_since_start() < again + five_minutes + 2) EXPECT_EQ(poll_key(), "");
+        FAIL() << "idle polls went on though no key can come";
+    } catch (const ProgramEnd& end) {
+        EXPECT_EQ(end.status, 0);
+        EXPECT_GE(ticks_since_start(), idle_from + 2 * five_minutes - 2);
     }
 }
 

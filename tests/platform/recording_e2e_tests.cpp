@@ -19,12 +19,13 @@ TEST(RecordingRun, TheFileIsCompleteHoweverTheProgramEnds) {
         std::vector<std::string> options;
         bool with_config;
         int status;
-        int centiseconds;  // the end tick plus one, at 65536/1193182 s a tick
+        int centiseconds;  // the end tick plus one, at 65536/1193182 s a tick; 0: no file
     };
     const std::vector<Case> cases = {
         {"run-ticks", {"--run-ticks=300"}, true, 0, 1653},
         {"Esc", {"--run-ticks=2000", "--keys=150:Esc"}, true, 0, 829},
-        {"error stop before the first tick", {"--run-ticks=300"}, false, 1, 5},
+        // A bad input stops the run before it draws: there is nothing to record.
+        {"error stop on a missing tavik.cfg", {"--run-ticks=300"}, false, 1, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -38,6 +39,10 @@ TEST(RecordingRun, TheFileIsCompleteHoweverTheProgramEnds) {
         args.push_back(std::string(PROJECT_DATA_DIR) + "/english.txt");
         RunResult result = run_binary(TAVIK_BINARY, args, folder.path());
         EXPECT_EQ(result.status, c.status) << result.err;
+        if (c.centiseconds == 0) {
+            EXPECT_EQ(folder_entries(folder.path()), std::vector<std::string>{});
+            continue;
+        }
         Gif gif = read_gif(folder / "run.gif");
         ASSERT_TRUE(gif);
         EXPECT_GE(gif->ImageCount, 1);

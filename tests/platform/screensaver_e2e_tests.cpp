@@ -137,7 +137,7 @@ TEST_F(SaverOnScreen, VortelanStartsAgainAfterItsFinalPicture) {
 TEST_F(SaverOnScreen, AWindowThatIsNotThereIsAnError) {
     Background program(display.name(), VORTELAN_BINARY, {"--window-id=0x7ffffff"}, dir);
     EXPECT_EQ(program.wait_for_end(10s), 1);
-    EXPECT_NE(program.errors().find("cannot open the window display"), std::string::npos)
+    EXPECT_NE(program.errors().find("cannot open a window: "), std::string::npos)
         << program.errors();
 }
 

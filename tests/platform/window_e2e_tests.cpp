@@ -66,14 +66,13 @@ TEST_F(WindowHost, ShowsTheGridAsALetterBoxedFourByThreePicture) {
     }
 }
 
-// Esc reaches the program as the PC's Esc: the quit path ends with its two lines printed.
+// Esc reaches the program as the PC's Esc: the quit path ends with its two lines printed. Only
+// the press is sent: the program ends on it, and a release sent after would meet a window that
+// is gone (xdotool then fails with BadWindow).
 TEST_F(WindowHost, EscEndsTheProgramWithItsTwoLines) {
     Background program(display.name(), VORTELAN_BINARY, {"--display=window"}, dir);
     ASSERT_TRUE(find_cell_zero(wait_for_grid(display.name(), dir)));
-    // Typed through XTEST to the focused window: sent to the window itself, the key's release
-    // would find the window already gone and fail xdotool.
-    ASSERT_TRUE(run_xdotool(display.name(), "windowfocus --sync"));
-    ASSERT_EQ(std::system(("DISPLAY=" + display.name() + " xdotool key Escape").c_str()), 0);
+    ASSERT_TRUE(run_xdotool(display.name(), "windowfocus --sync keydown Escape"));
     EXPECT_EQ(program.wait_for_end(10s), 0);
     std::string out = program.output();
     EXPECT_NE(out.find("Eratosthenes"), std::string::npos) << out;

@@ -1,6 +1,7 @@
 // Bad options, files and arguments, tried on the programs themselves: each ends at once with its
 // exit status and one message, writes nothing and never hangs.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -88,32 +89,32 @@ const BadInput tavik_cases[] = {
      no_change,
      {"nosuch.txt"},
      1,
-     "tavik: File not found: NOSUCH.TXT\n"},
+     "tavik: File not found: nosuch.txt\n"},
     {"a folder as the language file",
      [](const fs::path& f) { fs::create_directory(f / "sub"); },
      {"sub"},
      1,
-     "tavik: File not found: SUB (Is a directory)\n"},
+     "tavik: File not found: sub (Is a directory)\n"},
     {"a path through a file",
      [](const fs::path& f) { write(f / "lang.txt", "x"); },
      {"lang.txt/x"},
      1,
-     "tavik: Path not found: LANG.TXT/X (Not a directory)\n"},
+     "tavik: Path not found: lang.txt/x (Not a directory)\n"},
     {"an empty language file",
      [](const fs::path& f) { write(f / "empty.txt", ""); },
      {"empty.txt"},
      1,
-     "tavik: Input past end of file: EMPTY.TXT\n"},
+     "tavik: Input past end of file: empty.txt\n"},
     {"a language file with fewer items",
      [](const fs::path& f) { write(f / "short.txt", english_without_last_item()); },
      {"short.txt"},
      1,
-     "tavik: Input past end of file: SHORT.TXT\n"},
+     "tavik: Input past end of file: short.txt\n"},
     {"a binary language file",
      [](const fs::path& f) { write(f / "bin.dat", read_whole_file(TAVIK_BINARY).substr(0, 4096)); },
      {"bin.dat"},
      1,
-     "tavik: Input past end of file: BIN.DAT\n"},
+     "tavik: Input past end of file: bin.dat\n"},
     {"a missing tavik.cfg",
      [](const fs::path& f) { fs::remove(f / "tavik.cfg"); },
      {data_dir + "/english.txt"},
@@ -165,6 +166,43 @@ const BadInput tavik_cases[] = {
      1,
      "tavik: Illegal function call: tavik.cfg, item 1: not a number: ",
      true},
+    // Inputs that would block or never end are refused before a byte is read.
+    {"a FIFO as the language file",
+     [](const fs::path& f) { mkfifo((f / "fifo.txt").c_str(), 0644); },
+     {"fifo.txt"},
+     1,
+     "tavik: File not found: fifo.txt (not a regular file)\n"},
+    {"/dev/zero through a link as tavik.cfg",
+     [](const fs::path& f) {
+         fs::remove(f / "tavik.cfg");
+         fs::create_symlink("/dev/zero", f / "tavik.cfg");
+     },
+     {data_dir + "/english.txt"},
+     1,
+     "tavik: File not found: tavik.cfg (not a regular file)\n"},
+    {"a tavik.cfg of 17 MiB",
+     [](const fs::path& f) { fs::resize_file(f / "tavik.cfg", 17 << 20); },
+     {data_dir + "/english.txt"},
+     1,
+     "tavik: Out of memory: tavik.cfg (larger than 16 MiB)\n"},
+    // What a file holds is shown, never acted on by the terminal.
+    {"control bytes in tavik.cfg",
+     [](const fs::path& f) { write(f / "tavik.cfg", "\x1b]0;x\x07\x1b[2J,1,1\r\n"); },
+     {data_dir + "/english.txt"},
+     1,
+     "tavik: Illegal function call: tavik.cfg, item 1: not a number: "
+     "\\x1b]0;x\\x07\\x1b[2J\n"},
+    {"a name with control bytes",
+     no_change,
+     {"a\x1b[2Jb\x9b.txt"},
+     1,
+     "tavik: File not found: a\\x1b[2Jb\\x9b.txt\n"},
+    // A bad input stops before anything is drawn: none of the end's files is written.
+    {"a missing language file with the end's files asked for",
+     no_change,
+     {"--snapshot=end.png", "--text-dump=end.txt", "--record=run.gif", "Missing.txt"},
+     1,
+     "tavik: File not found: Missing.txt\n"},
     {"a bad --scale",
      no_change,
      {"--scale=abc", "x"},
@@ -189,7 +227,7 @@ const BadInput tavik_cases[] = {
      no_change,
      {"--\x01\xff", "x"},
      2,
-     "tavik: unknown option --\x01\xff" + try_help},
+     "tavik: unknown option --\\x01\\xff" + try_help},
 };
 
 // Host options that end a good run quickly; bad options come after them and win.
@@ -232,7 +270,7 @@ TEST(BadInputs, VortelanRefusesBadOptionsAndIgnoresArguments) {
          no_change,
          {"--snapshot=/nonexistent-folder/end.png"},
          1,
-         "vortelan: cannot write /nonexistent-folder/end.png\n"},
+         "vortelan: cannot write /nonexistent-folder/end.png: No such file or directory\n"},
     };
     for (const BadInput& c : cases) check(VORTELAN_BINARY, c);
 }

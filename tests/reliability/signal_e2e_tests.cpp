@@ -40,9 +40,10 @@ void expect_clean_signal_ends(const std::string& display) {
             std::filesystem::copy_file(std::string(PROJECT_DATA_DIR) + "/tavik.cfg",
                                        folder / "tavik.cfg");
             ChildProcess child(program.binary, args, folder.path());
-            // The recording opens at the first service point: the program is running then.
+            // The recording opens its file beside run.gif at the first service point: the
+            // program is running then.
             auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-            while (!std::filesystem::exists(folder / "run.gif") &&
+            while (folder_entries(folder.path()).size() < 2 &&
                    std::chrono::steady_clock::now() < deadline)
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             std::this_thread::sleep_for(std::chrono::milliseconds(300));

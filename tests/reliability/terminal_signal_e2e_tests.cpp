@@ -166,4 +166,27 @@ TEST(TerminalSignals, AClosedTerminalEndsTheProgramsWithTheirFiles) {
     }
 }
 
+// With standard input not a terminal no key can come: a wait for one ends the run as it does
+// headless (vortelan's last wait, tavik's settings screen) instead of waiting for ever.
+TEST(TerminalSignals, StandardInputThatIsNoTerminalEndsTheWaitsForKeys) {
+    if (!tmux_available()) GTEST_SKIP() << "tmux is not installed";
+    const Program waiting[] = {
+        {"vortelan", VORTELAN_BINARY, ""},
+        {"tavik", TAVIK_BINARY, "--keys=2:M " + std::string(PROJECT_DATA_DIR) + "/english.txt"},
+    };
+    for (const Program& program : waiting) {
+        TempDir folder;
+        fs::copy_file(std::string(PROJECT_DATA_DIR) + "/tavik.cfg", folder / "tavik.cfg");
+        TmuxSession tmux(next_session_name(),
+                         "cd " + folder.path().string() + " && " + program.binary +
+                             " --display=terminal --clock=virtual --text-dump=end.txt " +
+                             program.tail + " < /dev/null; echo $? > status; sleep 60");
+        ASSERT_TRUE(tmux.started()) << program.name;
+        ASSERT_TRUE(wait_for_file(folder / "status", std::chrono::seconds(60)))
+            << program.name << ": still waiting for a key";
+        EXPECT_EQ(read_whole_file(folder / "status"), "0\n") << program.name;
+        EXPECT_FALSE(read_whole_file(folder / "end.txt").empty()) << program.name;
+    }
+}
+
 }  // namespace

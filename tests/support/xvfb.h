@@ -42,10 +42,13 @@ public:
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         name_ = ":" + number;
     }
-    ~VirtualDisplay() {
+    ~VirtualDisplay() { stop(); }
+    // Ends the server, as a crash or a logout would for its clients.
+    void stop() {
         if (!server_) return;
         server_->send(SIGTERM);
         server_->wait_for_end(std::chrono::seconds(10));
+        server_.reset();
     }
     VirtualDisplay(const VirtualDisplay&) = delete;
     VirtualDisplay& operator=(const VirtualDisplay&) = delete;

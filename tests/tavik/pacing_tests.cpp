@@ -5,6 +5,7 @@
 #include "platform/machine.h"
 #include "platform/program.h"
 #include "platform/screen.h"
+#include "support/host_args.h"
 #include "tavik/config/effect_table.h"
 #include "tavik/shell/pacing.h"
 #include "tavik/shell/player_state.h"
@@ -20,6 +21,8 @@ protected:
         reset_machine();
         reset_player();
         player().effect_count = 1;  // a table for the settings screen that M opens
+        // A key still to come: an idle poll finding none would otherwise end the run.
+        ASSERT_EQ(set_host_args({"--keys=100000:z"}), "");
         start_clock_at(0);
     }
 };

@@ -359,6 +359,31 @@ TEST_F(SettingsTest, ValueChangesStayWithinTheirBounds) {
     }
 }
 
+// A weight the loader allowed above what + reaches leaves less room for the others: + stops where
+// the sum would pass the weighted list, so a save loads again.
+TEST_F(SettingsTest, WeightsStopWhereTheSavedTableWouldNotLoad) {
+    set_records(20);
+    for (int k = 1; k <= 20; ++k) player().effect_table[k].weight = k == 1 ? 990 : 0;
+    player().effect_table[3].weight = -4;  // counts as none, and + cannot raise it
+    // Each opening starts on row 1, column 1; the key buffer holds 15 keys.
+    auto raise_row = [](int row, int times, std::vector<std::string> after) {
+        std::vector<std::string> keys = {"Left"};
+        keys.insert(keys.end(), row - 1, "Down");
+        keys.insert(keys.end(), times, "+");
+        keys.insert(keys.end(), after.begin(), after.end());
+        run_keys(keys);
+    };
+    raise_row(2, 10, {});
+    raise_row(3, 2, {});
+    raise_row(4, 3, {"S"});
+    EXPECT_EQ(player().effect_table[2].weight, 10);
+    EXPECT_EQ(player().effect_table[3].weight, -4);
+    EXPECT_EQ(player().effect_table[4].weight, 1);
+    EXPECT_EQ(positive_weight_sum(), weighted_list_size);
+    EXPECT_NO_THROW(load_configuration());
+    EXPECT_EQ(positive_weight_sum(), weighted_list_size);
+}
+
 TEST_F(SettingsTest, PauseKeysStayWithinZeroToSixty) {
     struct Case {
         int16_t before;
