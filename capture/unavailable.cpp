@@ -9,3 +9,5 @@ bool write_snapshot(const std::string&) { return false; }
 void record_screen(int64_t) {}
 
 bool finish_recording(int64_t) { return host_options().record.empty(); }
+
+void discard_recording() {}

@@ -9,6 +9,8 @@ std::unique_ptr<Host> choose_host(const HostSettings& settings) {
     return make_browser_host(settings);
 }
 
+std::string host_open_error(const HostSettings&) { return "cannot open the page's canvas"; }
+
 #else
 
 #include <unistd.h>
@@ -50,6 +52,11 @@ std::unique_ptr<Host> choose_host(const HostSettings& settings) {
     if (isatty(STDOUT_FILENO))
         if (auto terminal = make_terminal_host(settings)) return terminal;
     return make_headless_host();
+}
+
+std::string host_open_error(const HostSettings& settings) {
+    if (settings.display == DisplayKind::terminal) return "cannot open the terminal display";
+    return "cannot open a window: " + window_open_error();
 }
 
 #endif

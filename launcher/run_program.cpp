@@ -14,7 +14,6 @@
 
 #include "capture/recording.h"
 #include "capture/snapshot.h"
-#include "hosts/window/window.h"
 #include "launcher/choose_host.h"
 #include "launcher/start_hints.h"
 #include "platform/clock.h"
@@ -282,11 +281,7 @@ int run_program(int argc, char** argv, const ProgramInfo& info) {
     catch_signals();
     std::unique_ptr<Host> chosen = choose_host(settings);
     if (!chosen) {
-        if (options.display == DisplayKind::terminal)
-            std::fprintf(stderr, "%s: cannot open the terminal display\n", info.name);
-        else
-            std::fprintf(stderr, "%s: cannot open a window: %s\n", info.name,
-                         window_open_error().c_str());
+        std::fprintf(stderr, "%s: %s\n", info.name, host_open_error(settings).c_str());
         return 1;
     }
     set_screen_capture({write_snapshot, record_screen});
