@@ -213,6 +213,17 @@ void host_file_replaced(const std::string& path) {
     if (run.host) run.host->file_replaced(path);
 }
 
+std::string host_status_text(double speed, bool frozen) {
+    std::string text;
+    if (speed != 1) {
+        char speed_text[32];
+        std::snprintf(speed_text, sizeof speed_text, "speed %gx", speed);
+        text = speed_text;
+    }
+    if (frozen) text += std::string(text.empty() ? "" : ", ") + "frozen: F9 resumes";
+    return text;
+}
+
 std::string screenshot_path(const std::string& folder, const char* program) {
     std::time_t now = std::time(nullptr);
     std::tm local{};

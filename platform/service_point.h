@@ -42,6 +42,10 @@ void host_beep();
 // Tells the host that the file at path was replaced.
 void host_file_replaced(const std::string& path);
 
+// What the host keys changed, as a host shows it (a window's title, the page's status line):
+// "speed 2x, frozen: F9 resumes"; empty at the normal speed, not frozen.
+std::string host_status_text(double speed, bool frozen);
+
 // A screenshot's file in folder: the program's name and the local time, and a number when that
 // name is taken.
 std::string screenshot_path(const std::string& folder, const char* program);

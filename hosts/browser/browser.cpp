@@ -15,6 +15,7 @@
 
 #include "hosts/browser/browser_keys.h"
 #include "platform/picture.h"
+#include "platform/service_point.h"
 
 // The page's side is page.js (Module.page); these are the calls into it.
 
@@ -45,17 +46,6 @@ namespace {
 // The page presents at the display's rate; this is the most the core asks of it.
 constexpr auto frame = std::chrono::microseconds(1000000 / 60);
 constexpr int longest_key_name = 64;
-
-std::string status_text(double speed, bool frozen) {
-    std::string text;
-    if (speed != 1) {
-        char speed_text[32];
-        std::snprintf(speed_text, sizeof speed_text, "speed %gx", speed);
-        text = speed_text;
-    }
-    if (frozen) text += std::string(text.empty() ? "" : ", ") + "frozen: F9 resumes";
-    return text;
-}
 
 class BrowserHost final : public Host {
 public:
@@ -93,7 +83,7 @@ public:
     void beep() override { page_beep(); }
 
     void show_status(double speed, bool frozen) override {
-        page_status(status_text(speed, frozen).c_str());
+        page_status(host_status_text(speed, frozen).c_str());
     }
 
     void file_replaced(const std::string& path) override { page_store(path.c_str()); }

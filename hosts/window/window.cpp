@@ -25,6 +25,7 @@
 #include "hosts/window/window_keys.h"
 #include "platform/machine.h"
 #include "platform/picture.h"
+#include "platform/service_point.h"
 
 namespace {
 
@@ -57,13 +58,7 @@ Steady::duration refresh_interval(SDL_Window* window) {
 
 // The title shows what the host keys changed: the clock's speed, and a frozen machine.
 std::string window_title(const char* program, double speed, bool frozen) {
-    std::string notes;
-    if (speed != 1) {
-        char text[32];
-        std::snprintf(text, sizeof text, "speed %gx", speed);
-        notes = text;
-    }
-    if (frozen) notes += std::string(notes.empty() ? "" : ", ") + "frozen: F9 resumes";
+    std::string notes = host_status_text(speed, frozen);
     return notes.empty() ? program : std::string(program) + " (" + notes + ")";
 }
 

@@ -38,16 +38,11 @@ protected:
     void SetUp() override {
         reset_machine();
         close_all_files();
-        previous_ = fs::current_path();
-        fs::current_path(folder_.path());
         fs::copy_file(shipped_config, "tavik.cfg");
         load_configuration();
         player().pause_ticks = 3;  // so that the new file differs from the old one
     }
-    void TearDown() override {
-        close_all_files();
-        fs::current_path(previous_);
-    }
+    void TearDown() override { close_all_files(); }
 
     // The save's exit status (1 for an error stop), with the files closed as an end closes them.
     int save_status() {
@@ -67,7 +62,7 @@ protected:
     }
 
     TempDir folder_;
-    fs::path previous_;
+    InFolder in_folder_{folder_.path()};
 };
 
 TEST_F(SaveFault, DiskFullAtEveryOffsetKeepsTheOldFile) {

@@ -23,13 +23,8 @@ protected:
     void SetUp() override {
         reset_machine();
         close_all_files();
-        previous_ = fs::current_path();
-        fs::current_path(folder_.path());
     }
-    void TearDown() override {
-        close_all_files();
-        fs::current_path(previous_);
-    }
+    void TearDown() override { close_all_files(); }
 
     // Saves "new" as name; the error report, "" when the save went through.
     static std::string save(const std::string& name) {
@@ -56,7 +51,7 @@ protected:
     }
 
     TempDir folder_;
-    fs::path previous_;
+    InFolder in_folder_{folder_.path()};
 };
 
 TEST_F(SaveTarget, ALinkStaysAndTheFileItNamesIsReplacedBesideIt) {

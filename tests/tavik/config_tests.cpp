@@ -22,20 +22,15 @@ protected:
         reset_machine();
         close_all_files();
         reset_player();
-        previous_ = std::filesystem::current_path();
-        std::filesystem::current_path(folder_.path());
     }
-    void TearDown() override {
-        close_all_files();
-        std::filesystem::current_path(previous_);
-    }
+    void TearDown() override { close_all_files(); }
     void write_config(const std::string& bytes) {
         std::ofstream(folder_ / "tavik.cfg", std::ios::binary) << bytes;
     }
     std::string written_config() { return read_whole_file(folder_ / "tavik.cfg"); }
 
     TempDir folder_;
-    std::filesystem::path previous_;
+    InFolder in_folder_{folder_.path()};
 };
 
 void set_record(int k, std::vector<int16_t> v) {

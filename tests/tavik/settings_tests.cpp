@@ -67,13 +67,8 @@ protected:
             player().screen_texts[i] = "text " + std::to_string(i);
         player().screen_texts[20] = "Free: no yes ";
         set_records(3);
-        previous_ = std::filesystem::current_path();
-        std::filesystem::current_path(folder_.path());
     }
-    void TearDown() override {
-        close_all_files();
-        std::filesystem::current_path(previous_);
-    }
+    void TearDown() override { close_all_files(); }
 
     // n records named "Record k", every one with an iteration range of 0 to 5.
     static void set_records(int n) {
@@ -109,7 +104,7 @@ protected:
     }
 
     TempDir folder_;
-    std::filesystem::path previous_;
+    InFolder in_folder_{folder_.path()};
 };
 
 TEST(FormatField5, SignPositionDigitsAndBlanksToFive) {
