@@ -1,4 +1,5 @@
-// The run as an animated GIF (--record=FILE.gif): one frame per tick of the machine's clock.
+// The run as an animated GIF (--record=FILE.gif): one frame per tick of the machine's clock,
+// every mode at 640x480 as the window shows it (--record-size=native: at its own resolution).
 #pragma once
 
 #include <cstdint>
