@@ -6,6 +6,8 @@
 
 bool write_snapshot(const std::string&) { return false; }
 
+bool write_four_three_picture(const std::string&) { return false; }
+
 void record_screen(int64_t) {}
 
 bool finish_recording(int64_t) { return host_options().record.empty(); }

@@ -292,7 +292,7 @@ int run_program(int argc, char** argv, const ProgramInfo& info) {
                          window_open_error().c_str());
         return 1;
     }
-    set_screen_capture({write_snapshot, record_screen});
+    set_screen_capture({write_four_three_picture, record_screen});
     start_host(std::move(chosen), info.name, screenshot_folder);
     start_clock(options.virtual_clock, options.start_seconds, options.speed);
     int status = 0;

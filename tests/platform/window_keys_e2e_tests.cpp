@@ -81,8 +81,8 @@ TEST_F(WindowKeysOnScreen, SpeedKeysShowTheSpeedInTheTitle) {
     EXPECT_EQ(program->wait_for_end(0ms), std::nullopt);
 }
 
-// F12 writes the indexed PNG that --snapshot writes, showing what the window shows, into the
-// pictures folder or the start folder, a new name each time; the path goes to standard error.
+// F12 writes the picture the window shows at 640x480 as indexed PNG, into the pictures folder or
+// the start folder, a new name each time; the path goes to standard error.
 TEST_F(WindowKeysOnScreen, ScreenshotsGoToThePicturesFolderAsThePictureShown) {
     fs::create_directories(dir / "home/.config");
     fs::create_directories(dir / "pics");
@@ -137,6 +137,46 @@ TEST_F(WindowKeysOnScreen, ScreenshotsGoToThePicturesFolderAsThePictureShown) {
                 ASSERT_EQ((Rgb{rgb[0], rgb[1], rgb[2]}), shown.at(x, y)) << x << "," << y;
             }
         for (const fs::path& path : written) fs::remove(path);
+    }
+}
+
+// tavik's 320x200 effects and its 640x400 settings screen fill the 640x480 window stretched to
+// 4:3; F12 writes that picture, every pixel as the window shows it.
+TEST_F(WindowKeysOnScreen, ScreenshotsOfTheOtherModesAreStretchedAsTheWindowShowsThem) {
+    if (std::string(TAVIK_BINARY).empty()) GTEST_SKIP() << "tavik is not built";
+    fs::copy_file(PROJECT_DATA_DIR "/english.txt", dir / "english.txt");
+    fs::copy_file(PROJECT_DATA_DIR "/tavik.cfg", dir / "tavik.cfg");
+    for (std::string mode_keys : {"space", "m"}) {
+        SCOPED_TRACE(mode_keys);
+        fs::path folder = dir / ("shots-" + mode_keys);
+        fs::create_directories(folder);
+        Background program(display.name(), TAVIK_BINARY,
+                           {"--display=window", "--settings=" + dir.path().string(), "english.txt"},
+                           dir, {{"XDG_PICTURES_DIR", folder.string()}});
+        ASSERT_TRUE(keys(mode_keys, "^tavik"));
+        std::this_thread::sleep_for(1s);
+        ASSERT_TRUE(keys("F9 F12", "^tavik"));
+        for (int wait = 0; wait < 50 && program.errors().find("screenshot") == std::string::npos;
+             ++wait)
+            std::this_thread::sleep_for(100ms);
+        Screenshot shown = take_screenshot(display.name(), dir);
+        std::vector<fs::path> written;
+        for (const auto& entry : fs::directory_iterator(folder)) written.push_back(entry.path());
+        ASSERT_EQ(written.size(), 1u) << program.errors();
+        PngImage image;
+        ASSERT_TRUE(read_png(written[0], image));
+        ASSERT_EQ(image.colour_type, PNG_COLOR_TYPE_PALETTE);
+        ASSERT_EQ(image.width, 640);
+        ASSERT_EQ(image.height, 480);
+        int wrong = 0, lit = 0;
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x) {
+                auto rgb = image.rgb_at(x, y);
+                wrong += Rgb{rgb[0], rgb[1], rgb[2]} != shown.at(x, y);
+                lit += rgb != decltype(rgb){};
+            }
+        EXPECT_EQ(wrong, 0);
+        EXPECT_GT(lit, 1000) << "the picture is black: nothing to compare";
     }
 }
 
