@@ -327,9 +327,12 @@ void put_loop_forever() {
 }
 
 // The logical screen is written as the largest mode and set to the largest frame at the end.
-void open_recording(const std::string& path) {
+// The screen now is the first frame, shown from tick start_tick.
+void open_recording(const std::string& path, int64_t start_tick) {
     recorder = Recorder{};
     recorder.path = path;
+    recorder.last_tick = start_tick;
+    recorder.given_cs = centiseconds_at(start_tick);
     int error = 0;
     if (create_output_file(path, recorder.file) == 0) {
         int descriptor = dup(recorder.file.fd);  // giflib closes the one it is given
@@ -341,6 +344,7 @@ void open_recording(const std::string& path) {
         return;
     }
     take_screen_picture(recorder.pending.picture);
+    recorder.pending.start_tick = start_tick;
     if (four_three()) stretch_to_four_three(recorder.pending.picture, recorder.pending.stretched);
     recorder.first = recorder.pending;
     EGifSetGifVersion(recorder.gif, true);
@@ -360,26 +364,9 @@ bool set_screen_size(int fd, int width, int height) {
     return pwrite(fd, size, sizeof size, 6) == static_cast<ssize_t>(sizeof size);
 }
 
-}  // namespace
-
-void record_screen(int64_t now) {
-    const std::string& path = host_options().record;
-    if (path.empty()) return;
-    if (recorder.path != path) {
-        open_recording(path);
-        recorder.last_tick = now;
-        return;
-    }
-    if (recorder.failed || now == recorder.last_tick) return;
-    recorder.last_tick = now;
-    take_screen_picture(recorder.next.picture);
-    if (!same_picture(recorder.pending.picture, recorder.next.picture)) follow_with_next(now);
-}
-
-bool finish_recording(int64_t end_tick) {
-    const std::string& path = host_options().record;
-    if (path.empty()) return true;
-    if (recorder.path != path) open_recording(path);
+// The screen left behind is the frame for end_tick, held for one tick, and the file is
+// completed; false when it could not be written.
+bool complete_recording(int64_t end_tick) {
     if (!recorder.failed) {
         take_screen_picture(recorder.next.picture);
         if (!same_picture(recorder.pending.picture, recorder.next.picture))
@@ -399,6 +386,40 @@ bool finish_recording(int64_t end_tick) {
     recorder = Recorder{};
     return written;
 }
+
+}  // namespace
+
+void record_screen(int64_t now) {
+    const std::string& path = host_options().record;
+    if (!path.empty() && recorder.path != path) {
+        open_recording(path, 0);
+        recorder.last_tick = now;
+        return;
+    }
+    if (recorder.path.empty() || recorder.failed || now == recorder.last_tick) return;
+    recorder.last_tick = now;
+    take_screen_picture(recorder.next.picture);
+    if (!same_picture(recorder.pending.picture, recorder.next.picture)) follow_with_next(now);
+}
+
+bool finish_recording(int64_t end_tick) {
+    const std::string& path = host_options().record;
+    if (path.empty() && recorder.path.empty()) return true;
+    if (!path.empty() && recorder.path != path) open_recording(path, 0);
+    return complete_recording(end_tick);
+}
+
+bool start_recording(const std::string& path, int64_t tick) {
+    if (!recorder.path.empty() || !host_options().record.empty()) return false;
+    open_recording(path, tick);
+    if (!recorder.failed) return true;
+    discard_recording();
+    return false;
+}
+
+bool stop_recording(int64_t tick) { return !recorder.path.empty() && complete_recording(tick); }
+
+const std::string& recording_path() { return recorder.path; }
 
 void discard_recording() {
     if (recorder.gif) {

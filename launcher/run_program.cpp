@@ -206,7 +206,8 @@ int write_end_files(const ProgramInfo& info, int status) {
         report_unwritten(options.snapshot);
     if (!options.text_dump.empty() && !write_text_dump(options.text_dump))
         report_unwritten(options.text_dump);
-    if (!finish_recording(ticks_since_start())) report_unwritten(options.record);
+    std::string recording = recording_path().empty() ? options.record : recording_path();
+    if (!finish_recording(ticks_since_start())) report_unwritten(recording);
     return status;
 }
 
@@ -292,7 +293,7 @@ int run_program(int argc, char** argv, const ProgramInfo& info) {
                          window_open_error().c_str());
         return 1;
     }
-    set_screen_capture({write_four_three_picture, record_screen});
+    set_screen_capture({write_four_three_picture, record_screen, start_recording, stop_recording});
     start_host(std::move(chosen), info.name, screenshot_folder);
     start_clock(options.virtual_clock, options.start_seconds, options.speed);
     int status = 0;

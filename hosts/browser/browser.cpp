@@ -92,7 +92,7 @@ public:
 
     void beep() override { page_beep(); }
 
-    void show_status(double speed, bool frozen) override {
+    void show_status(double speed, bool frozen, bool /*recording*/) override {
         page_status(status_text(speed, frozen).c_str());
     }
 

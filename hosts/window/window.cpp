@@ -55,8 +55,8 @@ Steady::duration refresh_interval(SDL_Window* window) {
     return std::chrono::duration_cast<Steady::duration>(std::chrono::duration<double>(1.0 / rate));
 }
 
-// The title shows what the host keys changed: the clock's speed, and a frozen machine.
-std::string window_title(const char* program, double speed, bool frozen) {
+// The title shows what the host keys changed: the clock's speed, a frozen machine, a recording.
+std::string window_title(const char* program, double speed, bool frozen, bool recording) {
     std::string notes;
     if (speed != 1) {
         char text[32];
@@ -64,6 +64,7 @@ std::string window_title(const char* program, double speed, bool frozen) {
         notes = text;
     }
     if (frozen) notes += std::string(notes.empty() ? "" : ", ") + "frozen: F9 resumes";
+    if (recording) notes += std::string(notes.empty() ? "" : ", ") + "recording: F10 stops";
     return notes.empty() ? program : std::string(program) + " (" + notes + ")";
 }
 
@@ -122,7 +123,7 @@ public:
         if (!window || !SDL_GetWindowSurface(window)) return false;
         refresh = refresh_interval(window);
         SDL_StartTextInput();
-        show_status(1, false);
+        show_status(1, false, false);
         return true;
     }
 
@@ -187,8 +188,8 @@ public:
         return came;
     }
 
-    void show_status(double speed, bool frozen) override {
-        SDL_SetWindowTitle(window, window_title(program_name, speed, frozen).c_str());
+    void show_status(double speed, bool frozen, bool recording) override {
+        SDL_SetWindowTitle(window, window_title(program_name, speed, frozen, recording).c_str());
     }
 
     void beep() override {

@@ -223,6 +223,38 @@ TEST_F(RecordingTest, NativeFramesKeepTheTextModeAndASmallerModeClearsTheCanvasF
     EXPECT_EQ(graphics.ImageDesc.ColorMap->ColorCount, 256);
 }
 
+// A recording started mid-run, as the window's key starts it, begins at its tick and ends when
+// stopped; only one runs at a time, and without one a stop writes nothing.
+TEST_F(RecordingTest, ARecordingStartedMidRunHoldsTheTicksFromItsStartToItsStop) {
+    ASSERT_EQ(set_host_args({}), "");
+    set_mode(ScreenMode::graphics_320x200);
+    EXPECT_FALSE(stop_recording(0));
+    for (int64_t tick = 0; tick < 5; ++tick) record_screen(tick);
+    ASSERT_TRUE(start_recording(path.string(), 5));
+    EXPECT_EQ(recording_path(), path.string());
+    EXPECT_FALSE(start_recording((folder / "other.gif").string(), 6));
+    for (int64_t tick = 6; tick <= 10; ++tick) {
+        if (tick == 7) plot(1, 1, 9);
+        record_screen(tick);
+    }
+    ASSERT_TRUE(stop_recording(10));
+    EXPECT_EQ(recording_path(), "");
+    EXPECT_TRUE(finish_recording(12));  // nothing runs: nothing to write
+    Gif gif = read_gif(path);
+    ASSERT_TRUE(gif);
+    EXPECT_EQ(gif->SWidth, 640);
+    // Ticks 5 and 6, then 7 to 10 and the one tick the last picture is held.
+    EXPECT_EQ(delays_of(gif.get()), (std::vector<int>{11, 22}));
+    EXPECT_EQ(folder_entries(folder.path()), std::vector<std::string>{"run.gif"});
+}
+
+TEST_F(RecordingTest, WithRecordTheKeyStartsNoSecondRecording) {
+    record_screen(0);
+    EXPECT_FALSE(start_recording((folder / "other.gif").string(), 1));
+    EXPECT_TRUE(finish_recording(1));
+    EXPECT_FALSE(std::filesystem::exists(folder / "other.gif"));
+}
+
 TEST_F(RecordingTest, AFileThatCannotBeWrittenIsReportedAndNotLeftBehind) {
     std::filesystem::path missing = folder / "no-such-folder" / "run.gif";
     ASSERT_EQ(set_host_args({"--record=" + missing.string()}), "");
@@ -230,6 +262,9 @@ TEST_F(RecordingTest, AFileThatCannotBeWrittenIsReportedAndNotLeftBehind) {
     record_screen(1);
     EXPECT_FALSE(finish_recording(1));
     EXPECT_FALSE(std::filesystem::exists(missing));
+    ASSERT_EQ(set_host_args({}), "");
+    EXPECT_FALSE(start_recording(missing.string(), 2));
+    EXPECT_EQ(recording_path(), "");
 }
 
 }  // namespace

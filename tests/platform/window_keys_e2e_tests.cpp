@@ -1,5 +1,5 @@
 // The window's own keys on vortelan's window under Xvfb: F9 freezes, F7 and F8 show the speed in
-// the title, F12 writes screenshots.
+// the title, F12 writes screenshots, F10 starts and stops a recording.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/gif_reader.h"
 #include "support/png_reader.h"
 #include "support/xvfb.h"
 
@@ -137,6 +138,45 @@ TEST_F(WindowKeysOnScreen, ScreenshotsGoToThePicturesFolderAsThePictureShown) {
                 ASSERT_EQ((Rgb{rgb[0], rgb[1], rgb[2]}), shown.at(x, y)) << x << "," << y;
             }
         for (const fs::path& path : written) fs::remove(path);
+    }
+}
+
+// F10 records from the moment it is pressed until it is pressed again, or until the program
+// ends, into the pictures folder under a screenshot's name; the title says so meanwhile.
+TEST_F(WindowKeysOnScreen, F10RecordsUntilPressedAgainOrTheEnd) {
+    for (bool stopped_by_key : {true, false}) {
+        SCOPED_TRACE(stopped_by_key ? "F10 stops" : "the end stops");
+        fs::path folder = dir / (stopped_by_key ? "by-key" : "by-end");
+        fs::create_directories(folder);
+        auto program = start({{"XDG_PICTURES_DIR", folder.string()}});
+        ASSERT_TRUE(keys("F10"));
+        EXPECT_TRUE(has_title("vortelan (recording: F10 stops)"));
+        std::this_thread::sleep_for(1500ms);
+        if (stopped_by_key) {
+            ASSERT_TRUE(keys("F10"));
+            EXPECT_TRUE(has_title("vortelan"));
+        }
+        final_keys("Escape");
+        EXPECT_EQ(program->wait_for_end(10s), 0) << program->errors();
+
+        std::vector<std::string> written = folder_entries(folder);
+        ASSERT_EQ(written.size(), 1u);
+        EXPECT_TRUE(std::regex_match(written[0], std::regex(R"(vortelan-\d{8}-\d{6}\.gif)")))
+            << written[0];
+        fs::path path = folder / written[0];
+        std::string errors = program->errors();
+        EXPECT_NE(errors.find("vortelan: recording " + path.string() + "\n"), std::string::npos)
+            << errors;
+        if (stopped_by_key)
+            EXPECT_NE(errors.find("vortelan: recorded " + path.string() + "\n"), std::string::npos)
+                << errors;
+        Gif gif = read_gif(path);
+        ASSERT_TRUE(gif);
+        EXPECT_EQ(gif->SWidth, 640);
+        EXPECT_EQ(gif->SHeight, 480);
+        // About the second and a half after the press, at 18.2 frames a second.
+        EXPECT_GT(total_delay(gif.get()), 100);
+        EXPECT_LT(total_delay(gif.get()), 1000);
     }
 }
 
