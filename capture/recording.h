@@ -7,7 +7,7 @@
 
 // At every service point: when the tick counter moved since the last frame, the screen becomes
 // the frame for tick now. The first call opens the file; its screen is the first frame, shown
-// from tick 0. Does nothing without --record.
+// from tick 0. Does nothing without --record or a recording started by start_recording.
 void record_screen(int64_t now);
 
 // At the end of the run: the screen left behind is the frame for end_tick, held for one tick,
