@@ -25,7 +25,8 @@ namespace {
 constexpr int max_delay_cs = 0xFFFF;  // the GIF delay field
 
 struct Frame {
-    IndexedPicture picture;
+    IndexedPicture picture;    // the screen at the mode's own resolution
+    IndexedPicture stretched;  // with 4:3 frames, the picture stretched: what is written
     int64_t start_tick = 0;
 };
 
@@ -57,14 +58,20 @@ Recorder recorder;
 // Centiseconds from the start to the start of tick `tick`, rounded down, at the exact tick rate.
 int64_t centiseconds_at(int64_t tick) { return tick * 100 * 65536 / 1193182; }
 
-bool same_colours(const Frame& a, const Frame& b) {
-    return a.picture.colour_count == b.picture.colour_count &&
-           std::equal(a.picture.colours.begin(), a.picture.colours.begin() + a.picture.colour_count,
-                      b.picture.colours.begin());
+bool four_three() { return host_options().record_size == RecordSize::four_three; }
+
+// The picture of the frame as the GIF holds it.
+const IndexedPicture& written(const Frame& frame) {
+    return four_three() ? frame.stretched : frame.picture;
 }
 
-bool same_size(const Frame& a, const Frame& b) {
-    return a.picture.width == b.picture.width && a.picture.height == b.picture.height;
+bool same_colours(const IndexedPicture& a, const IndexedPicture& b) {
+    return a.colour_count == b.colour_count &&
+           std::equal(a.colours.begin(), a.colours.begin() + a.colour_count, b.colours.begin());
+}
+
+bool same_size(const IndexedPicture& a, const IndexedPicture& b) {
+    return a.width == b.width && a.height == b.height;
 }
 
 // Whether the 8 pixels at a and b hold the same indices.
@@ -108,15 +115,16 @@ struct RowPair {
     }
 };
 
-RowPair row_pair(const Frame& before, const Frame& after, size_t row_start, bool same_table) {
-    return {&before.picture.pixels[row_start], &after.picture.pixels[row_start],
-            before.picture.colours, after.picture.colours, same_table};
+RowPair row_pair(const IndexedPicture& before, const IndexedPicture& after, size_t row_start,
+                 bool same_table) {
+    return {&before.pixels[row_start], &after.pixels[row_start], before.colours, after.colours,
+            same_table};
 }
 
 // The columns of one row whose colour differs, or an empty range.
-std::pair<int, int> changed_columns(const Frame& before, const Frame& after, size_t row_start,
-                                    bool same_table) {
-    int width = after.picture.width;
+std::pair<int, int> changed_columns(const IndexedPicture& before, const IndexedPicture& after,
+                                    size_t row_start, bool same_table) {
+    int width = after.width;
     RowPair row = row_pair(before, after, row_start, same_table);
     if (same_table && std::memcmp(row.before, row.after, static_cast<size_t>(width)) == 0)
         return {0, 0};
@@ -126,9 +134,9 @@ std::pair<int, int> changed_columns(const Frame& before, const Frame& after, siz
 }
 
 // The bounding rectangle of the pixels whose colour changed; all of `after` when the size did.
-Rect changed_rect(const Frame& before, const Frame& after) {
-    int width = after.picture.width;
-    int height = after.picture.height;
+Rect changed_rect(const IndexedPicture& before, const IndexedPicture& after) {
+    int width = after.width;
+    int height = after.height;
     if (!same_size(before, after)) return {0, 0, width, height};
     bool same_table = same_colours(before, after);
     int left = width, right = 0, top = height, bottom = 0;
@@ -147,9 +155,24 @@ Rect changed_rect(const Frame& before, const Frame& after) {
 
 // Whether two frames show the same picture: equal indices under equal tables settle it at
 // once; otherwise pixel by pixel, as two indices may hold one colour.
-bool same_picture(const Frame& a, const Frame& b) {
-    if (same_size(a, b) && same_colours(a, b) && a.picture.pixels == b.picture.pixels) return true;
+bool same_picture(const IndexedPicture& a, const IndexedPicture& b) {
+    if (same_size(a, b) && same_colours(a, b) && a.pixels == b.pixels) return true;
     return changed_rect(a, b).width == 0;
+}
+
+// Of count positions showing sources, the first that shows source or a later one.
+int first_position(int source, int count, int sources) {
+    int64_t twice = 2 * static_cast<int64_t>(count) * source - sources;  // (2p+1)s >= 2c source
+    return static_cast<int>(std::max<int64_t>(0, (twice + 2 * sources - 1) / (2 * sources)));
+}
+
+// The rectangle of the written picture that shows the rectangle of the screen.
+Rect written_rect(const Rect& rect, const IndexedPicture& screen) {
+    if (!four_three() || rect.width == 0) return rect;
+    auto x = [&](int source) { return first_position(source, four_three_width, screen.width); };
+    auto y = [&](int source) { return first_position(source, four_three_height, screen.height); };
+    return {x(rect.left), y(rect.top), x(rect.left + rect.width) - x(rect.left),
+            y(rect.top + rect.height) - y(rect.top)};
 }
 
 // The bits of a colour index: a GIF colour table holds a power of two entries, 2 at least.
@@ -186,12 +209,13 @@ void put_control(int delay_cs, int disposal, int transparent) {
 // Calls changed(x, y) for each pixel of the rectangle whose colour differs from the canvas's;
 // the canvas is the same size as the frame.
 template <typename Changed>
-void each_changed_pixel(const Frame& frame, const Rect& rect, Changed changed) {
-    bool same_table = same_colours(recorder.shown, frame);
+void each_changed_pixel(const IndexedPicture& frame, const Rect& rect, Changed changed) {
+    const IndexedPicture& canvas = written(recorder.shown);
+    bool same_table = same_colours(canvas, frame);
     int end = rect.left + rect.width;
     for (int y = 0; y < rect.height; ++y) {
-        size_t row_start = static_cast<size_t>(rect.top + y) * frame.picture.width;
-        RowPair row = row_pair(recorder.shown, frame, row_start, same_table);
+        size_t row_start = static_cast<size_t>(rect.top + y) * frame.width;
+        RowPair row = row_pair(canvas, frame, row_start, same_table);
         if (same_table && std::memcmp(row.before + rect.left, row.after + rect.left,
                                       static_cast<size_t>(rect.width)) == 0)
             continue;
@@ -202,26 +226,24 @@ void each_changed_pixel(const Frame& frame, const Rect& rect, Changed changed) {
 
 // A colour index that no changed pixel uses, to mark the pixels that keep the canvas's colour;
 // runs of it compress far better than the unchanged pixels themselves.
-int unused_index(const Frame& frame, const Rect& rect) {
+int unused_index(const IndexedPicture& frame, const Rect& rect) {
     std::array<bool, 256> used{};
-    const uint8_t* pixels = frame.picture.pixels.data();
+    const uint8_t* pixels = frame.pixels.data();
     each_changed_pixel(frame, rect, [&](int x, int y) {
-        used[pixels[static_cast<size_t>(rect.top + y) * frame.picture.width + x]] = true;
+        used[pixels[static_cast<size_t>(rect.top + y) * frame.width + x]] = true;
     });
-    for (int index = 0; index < frame.picture.colour_count; ++index)
+    for (int index = 0; index < frame.colour_count; ++index)
         if (!used[index]) return index;
     return NO_TRANSPARENT_COLOR;
 }
 
 // The rectangle's pixels into recorder.image: with a transparent index, the pixels that keep
 // the canvas's colour as that index.
-void take_image_pixels(const Frame& frame, const Rect& rect, int transparent) {
+void take_image_pixels(const IndexedPicture& frame, const Rect& rect, int transparent) {
     std::vector<uint8_t>& image = recorder.image;
     image.resize(static_cast<size_t>(rect.width) * rect.height);
-    const uint8_t* pixels = frame.picture.pixels.data();
-    auto at = [&](int x, int y) {
-        return static_cast<size_t>(rect.top + y) * frame.picture.width + x;
-    };
+    const uint8_t* pixels = frame.pixels.data();
+    auto at = [&](int x, int y) { return static_cast<size_t>(rect.top + y) * frame.width + x; };
     if (transparent == NO_TRANSPARENT_COLOR) {
         for (int y = 0; y < rect.height; ++y)
             std::memcpy(&image[static_cast<size_t>(y) * rect.width], pixels + at(rect.left, y),
@@ -235,7 +257,8 @@ void take_image_pixels(const Frame& frame, const Rect& rect, int transparent) {
 }
 
 void put_image(const Frame& frame, const Rect& rect, int transparent) {
-    ColorMapObject* local = same_colours(frame, recorder.first) ? nullptr : colour_map(frame);
+    ColorMapObject* local =
+        same_colours(frame.picture, recorder.first.picture) ? nullptr : colour_map(frame);
     // giflib drops the previous image's own table without freeing it when the next image has
     // none, so free it here.
     if (!local && recorder.gif->Image.ColorMap) {
@@ -252,17 +275,20 @@ void put_image(const Frame& frame, const Rect& rect, int transparent) {
 
 // Writes the pending frame, shown until tick `end_tick`. A follower of a smaller size would
 // leave part of this frame on the canvas, so the frame is then written whole and cleared after.
+// The change is looked for at the screen's own resolution, where it has the fewest pixels.
 void write_pending(int64_t end_tick, const Frame* follower) {
     const Frame& frame = recorder.pending;
-    bool clear_after = follower && (follower->picture.width < frame.picture.width ||
-                                    follower->picture.height < frame.picture.height);
-    Rect rect = clear_after ? Rect{0, 0, frame.picture.width, frame.picture.height}
-                            : changed_rect(recorder.shown, frame);
+    const IndexedPicture& picture = written(frame);
+    bool clear_after = follower && (written(*follower).width < picture.width ||
+                                    written(*follower).height < picture.height);
+    Rect rect = clear_after ? Rect{0, 0, picture.width, picture.height}
+                            : written_rect(changed_rect(recorder.shown.picture, frame.picture),
+                                           frame.picture);
     // An unchanged picture still needs an image to carry its delay.
     if (rect.width == 0) rect = {0, 0, 1, 1};
-    bool keeps_canvas = !clear_after && same_size(recorder.shown, frame);
-    int transparent = keeps_canvas ? unused_index(frame, rect) : NO_TRANSPARENT_COLOR;
-    take_image_pixels(frame, rect, transparent);
+    bool keeps_canvas = !clear_after && same_size(written(recorder.shown), picture);
+    int transparent = keeps_canvas ? unused_index(picture, rect) : NO_TRANSPARENT_COLOR;
+    take_image_pixels(picture, rect, transparent);
     int64_t delay_cs = centiseconds_at(end_tick) - recorder.given_cs;
     recorder.given_cs += delay_cs;
     while (!recorder.failed) {
@@ -274,16 +300,17 @@ void write_pending(int64_t end_tick, const Frame* follower) {
         put_image(frame, rect, transparent);
         if (last_piece) break;
     }
-    recorder.screen_width = std::max(recorder.screen_width, frame.picture.width);
-    recorder.screen_height = std::max(recorder.screen_height, frame.picture.height);
+    recorder.screen_width = std::max(recorder.screen_width, picture.width);
+    recorder.screen_height = std::max(recorder.screen_height, picture.height);
     if (clear_after)
-        recorder.shown.picture = {};
+        recorder.shown = {};
     else
         std::swap(recorder.shown, recorder.pending);
 }
 
 // The screen that now follows the pending frame from tick `tick`.
 void follow_with_next(int64_t tick) {
+    if (four_three()) stretch_to_four_three(recorder.next.picture, recorder.next.stretched);
     if (recorder.pending.start_tick < tick) write_pending(tick, &recorder.next);
     std::swap(recorder.pending, recorder.next);
     recorder.pending.start_tick = tick;
@@ -300,9 +327,12 @@ void put_loop_forever() {
 }
 
 // The logical screen is written as the largest mode and set to the largest frame at the end.
-void open_recording(const std::string& path) {
+// The screen now is the first frame, shown from tick start_tick.
+void open_recording(const std::string& path, int64_t start_tick) {
     recorder = Recorder{};
     recorder.path = path;
+    recorder.last_tick = start_tick;
+    recorder.given_cs = centiseconds_at(start_tick);
     int error = 0;
     if (create_output_file(path, recorder.file) == 0) {
         int descriptor = dup(recorder.file.fd);  // giflib closes the one it is given
@@ -314,6 +344,8 @@ void open_recording(const std::string& path) {
         return;
     }
     take_screen_picture(recorder.pending.picture);
+    recorder.pending.start_tick = start_tick;
+    if (four_three()) stretch_to_four_three(recorder.pending.picture, recorder.pending.stretched);
     recorder.first = recorder.pending;
     EGifSetGifVersion(recorder.gif, true);
     ColorMapObject* global = colour_map(recorder.first);
@@ -332,29 +364,13 @@ bool set_screen_size(int fd, int width, int height) {
     return pwrite(fd, size, sizeof size, 6) == static_cast<ssize_t>(sizeof size);
 }
 
-}  // namespace
-
-void record_screen(int64_t now) {
-    const std::string& path = host_options().record;
-    if (path.empty()) return;
-    if (recorder.path != path) {
-        open_recording(path);
-        recorder.last_tick = now;
-        return;
-    }
-    if (recorder.failed || now == recorder.last_tick) return;
-    recorder.last_tick = now;
-    take_screen_picture(recorder.next.picture);
-    if (!same_picture(recorder.pending, recorder.next)) follow_with_next(now);
-}
-
-bool finish_recording(int64_t end_tick) {
-    const std::string& path = host_options().record;
-    if (path.empty()) return true;
-    if (recorder.path != path) open_recording(path);
+// The screen left behind is the frame for end_tick, held for one tick, and the file is
+// completed; false when it could not be written.
+bool complete_recording(int64_t end_tick) {
     if (!recorder.failed) {
         take_screen_picture(recorder.next.picture);
-        if (!same_picture(recorder.pending, recorder.next)) follow_with_next(end_tick);
+        if (!same_picture(recorder.pending.picture, recorder.next.picture))
+            follow_with_next(end_tick);
         write_pending(std::max(end_tick, recorder.pending.start_tick) + 1, nullptr);
     }
     bool written = !recorder.failed;
@@ -370,6 +386,40 @@ bool finish_recording(int64_t end_tick) {
     recorder = Recorder{};
     return written;
 }
+
+}  // namespace
+
+void record_screen(int64_t now) {
+    const std::string& path = host_options().record;
+    if (!path.empty() && recorder.path != path) {
+        open_recording(path, 0);
+        recorder.last_tick = now;
+        return;
+    }
+    if (recorder.path.empty() || recorder.failed || now == recorder.last_tick) return;
+    recorder.last_tick = now;
+    take_screen_picture(recorder.next.picture);
+    if (!same_picture(recorder.pending.picture, recorder.next.picture)) follow_with_next(now);
+}
+
+bool finish_recording(int64_t end_tick) {
+    const std::string& path = host_options().record;
+    if (path.empty() && recorder.path.empty()) return true;
+    if (!path.empty() && recorder.path != path) open_recording(path, 0);
+    return complete_recording(end_tick);
+}
+
+bool start_recording(const std::string& path, int64_t tick) {
+    if (!recorder.path.empty() || !host_options().record.empty()) return false;
+    open_recording(path, tick);
+    if (!recorder.failed) return true;
+    discard_recording();
+    return false;
+}
+
+bool stop_recording(int64_t tick) { return !recorder.path.empty() && complete_recording(tick); }
+
+const std::string& recording_path() { return recorder.path; }
 
 void discard_recording() {
     if (recorder.gif) {

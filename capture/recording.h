@@ -1,16 +1,29 @@
-// The run as an animated GIF (--record=FILE.gif): one frame per tick of the machine's clock.
+// The run as an animated GIF (--record=FILE.gif): one frame per tick of the machine's clock,
+// every mode at 640x480 as the window shows it (--record-size=native: at its own resolution).
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // At every service point: when the tick counter moved since the last frame, the screen becomes
 // the frame for tick now. The first call opens the file; its screen is the first frame, shown
-// from tick 0. Does nothing without --record.
+// from tick 0. Does nothing without --record or a recording started by start_recording.
 void record_screen(int64_t now);
 
 // At the end of the run: the screen left behind is the frame for end_tick, held for one tick,
-// and the file is completed. The frames go to a temporary file beside the target, renamed onto
-// it when complete: false when the file could not be written, and the target stays as it was.
+// and the file of --record, or of the recording started by start_recording, is completed. The
+// frames go to a temporary file beside the target, renamed onto it when complete: false when the
+// file could not be written, and the target stays as it was.
 bool finish_recording(int64_t end_tick);
 // Ends the recording without writing it: the target stays as it was.
 void discard_recording();
+
+// Starts recording into path mid-run, without --record: the screen now is the first frame,
+// shown from tick `tick`, and record_screen adds the frames after it. False when a recording
+// runs already or the file cannot be made.
+bool start_recording(const std::string& path, int64_t tick);
+// Completes the recording that runs as finish_recording does at tick `tick`; false when none
+// runs or the file could not be written.
+bool stop_recording(int64_t tick);
+// The file of the recording that runs, empty when none does.
+const std::string& recording_path();

@@ -25,16 +25,18 @@ png_color png_colour(uint32_t rgb) {
             static_cast<png_byte>(rgb)};
 }
 
-// The graphics modes keep their own indices with the palette of this moment; the text mode's
-// picture of the grid is written in RGB.
-PngImage png_image_of(const IndexedPicture& picture) {
+// The picture's own indices with the palette of this moment.
+PngImage indexed_image_of(const IndexedPicture& picture) {
     PngImage image;
-    if (machine.mode != ScreenMode::text_80x25) {
-        image.pixels = picture.pixels;
-        for (int index = 0; index < picture.colour_count; ++index)
-            image.palette.push_back(png_colour(picture.colours[index]));
-        return image;
-    }
+    image.pixels = picture.pixels;
+    for (int index = 0; index < picture.colour_count; ++index)
+        image.palette.push_back(png_colour(picture.colours[index]));
+    return image;
+}
+
+// The picture in RGB.
+PngImage rgb_image_of(const IndexedPicture& picture) {
+    PngImage image;
     image.colour_type = PNG_COLOR_TYPE_RGB;
     image.bytes_per_pixel = 3;
     image.pixels.reserve(picture.pixels.size() * 3);
@@ -66,12 +68,7 @@ bool write_png(std::FILE* file, int width, int height, const PngImage& image,
     return written;
 }
 
-}  // namespace
-
-bool write_snapshot(const std::string& path) {
-    IndexedPicture picture;
-    take_screen_picture(picture);
-    PngImage image = png_image_of(picture);
+bool write_png_file(const std::string& path, const IndexedPicture& picture, PngImage image) {
     std::vector<png_bytep> rows;
     for (int y = 0; y < picture.height; ++y)
         rows.push_back(
@@ -91,4 +88,23 @@ bool write_snapshot(const std::string& path) {
     if (written) written = commit_output_file(output) == 0;
     discard_output_file(output);
     return written;
+}
+
+}  // namespace
+
+// The graphics modes keep their own indices; the text mode's picture of the grid is written in
+// RGB.
+bool write_snapshot(const std::string& path) {
+    IndexedPicture picture;
+    take_screen_picture(picture);
+    return write_png_file(
+        path, picture,
+        machine.mode == ScreenMode::text_80x25 ? rgb_image_of(picture) : indexed_image_of(picture));
+}
+
+bool write_four_three_picture(const std::string& path) {
+    IndexedPicture screen, picture;
+    take_screen_picture(screen);
+    stretch_to_four_three(screen, picture);
+    return write_png_file(path, picture, indexed_image_of(picture));
 }

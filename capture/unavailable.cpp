@@ -6,8 +6,19 @@
 
 bool write_snapshot(const std::string&) { return false; }
 
+bool write_four_three_picture(const std::string&) { return false; }
+
 void record_screen(int64_t) {}
 
 bool finish_recording(int64_t) { return host_options().record.empty(); }
 
 void discard_recording() {}
+
+bool start_recording(const std::string&, int64_t) { return false; }
+
+bool stop_recording(int64_t) { return false; }
+
+const std::string& recording_path() {
+    static const std::string none;
+    return none;
+}

@@ -51,6 +51,9 @@ void print_help(const ProgramInfo& info) {
         "  --snapshot=FILE.png   write the screen as PNG when the program ends\n"
         "  --text-dump=FILE      write the text grid as UTF-8 when the program ends\n"
         "  --record=FILE.gif     record one frame per tick\n"
+        "  --record-size=4:3|native\n"
+        "                        recorded frames at 640x480 as the window shows every\n"
+        "                        mode (default), or at each mode's own resolution\n"
         "  --speed=X             run the real clock X times as fast (0.1 to 100)\n"
         "  --terminal-colours=24bit|256|16|mono\n"
         "                        colours sent to the terminal (default: what its\n"
@@ -202,7 +205,8 @@ int write_end_files(const ProgramInfo& info, int status) {
         report_unwritten(options.snapshot);
     if (!options.text_dump.empty() && !write_text_dump(options.text_dump))
         report_unwritten(options.text_dump);
-    if (!finish_recording(ticks_since_start())) report_unwritten(options.record);
+    std::string recording = recording_path().empty() ? options.record : recording_path();
+    if (!finish_recording(ticks_since_start())) report_unwritten(recording);
     return status;
 }
 
@@ -284,7 +288,7 @@ int run_program(int argc, char** argv, const ProgramInfo& info) {
         std::fprintf(stderr, "%s: %s\n", info.name, host_open_error(settings).c_str());
         return 1;
     }
-    set_screen_capture({write_snapshot, record_screen});
+    set_screen_capture({write_four_three_picture, record_screen, start_recording, stop_recording});
     start_host(std::move(chosen), info.name, screenshot_folder);
     start_clock(options.virtual_clock, options.start_seconds, options.speed);
     int status = 0;

@@ -43,6 +43,7 @@ enum class HostEventKind {
     slower,      // halve the real clock's speed
     faster,      // double it
     screenshot,  // save the screen as a picture
+    record,      // start recording the screen as an animated picture, or stop
     redraw,      // the picture was lost or resized: show it again
 };
 
@@ -64,7 +65,7 @@ public:
     virtual bool wait_input(Steady::time_point until, std::vector<HostEvent>& events) = 0;
     virtual void beep() = 0;
     // What the host keys changed, for a host that can show it (a window title).
-    virtual void show_status(double /*speed*/, bool /*frozen*/) {}
+    virtual void show_status(double /*speed*/, bool /*frozen*/, bool /*recording*/) {}
     // A file the program wrote was put in place (a save): a host that keeps files in storage of
     // its own (the browser's) stores it there.
     virtual void file_replaced(const std::string& /*path*/) {}

@@ -94,9 +94,9 @@ bool parse_terminal_pixels(std::string_view value, TerminalPixels& pixels) {
 std::string apply_option(std::string_view name, std::string_view value, bool has_value,
                          HostOptions& options) {
     static constexpr std::string_view known[] = {
-        "help",     "version",          "display",         "scale",     "clock",  "time",
-        "keys",     "run-ticks",        "snapshot",        "text-dump", "record", "speed",
-        "settings", "terminal-colours", "terminal-pixels",
+        "help",     "version",          "display",         "scale",       "clock",  "time",
+        "keys",     "run-ticks",        "snapshot",        "text-dump",   "record", "speed",
+        "settings", "terminal-colours", "terminal-pixels", "record-size",
     };
     // An unknown name is reported as such, value or not.
     if (std::find(std::begin(known), std::end(known), name) == std::end(known))
@@ -135,6 +135,9 @@ std::string apply_option(std::string_view name, std::string_view value, bool has
         options.text_dump = value;
     } else if (name == "record") {
         options.record = value;
+    } else if (name == "record-size") {
+        if (value != "4:3" && value != "native") return bad("must be 4:3 or native");
+        options.record_size = value == "native" ? RecordSize::native : RecordSize::four_three;
     } else if (name == "settings") {
         options.settings = value;
     } else if (name == "terminal-colours") {

@@ -18,6 +18,10 @@ struct ScriptedKey {
 // Screen-saver mode: the program draws into an X window that already exists.
 enum class SaverTarget { none, root, window };
 
+// The frames of a recording: every mode at 640x480 as the window shows it, or each mode at its
+// own resolution.
+enum class RecordSize { four_three, native };
+
 struct HostOptions {
     DisplayKind display = DisplayKind::automatic;
     int scale = 1;
@@ -28,6 +32,7 @@ struct HostOptions {
     std::string snapshot;
     std::string text_dump;
     std::string record;
+    RecordSize record_size = RecordSize::four_three;
     double speed = 1;
     std::string settings;  // the folder that holds the settings file, "" for the default
     SaverTarget saver = SaverTarget::none;

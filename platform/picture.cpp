@@ -1,5 +1,8 @@
 #include "platform/picture.h"
 
+#include <array>
+#include <cstring>
+
 #include "platform/font.h"
 #include "platform/machine.h"
 
@@ -51,4 +54,29 @@ void take_screen_picture(IndexedPicture& picture) {
 void picture_rgb(const IndexedPicture& picture, std::vector<uint32_t>& rgb) {
     rgb.resize(picture.pixels.size());
     for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = picture.colours[picture.pixels[i]];
+}
+
+void stretch_to_four_three(const IndexedPicture& picture, IndexedPicture& stretched) {
+    stretched.width = four_three_width;
+    stretched.height = four_three_height;
+    stretched.pixels.resize(static_cast<size_t>(four_three_width) * four_three_height);
+    stretched.colour_count = picture.colour_count;
+    stretched.colours = picture.colours;
+    std::array<int, four_three_width> columns;
+    for (int x = 0; x < four_three_width; ++x)
+        columns[x] = nearest_source(x, four_three_width, picture.width);
+    int previous = -1;
+    for (int y = 0; y < four_three_height; ++y) {
+        uint8_t* out = &stretched.pixels[static_cast<size_t>(y) * four_three_width];
+        int source = nearest_source(y, four_three_height, picture.height);
+        const uint8_t* in = &picture.pixels[static_cast<size_t>(source) * picture.width];
+        // A row shown again is copied whole.
+        if (source == previous)
+            std::memcpy(out, out - four_three_width, four_three_width);
+        else if (picture.width == four_three_width)
+            std::memcpy(out, in, four_three_width);
+        else
+            for (int x = 0; x < four_three_width; ++x) out[x] = in[columns[x]];
+        previous = source;
+    }
 }

@@ -28,5 +28,17 @@ inline int background_of(uint8_t attribute) { return (attribute >> 4) & 0x07; }
 // colour. With blinking on, bit 7 of the attribute is the blink, so backgrounds come from the
 // first 8 colours; blinking characters are shown lit.
 void take_screen_picture(IndexedPicture& picture);
+// The size a picture has as the window shows it on a 4:3 monitor.
+inline constexpr int four_three_width = 640;
+inline constexpr int four_three_height = 480;
+// Of count positions showing sources (columns or rows), the source that position shows: the
+// one under the position's centre, by nearest neighbour.
+inline int nearest_source(int position, int count, int sources) {
+    return static_cast<int>((2 * static_cast<int64_t>(position) + 1) * sources / (2 * count));
+}
+// The picture as the window shows it at 640x480: 320x200 with each pixel 2 wide and its rows
+// repeated to 480, the text mode's 640x400 with its rows repeated to 480, 640x480 as it is. The
+// indices and colours stay those of the picture.
+void stretch_to_four_three(const IndexedPicture& picture, IndexedPicture& stretched);
 // The picture's pixels as 0xRRGGBB.
 void picture_rgb(const IndexedPicture& picture, std::vector<uint32_t>& rgb);

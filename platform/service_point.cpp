@@ -33,6 +33,7 @@ struct HostRun {
     uint64_t shown_writes = 0;
     bool redraw = true;  // the host must show the screen again, changed or not
     bool frozen = false;
+    std::string recording;  // the file a recording started by the host key goes to, if any
     Steady::time_point last_show{};
     Steady::time_point last_pump{};
     std::vector<HostEvent> events;
@@ -57,20 +58,39 @@ void show_if_due(Steady::time_point now = Steady::now()) {
 void set_frozen(bool frozen) {
     run.frozen = frozen;
     set_clock_paused(frozen);
-    run.host->show_status(clock_speed(), frozen);
+    run.host->show_status(clock_speed(), frozen, !run.recording.empty());
 }
 
 void step_speed(bool faster) {
     if (clock_is_virtual()) return;  // virtual time follows the program, not a rate
     set_clock_speed(stepped_speed(clock_speed(), faster));
-    run.host->show_status(clock_speed(), run.frozen);
+    run.host->show_status(clock_speed(), run.frozen, !run.recording.empty());
 }
 
 void save_screenshot() {
-    std::string path = screenshot_path(run.screenshot_folder, run.program_name);
+    std::string path = screenshot_path(run.screenshot_folder, run.program_name, ".png");
     bool written = run.capture.write_picture && run.capture.write_picture(path);
     std::fprintf(stderr, written ? "%s: screenshot %s\n" : "%s: cannot write %s\n",
                  run.program_name, path.c_str());
+}
+
+// Starts a recording beside the screenshots, or completes the one that runs. Only one
+// recording runs at a time: with --record the key records nothing.
+void toggle_recording() {
+    int64_t tick = ticks_since_start();
+    if (run.recording.empty()) {
+        std::string path = screenshot_path(run.screenshot_folder, run.program_name, ".gif");
+        bool started = run.capture.start_recording && run.capture.start_recording(path, tick);
+        std::fprintf(stderr, started ? "%s: recording %s\n" : "%s: cannot record %s\n",
+                     run.program_name, path.c_str());
+        if (started) run.recording = path;
+    } else {
+        bool written = run.capture.stop_recording(tick);
+        std::fprintf(stderr, written ? "%s: recorded %s\n" : "%s: cannot write %s\n",
+                     run.program_name, run.recording.c_str());
+        run.recording.clear();
+    }
+    run.host->show_status(clock_speed(), run.frozen, !run.recording.empty());
 }
 
 void apply(const HostEvent& event) {
@@ -95,6 +115,9 @@ void apply(const HostEvent& event) {
             break;
         case HostEventKind::screenshot:
             save_screenshot();
+            break;
+        case HostEventKind::record:
+            toggle_recording();
             break;
         case HostEventKind::redraw:
             run.redraw = true;
@@ -213,18 +236,20 @@ void host_file_replaced(const std::string& path) {
     if (run.host) run.host->file_replaced(path);
 }
 
-std::string host_status_text(double speed, bool frozen) {
+std::string host_status_text(double speed, bool frozen, bool recording) {
     std::string text;
+    auto add = [&text](const std::string& note) { text += (text.empty() ? "" : ", ") + note; };
     if (speed != 1) {
         char speed_text[32];
         std::snprintf(speed_text, sizeof speed_text, "speed %gx", speed);
-        text = speed_text;
+        add(speed_text);
     }
-    if (frozen) text += std::string(text.empty() ? "" : ", ") + "frozen: F9 resumes";
+    if (frozen) add("frozen: F9 resumes");
+    if (recording) add("recording: F10 stops");
     return text;
 }
 
-std::string screenshot_path(const std::string& folder, const char* program) {
+std::string screenshot_path(const std::string& folder, const char* program, const char* extension) {
     std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
@@ -232,9 +257,9 @@ std::string screenshot_path(const std::string& folder, const char* program) {
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
     std::filesystem::path base =
         std::filesystem::path(folder) / (std::string(program) + "-" + stamp);
-    std::string path = base.string() + ".png";
+    std::string path = base.string() + extension;
     std::error_code ignored;
     for (int n = 2; std::filesystem::exists(path, ignored); ++n)
-        path = base.string() + "-" + std::to_string(n) + ".png";
+        path = base.string() + "-" + std::to_string(n) + extension;
     return path;
 }

@@ -10,10 +10,13 @@
 #include "platform/host.h"
 
 // What a run writes of its screen besides the end's files, supplied by the capture library:
-// screenshots as PNG and the frames of --record. Without it neither is written.
+// screenshots as PNG, the frames of --record and recordings started and stopped by a host key.
+// Without it none is written.
 struct ScreenCapture {
     bool (*write_picture)(const std::string& path) = nullptr;
     void (*record_frame)(int64_t tick) = nullptr;
+    bool (*start_recording)(const std::string& path, int64_t tick) = nullptr;
+    bool (*stop_recording)(int64_t tick) = nullptr;
 };
 
 // Hands the machine to a host for this run (none: headless); screenshots go into
@@ -43,9 +46,9 @@ void host_beep();
 void host_file_replaced(const std::string& path);
 
 // What the host keys changed, as a host shows it (a window's title, the page's status line):
-// "speed 2x, frozen: F9 resumes"; empty at the normal speed, not frozen.
-std::string host_status_text(double speed, bool frozen);
+// "speed 2x, frozen: F9 resumes, recording: F10 stops"; empty when none of them holds.
+std::string host_status_text(double speed, bool frozen, bool recording);
 
-// A screenshot's file in folder: the program's name and the local time, and a number when that
-// name is taken.
-std::string screenshot_path(const std::string& folder, const char* program);
+// A screenshot's or a recording's file in folder: the program's name and the local time, a
+// number when that name is taken, and extension (".png", ".gif").
+std::string screenshot_path(const std::string& folder, const char* program, const char* extension);

@@ -82,8 +82,8 @@ public:
 
     void beep() override { page_beep(); }
 
-    void show_status(double speed, bool frozen) override {
-        page_status(host_status_text(speed, frozen).c_str());
+    void show_status(double speed, bool frozen, bool /*recording*/) override {
+        page_status(host_status_text(speed, frozen, false).c_str());
     }
 
     void file_replaced(const std::string& path) override { page_store(path.c_str()); }

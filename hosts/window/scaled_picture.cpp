@@ -25,7 +25,7 @@ void map_axis(int count, int sources, std::vector<int>& source, std::vector<int>
     source.resize(count);
     first.assign(sources + 1, count);
     for (int i = count - 1; i >= 0; --i) {
-        source[i] = static_cast<int>((2 * static_cast<int64_t>(i) + 1) * sources / (2 * count));
+        source[i] = nearest_source(i, count, sources);
         first[source[i]] = i;
     }
     for (int s = sources - 1; s >= 0; --s) first[s] = std::min(first[s], first[s + 1]);

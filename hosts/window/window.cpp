@@ -56,9 +56,9 @@ Steady::duration refresh_interval(SDL_Window* window) {
     return std::chrono::duration_cast<Steady::duration>(std::chrono::duration<double>(1.0 / rate));
 }
 
-// The title shows what the host keys changed: the clock's speed, and a frozen machine.
-std::string window_title(const char* program, double speed, bool frozen) {
-    std::string notes = host_status_text(speed, frozen);
+// The title shows what the host keys changed: the clock's speed, a frozen machine, a recording.
+std::string window_title(const char* program, double speed, bool frozen, bool recording) {
+    std::string notes = host_status_text(speed, frozen, recording);
     return notes.empty() ? program : std::string(program) + " (" + notes + ")";
 }
 
@@ -117,7 +117,7 @@ public:
         if (!window || !SDL_GetWindowSurface(window)) return false;
         refresh = refresh_interval(window);
         SDL_StartTextInput();
-        show_status(1, false);
+        show_status(1, false, false);
         return true;
     }
 
@@ -182,8 +182,8 @@ public:
         return came;
     }
 
-    void show_status(double speed, bool frozen) override {
-        SDL_SetWindowTitle(window, window_title(program_name, speed, frozen).c_str());
+    void show_status(double speed, bool frozen, bool recording) override {
+        SDL_SetWindowTitle(window, window_title(program_name, speed, frozen, recording).c_str());
     }
 
     void beep() override {

@@ -33,6 +33,8 @@ WindowKey translate_window_key(int32_t keycode, uint16_t modifiers) {
             return fullscreen_toggle;
         case SDLK_F12:
             return host_key(HostEventKind::screenshot);
+        case SDLK_F10:
+            return host_key(HostEventKind::record);
         case SDLK_F9:
             return host_key(HostEventKind::freeze);
         case SDLK_F7:

@@ -104,7 +104,12 @@ TEST(OptionsTest, GoodOptions) {
              EXPECT_EQ(o.snapshot, "a.png");
              EXPECT_EQ(o.text_dump, "t");
              EXPECT_EQ(o.record, "r.gif");
+             EXPECT_EQ(o.record_size, RecordSize::four_three);
          }},
+        {{"--record=r.gif", "--record-size=native"},
+         [](const HostOptions& o) { EXPECT_EQ(o.record_size, RecordSize::native); }},
+        {{"--record-size=native", "--record-size=4:3"},
+         [](const HostOptions& o) { EXPECT_EQ(o.record_size, RecordSize::four_three); }},
         {{"--display=terminal", "lang.txt", "--scale=2"},
          [](const HostOptions& o) {
              EXPECT_EQ(o.display, DisplayKind::terminal);
@@ -148,6 +153,7 @@ TEST(OptionsTest, BadOptionsNameTheOption) {
         {"--speed=nan", "--speed"},
         {"--speed=fast", "--speed"},
         {"--snapshot", "--snapshot"},
+        {"--record-size=16:9", "--record-size"},
         {"--help=1", "--help"},
         {"--frobnicate", "unknown option --frobnicate"},
         {"--Display=none", "unknown option --Display"},

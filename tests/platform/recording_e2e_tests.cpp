@@ -63,12 +63,15 @@ TEST(RecordingRun, ARunEndedByRunTicksPlaysToItsEndTickAndOneMore) {
     EXPECT_EQ(total_delay(gif.get()), 2202);  // 401 ticks
 }
 
-// The recording's last picture is the screen the run left behind, pixel for pixel: palette
-// effects with their own tables, frames with kept pixels, the switch back to the text screen.
+// The recording's last picture is the screen the run left behind, pixel for pixel, stretched to
+// 640x480 by nearest neighbour or at its own size: palette effects with their own tables,
+// frames with kept pixels, the switch back to the text screen.
 TEST(RecordingRun, TheLastPictureIsTheSnapshot) {
     const std::vector<std::vector<std::string>> cases = {
         {"--run-ticks=300", "--keys=3:Space,110:Space"},
         {"--run-ticks=200", "--keys=150:Esc"},
+        {"--record-size=native", "--run-ticks=300", "--keys=3:Space,110:Space"},
+        {"--record-size=native", "--run-ticks=200", "--keys=150:Esc"},
     };
     for (const std::vector<std::string>& options : cases) {
         SCOPED_TRACE(options.back());
@@ -86,15 +89,20 @@ TEST(RecordingRun, TheLastPictureIsTheSnapshot) {
         PngImage snapshot;
         ASSERT_TRUE(gif);
         ASSERT_TRUE(read_png(folder / "end.png", snapshot));
-        ASSERT_EQ(gif->SWidth, snapshot.width);
-        ASSERT_EQ(gif->SHeight, snapshot.height);
+        bool native = options.front() == "--record-size=native";
+        int width = gif->SWidth, height = gif->SHeight;
+        ASSERT_EQ(width, native ? snapshot.width : 640);
+        ASSERT_EQ(height, native ? snapshot.height : 480);
         std::vector<uint32_t> picture = last_picture(gif.get());
+        // Each pixel shows the snapshot's pixel under its centre.
         int wrong = 0;
-        for (int y = 0; y < snapshot.height; ++y)
-            for (int x = 0; x < snapshot.width; ++x) {
-                auto [red, green, blue] = snapshot.rgb_at(x, y);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                auto [red, green, blue] =
+                    snapshot.rgb_at((2 * x + 1) * snapshot.width / (2 * width),
+                                    (2 * y + 1) * snapshot.height / (2 * height));
                 uint32_t expected = static_cast<uint32_t>(red) << 16 | green << 8 | blue;
-                wrong += picture[y * snapshot.width + x] != expected;
+                wrong += picture[y * width + x] != expected;
             }
         EXPECT_EQ(wrong, 0);
     }

@@ -21,6 +21,10 @@ protected:
         ASSERT_EQ(set_host_args({"--record=" + path.string()}), "");
     }
     void TearDown() override { set_host_args({}); }
+    // Frames at the mode's own resolution, where a rectangle's coordinates are the screen's.
+    void record_native() {
+        ASSERT_EQ(set_host_args({"--record=" + path.string(), "--record-size=native"}), "");
+    }
 
     // Records ticks 0 to end_tick, calling draw(tick) before each tick's service point.
     template <typename Draw>
@@ -80,6 +84,7 @@ TEST_F(RecordingTest, APictureHeldLongerThanADelayCanSayIsWrittenAgainForTheRest
 }
 
 TEST_F(RecordingTest, AFrameHoldsOnlyTheRectangleThatChanged) {
+    record_native();
     set_mode(ScreenMode::graphics_320x200);
     Gif gif = record(2, [](int64_t tick) {
         if (tick == 1) {
@@ -105,6 +110,7 @@ TEST_F(RecordingTest, AFrameHoldsOnlyTheRectangleThatChanged) {
 }
 
 TEST_F(RecordingTest, AFrameWhosePaletteDiffersFromTheFirstCarriesItsOwnTable) {
+    record_native();
     set_mode(ScreenMode::graphics_320x200);
     const int32_t red = 63;
     const int32_t blue = 63 * 65536;
@@ -136,7 +142,55 @@ TEST_F(RecordingTest, AFrameWhosePaletteDiffersFromTheFirstCarriesItsOwnTable) {
     EXPECT_EQ(delays_of(gif.get()), (std::vector<int>{5, 11, 11}));
 }
 
-TEST_F(RecordingTest, TextModeIsDrawnWithTheFontAndASmallerModeClearsTheCanvasFirst) {
+// Each pixel of 320x200 is 2 wide and its rows 2 or 3 high (rows 0 to 1 show row 0, rows 2 to 4
+// row 1), as in a 640x480 window.
+TEST_F(RecordingTest, FramesAreStretchedTo640x480AsTheWindowShowsThem) {
+    set_mode(ScreenMode::graphics_320x200);
+    Gif gif = record(2, [](int64_t tick) {
+        if (tick == 1) plot(1, 1, 9);
+    });
+    ASSERT_TRUE(gif);
+    EXPECT_EQ(gif->SWidth, 640);
+    EXPECT_EQ(gif->SHeight, 480);
+    ASSERT_EQ(gif->ImageCount, 2);
+    EXPECT_EQ(gif->SavedImages[0].ImageDesc.Width, 640);
+    EXPECT_EQ(gif->SavedImages[0].ImageDesc.Height, 480);
+    const SavedImage& dot = gif->SavedImages[1];
+    EXPECT_EQ((std::vector<int>{dot.ImageDesc.Left, dot.ImageDesc.Top, dot.ImageDesc.Width,
+                                dot.ImageDesc.Height}),
+              (std::vector<int>{2, 2, 2, 3}));
+    EXPECT_EQ(std::vector<int>(dot.RasterBits, dot.RasterBits + 6), std::vector<int>(6, 9));
+}
+
+// The text mode's 400 rows become 480: the first row of cells covers rows 0 to 18. A switch to
+// 320x200 keeps the size, so nothing is cleared.
+TEST_F(RecordingTest, TextModeIsStretchedTo480RowsAndAModeSwitchKeepsTheCanvas) {
+    Gif gif = record(3, [](int64_t tick) {
+        if (tick == 0) text_cell(1, 1) = TextCell{'A', 0x1E};
+        if (tick == 2) set_mode(ScreenMode::graphics_320x200);
+    });
+    ASSERT_TRUE(gif);
+    EXPECT_EQ(gif->SWidth, 640);
+    EXPECT_EQ(gif->SHeight, 480);
+    ASSERT_EQ(gif->ImageCount, 2);
+    const SavedImage& text = gif->SavedImages[0];
+    ASSERT_EQ(text.ImageDesc.Height, 480);
+    int ink = 0, paper = 0;
+    for (int y = 0; y < 19; ++y)
+        for (int x = 0; x < 8; ++x) {
+            int index = text.RasterBits[y * 640 + x];
+            ink += index == 14;
+            paper += index == 1;
+        }
+    EXPECT_EQ(ink + paper, 8 * 19);
+    EXPECT_NE(text.RasterBits[19 * 640], 1);  // the row of cells below has black paper
+    EXPECT_EQ(control_of(gif.get(), 0).DisposalMode, DISPOSE_DO_NOT);
+    EXPECT_EQ(gif->SavedImages[1].ImageDesc.Width, 640);
+    EXPECT_EQ(gif->SavedImages[1].ImageDesc.Height, 480);
+}
+
+TEST_F(RecordingTest, NativeFramesKeepTheTextModeAndASmallerModeClearsTheCanvasFirst) {
+    record_native();
     // Text mode at start, then 320x200 from tick 2.
     Gif gif = record(3, [](int64_t tick) {
         if (tick == 0) text_cell(1, 1) = TextCell{'A', 0x1E};
@@ -169,6 +223,38 @@ TEST_F(RecordingTest, TextModeIsDrawnWithTheFontAndASmallerModeClearsTheCanvasFi
     EXPECT_EQ(graphics.ImageDesc.ColorMap->ColorCount, 256);
 }
 
+// A recording started mid-run, as the window's key starts it, begins at its tick and ends when
+// stopped; only one runs at a time, and without one a stop writes nothing.
+TEST_F(RecordingTest, ARecordingStartedMidRunHoldsTheTicksFromItsStartToItsStop) {
+    ASSERT_EQ(set_host_args({}), "");
+    set_mode(ScreenMode::graphics_320x200);
+    EXPECT_FALSE(stop_recording(0));
+    for (int64_t tick = 0; tick < 5; ++tick) record_screen(tick);
+    ASSERT_TRUE(start_recording(path.string(), 5));
+    EXPECT_EQ(recording_path(), path.string());
+    EXPECT_FALSE(start_recording((folder / "other.gif").string(), 6));
+    for (int64_t tick = 6; tick <= 10; ++tick) {
+        if (tick == 7) plot(1, 1, 9);
+        record_screen(tick);
+    }
+    ASSERT_TRUE(stop_recording(10));
+    EXPECT_EQ(recording_path(), "");
+    EXPECT_TRUE(finish_recording(12));  // nothing runs: nothing to write
+    Gif gif = read_gif(path);
+    ASSERT_TRUE(gif);
+    EXPECT_EQ(gif->SWidth, 640);
+    // Ticks 5 and 6, then 7 to 10 and the one tick the last picture is held.
+    EXPECT_EQ(delays_of(gif.get()), (std::vector<int>{11, 22}));
+    EXPECT_EQ(folder_entries(folder.path()), std::vector<std::string>{"run.gif"});
+}
+
+TEST_F(RecordingTest, WithRecordTheKeyStartsNoSecondRecording) {
+    record_screen(0);
+    EXPECT_FALSE(start_recording((folder / "other.gif").string(), 1));
+    EXPECT_TRUE(finish_recording(1));
+    EXPECT_FALSE(std::filesystem::exists(folder / "other.gif"));
+}
+
 TEST_F(RecordingTest, AFileThatCannotBeWrittenIsReportedAndNotLeftBehind) {
     std::filesystem::path missing = folder / "no-such-folder" / "run.gif";
     ASSERT_EQ(set_host_args({"--record=" + missing.string()}), "");
@@ -176,6 +262,9 @@ TEST_F(RecordingTest, AFileThatCannotBeWrittenIsReportedAndNotLeftBehind) {
     record_screen(1);
     EXPECT_FALSE(finish_recording(1));
     EXPECT_FALSE(std::filesystem::exists(missing));
+    ASSERT_EQ(set_host_args({}), "");
+    EXPECT_FALSE(start_recording(missing.string(), 2));
+    EXPECT_EQ(recording_path(), "");
 }
 
 }  // namespace

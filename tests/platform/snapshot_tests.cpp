@@ -85,9 +85,41 @@ TEST_F(SnapshotTest, TheTextModeIsTheGridDrawnWithTheFont) {
     EXPECT_EQ(image.rgb_at(631, 399), widened(machine.palette[0]));
 }
 
+// A screenshot is 640x480 as the window shows it: a 320x200 pixel is 2 wide and 2 or 3 rows high
+// (row 1 covers rows 2 to 4), the text mode's last row of cells covers rows 461 to 479.
+TEST_F(SnapshotTest, AFourThreePictureIsTheScreenStretchedAsTheWindowShowsIt) {
+    set_mode(ScreenMode::graphics_320x200);
+    machine.pixels[1 * 320 + 1] = 9;
+    ASSERT_TRUE(write_four_three_picture(folder / "shot.png"));
+    PngImage image;
+    ASSERT_TRUE(read_png(folder / "shot.png", image));
+    ASSERT_EQ(image.width, 640);
+    ASSERT_EQ(image.height, 480);
+    EXPECT_EQ(image.palette.size(), 256u);
+    for (int y = 1; y <= 5; ++y)
+        for (int x = 1; x <= 4; ++x)
+            EXPECT_EQ(image.index_at(x, y), x >= 2 && x <= 3 && y >= 2 && y <= 4 ? 9 : 0)
+                << x << "," << y;
+
+    set_mode(ScreenMode::text_80x25);
+    set_text_colour(14);
+    move_cursor(25, 80);
+    print_text("\xDB");
+    ASSERT_TRUE(write_four_three_picture(folder / "text.png"));
+    ASSERT_TRUE(read_png(folder / "text.png", image));
+    ASSERT_EQ(image.height, 480);
+    EXPECT_EQ(image.colour_type, PNG_COLOR_TYPE_PALETTE);
+    EXPECT_EQ(image.palette.size(), 16u);
+    EXPECT_EQ(image.index_at(639, 461), 14);
+    EXPECT_EQ(image.index_at(639, 460), 0);
+    EXPECT_EQ(image.rgb_at(639, 479), widened(machine.palette[14]));
+}
+
 TEST_F(SnapshotTest, AnUnwritablePathIsReportedNotThrown) {
-    EXPECT_FALSE(write_snapshot(folder / "missing-folder" / "shot.png"));
-    EXPECT_FALSE(write_snapshot(folder.path().string()));  // a folder, not a file
+    for (auto write : {write_snapshot, write_four_three_picture}) {
+        EXPECT_FALSE(write(folder / "missing-folder" / "shot.png"));
+        EXPECT_FALSE(write(folder.path().string()));  // a folder, not a file
+    }
 }
 
 }  // namespace

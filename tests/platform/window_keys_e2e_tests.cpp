@@ -1,5 +1,5 @@
 // The window's own keys on vortelan's window under Xvfb: F9 freezes, F7 and F8 show the speed in
-// the title, F12 writes screenshots.
+// the title, F12 writes screenshots, F10 starts and stops a recording.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/gif_reader.h"
 #include "support/png_reader.h"
 #include "support/xvfb.h"
 
@@ -81,8 +82,8 @@ TEST_F(WindowKeysOnScreen, SpeedKeysShowTheSpeedInTheTitle) {
     EXPECT_EQ(program->wait_for_end(0ms), std::nullopt);
 }
 
-// F12 writes the indexed PNG that --snapshot writes, showing what the window shows, into the
-// pictures folder or the start folder, a new name each time; the path goes to standard error.
+// F12 writes the picture the window shows at 640x480 as indexed PNG, into the pictures folder or
+// the start folder, a new name each time; the path goes to standard error.
 TEST_F(WindowKeysOnScreen, ScreenshotsGoToThePicturesFolderAsThePictureShown) {
     fs::create_directories(dir / "home/.config");
     fs::create_directories(dir / "pics");
@@ -137,6 +138,85 @@ TEST_F(WindowKeysOnScreen, ScreenshotsGoToThePicturesFolderAsThePictureShown) {
                 ASSERT_EQ((Rgb{rgb[0], rgb[1], rgb[2]}), shown.at(x, y)) << x << "," << y;
             }
         for (const fs::path& path : written) fs::remove(path);
+    }
+}
+
+// F10 records from the moment it is pressed until it is pressed again, or until the program
+// ends, into the pictures folder under a screenshot's name; the title says so meanwhile.
+TEST_F(WindowKeysOnScreen, F10RecordsUntilPressedAgainOrTheEnd) {
+    for (bool stopped_by_key : {true, false}) {
+        SCOPED_TRACE(stopped_by_key ? "F10 stops" : "the end stops");
+        fs::path folder = dir / (stopped_by_key ? "by-key" : "by-end");
+        fs::create_directories(folder);
+        auto program = start({{"XDG_PICTURES_DIR", folder.string()}});
+        ASSERT_TRUE(keys("F10"));
+        EXPECT_TRUE(has_title("vortelan (recording: F10 stops)"));
+        std::this_thread::sleep_for(1500ms);
+        if (stopped_by_key) {
+            ASSERT_TRUE(keys("F10"));
+            EXPECT_TRUE(has_title("vortelan"));
+        }
+        final_keys("Escape");
+        EXPECT_EQ(program->wait_for_end(10s), 0) << program->errors();
+
+        std::vector<std::string> written = folder_entries(folder);
+        ASSERT_EQ(written.size(), 1u);
+        EXPECT_TRUE(std::regex_match(written[0], std::regex(R"(vortelan-\d{8}-\d{6}\.gif)")))
+            << written[0];
+        fs::path path = folder / written[0];
+        std::string errors = program->errors();
+        EXPECT_NE(errors.find("vortelan: recording " + path.string() + "\n"), std::string::npos)
+            << errors;
+        if (stopped_by_key)
+            EXPECT_NE(errors.find("vortelan: recorded " + path.string() + "\n"), std::string::npos)
+                << errors;
+        Gif gif = read_gif(path);
+        ASSERT_TRUE(gif);
+        EXPECT_EQ(gif->SWidth, 640);
+        EXPECT_EQ(gif->SHeight, 480);
+        // About the second and a half after the press, at 18.2 frames a second.
+        EXPECT_GT(total_delay(gif.get()), 100);
+        EXPECT_LT(total_delay(gif.get()), 1000);
+    }
+}
+
+// tavik's 320x200 effects and its 640x400 settings screen fill the 640x480 window stretched to
+// 4:3; F12 writes that picture, every pixel as the window shows it.
+TEST_F(WindowKeysOnScreen, ScreenshotsOfTheOtherModesAreStretchedAsTheWindowShowsThem) {
+    if (std::string(TAVIK_BINARY).empty()) GTEST_SKIP() << "tavik is not built";
+    fs::copy_file(PROJECT_DATA_DIR "/english.txt", dir / "english.txt");
+    fs::copy_file(PROJECT_DATA_DIR "/tavik.cfg", dir / "tavik.cfg");
+    for (std::string mode_keys : {"space", "m"}) {
+        SCOPED_TRACE(mode_keys);
+        fs::path folder = dir / ("shots-" + mode_keys);
+        fs::create_directories(folder);
+        Background program(display.name(), TAVIK_BINARY,
+                           {"--display=window", "--settings=" + dir.path().string(), "english.txt"},
+                           dir, {{"XDG_PICTURES_DIR", folder.string()}});
+        ASSERT_TRUE(keys(mode_keys, "^tavik"));
+        std::this_thread::sleep_for(1s);
+        ASSERT_TRUE(keys("F9 F12", "^tavik"));
+        for (int wait = 0; wait < 50 && program.errors().find("screenshot") == std::string::npos;
+             ++wait)
+            std::this_thread::sleep_for(100ms);
+        Screenshot shown = take_screenshot(display.name(), dir);
+        std::vector<fs::path> written;
+        for (const auto& entry : fs::directory_iterator(folder)) written.push_back(entry.path());
+        ASSERT_EQ(written.size(), 1u) << program.errors();
+        PngImage image;
+        ASSERT_TRUE(read_png(written[0], image));
+        ASSERT_EQ(image.colour_type, PNG_COLOR_TYPE_PALETTE);
+        ASSERT_EQ(image.width, 640);
+        ASSERT_EQ(image.height, 480);
+        int wrong = 0, lit = 0;
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x) {
+                auto rgb = image.rgb_at(x, y);
+                wrong += Rgb{rgb[0], rgb[1], rgb[2]} != shown.at(x, y);
+                lit += rgb != decltype(rgb){};
+            }
+        EXPECT_EQ(wrong, 0);
+        EXPECT_GT(lit, 1000) << "the picture is black: nothing to compare";
     }
 }
 

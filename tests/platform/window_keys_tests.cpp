@@ -1,5 +1,5 @@
-// The window's own keys as the window host translates them: F12 screenshots, F9 freezing, F7 and
-// F8 speed, and the clock's pause and re-rating that they drive.
+// The window's own keys as the window host translates them: F12 screenshots, F10 recordings, F9
+// freezing, F7 and F8 speed, and the clock's pause and re-rating that they drive.
 #include <SDL_keycode.h>
 #include <gtest/gtest.h>
 
@@ -25,11 +25,12 @@ TEST(WindowHostKeys, FunctionKeysAreHostActionsWithAnyModifier) {
     const Case cases[] = {
         {SDLK_F12, KMOD_NONE, HostEventKind::screenshot},
         {SDLK_F12, KMOD_LSHIFT, HostEventKind::screenshot},
+        {SDLK_F10, KMOD_NONE, HostEventKind::record},
         {SDLK_F9, KMOD_NONE, HostEventKind::freeze},
         {SDLK_F9, KMOD_NUM, HostEventKind::freeze},
         {SDLK_F7, KMOD_NONE, HostEventKind::slower},
         {SDLK_F8, KMOD_LCTRL, HostEventKind::faster},
-        {SDLK_F10, KMOD_NONE, std::nullopt},
+        {SDLK_F6, KMOD_NONE, std::nullopt},
     };
     for (const Case& c : cases) {
         std::optional<HostEvent> event = translate_window_key(c.keycode, c.modifiers).event;
