@@ -20,6 +20,8 @@ int note_lost_window(Display*, XErrorEvent*) {
     return 0;
 }
 
+int pass_over(Display*, XErrorEvent*) { return 0; }
+
 // Asks for events of the window; false when the server refused (no such window, or another
 // client already takes its mouse buttons, which X allows only one client to do).
 bool select_input(long mask) {
@@ -80,3 +82,5 @@ void close_saver_window() {
     display = nullptr;
     window = 0;
 }
+
+void pass_over_x_errors() { XSetErrorHandler(pass_over); }

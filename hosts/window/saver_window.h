@@ -20,3 +20,6 @@ bool saver_window_lost();
 // connection or this one, calls end, which must not return, instead of Xlib's exit.
 void call_when_display_lost(void (*end)());
 void close_saver_window();
+// From now on an X request that fails (on a window already gone while the program ends) is
+// passed over instead of ending the process with status 1 through Xlib's default handler.
+void pass_over_x_errors();

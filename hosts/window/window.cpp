@@ -116,6 +116,9 @@ public:
                              picture_width * scale, picture_height * scale, flags);
         if (!window || !SDL_GetWindowSurface(window)) return false;
         refresh = refresh_interval(window);
+        // The program may end while the server still answers a request about the window: that
+        // error is no failure of the run.
+        pass_over_x_errors();
         SDL_StartTextInput();
         show_status(1, false, false);
         return true;
