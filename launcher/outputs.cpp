@@ -1,0 +1,77 @@
+#include "launcher/outputs.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+
+#include "platform/files.h"
+#include "platform/utf8.h"
+
+namespace {
+
+// Whether two names are one file: the same file when both exist, else the same path once links
+// and dots are resolved.
+bool same_file(const std::string& a, const std::string& b) {
+    struct stat first {
+    }, second{};
+    if (stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0)
+        return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+    namespace fs = std::filesystem;
+    std::error_code a_error, b_error;
+    fs::path first_path = fs::weakly_canonical(fs::absolute(a, a_error), a_error);
+    fs::path second_path = fs::weakly_canonical(fs::absolute(b, b_error), b_error);
+    return !a_error && !b_error && first_path == second_path;
+}
+
+// The files the run reads, as the program will find them: its settings file and the file the
+// command tail names.
+std::vector<std::string> run_inputs(const ProgramInfo& info) {
+    std::vector<std::string> inputs;
+    if (!info.settings_file) return inputs;
+    for (const std::string& name : {std::string(info.settings_file), command_argument()})
+        if (std::optional<std::string> path = find_dos_path(name)) inputs.push_back(*path);
+    return inputs;
+}
+
+}  // namespace
+
+std::vector<NamedFile> requested_outputs(const HostOptions& options) {
+    std::vector<NamedFile> outputs;
+    for (NamedFile file :
+         {NamedFile{"--snapshot", options.snapshot}, NamedFile{"--text-dump", options.text_dump},
+          NamedFile{"--record", options.record}})
+        if (!file.path.empty()) outputs.push_back(file);
+    return outputs;
+}
+
+std::string clashing_output(const ProgramInfo& info, const std::vector<NamedFile>& outputs) {
+    std::vector<std::string> inputs = run_inputs(info);
+    for (size_t i = 0; i < outputs.size(); ++i) {
+        const NamedFile& output = outputs[i];
+        for (const std::string& input : inputs)
+            if (same_file(output.path, input))
+                return std::string("option ") + output.option + ": " + output.path +
+                       " is a file this run reads";
+        for (size_t j = 0; j < i; ++j)
+            if (same_file(output.path, outputs[j].path))
+                return std::string("option ") + output.option + ": " + output.path +
+                       " is also the file of " + outputs[j].option;
+    }
+    return "";
+}
+
+bool outputs_can_be_written(const ProgramInfo& info, const std::vector<NamedFile>& outputs) {
+    for (const NamedFile& output : outputs) {
+        int problem = output_path_problem(output.path);
+        if (problem == 0) continue;
+        std::fprintf(stderr, "%s: cannot write %s: %s\n", info.name,
+                     printable_text(output.path).c_str(),
+                     problem == EINVAL ? "not a regular file" : std::strerror(problem));
+        return false;
+    }
+    return true;
+}
