@@ -170,6 +170,13 @@ int64_t microseconds_to_tick(int64_t tick) {
 
 int64_t microseconds_to_next_tick() { return microseconds_to_tick(ticks_since_start() + 1); }
 
+int64_t microseconds_to_next_sixteenth() {
+    if (clock_state.is_virtual || clock_state.paused) return 0;
+    double sixteenths = exact_ticks(Steady::now()) * 16;
+    double to_next = (std::floor(sixteenths) + 1 - sixteenths) / 16;
+    return static_cast<int64_t>(to_next / (pit_tick_rate_hz * clock_state.speed) * 1e6) + 1;
+}
+
 int tick_byte() { return static_cast<int>(read_counter() & 0xFF); }
 
 float clock_seconds() {

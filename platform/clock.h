@@ -23,6 +23,9 @@ void advance_idle_time();
 bool clock_is_virtual();
 // Microseconds until the real tick counter next changes.
 int64_t microseconds_to_next_tick();
+// Microseconds until the real clock next passes a sixteenth of a tick, the time the virtual
+// clock gives an idle key poll.
+int64_t microseconds_to_next_sixteenth();
 // Microseconds until the real clock reaches tick (ticks since start); 0 when it has, and a day
 // at most (a paused clock).
 int64_t microseconds_to_tick(int64_t tick);

@@ -42,6 +42,15 @@ bool no_key_can_come() {
 // shorter, and must not end the run.
 constexpr int64_t idle_loop_ticks = 5 * 60 * 1193182 / 65536;
 
+// An idle key poll takes a sixteenth of a tick, as on the virtual clock, so that an effect's key
+// checks between steps that draw nothing keep their timeline; once idle polls have gone on this
+// long the screen is still, and a poll waits for input until the core must act.
+constexpr int64_t still_screen_ticks = 10 * 1193182 / 65536;
+
+bool screen_is_still() {
+    return ticks_since_start() - machine.idle_polls_since >= still_screen_ticks;
+}
+
 // Notes an idle poll; true when idle polls have gone on for idle_loop_ticks and no key can end
 // them: a key loop that would spin for ever (the settings screen, headless).
 bool idle_loop_can_never_end() {
@@ -89,8 +98,10 @@ std::string poll_key() {
         if (idle_loop_can_never_end()) switch_off();
         if (clock_is_virtual())
             advance_idle_time();
-        else
+        else if (screen_is_still())
             wait_for_input_while_idle();
+        else
+            wait_for_input(microseconds_to_next_sixteenth());
     }
     return "";
 }

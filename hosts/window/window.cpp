@@ -100,6 +100,10 @@ public:
         // A window that already exists is an X window: no other video driver will do.
         bool in_saver_window = settings.saver_root || settings.saver_window != 0;
         if (in_saver_window) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+        // The program may end while the server still answers a request about a window that has
+        // gone: that error is no failure of the run. Set before SDL starts, so that SDL keeps
+        // it as the handler it falls back to and restores when it quits.
+        pass_over_x_errors();
         if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
         started = true;
         if (shows_nothing(SDL_GetCurrentVideoDriver())) {
@@ -116,9 +120,6 @@ public:
                              picture_width * scale, picture_height * scale, flags);
         if (!window || !SDL_GetWindowSurface(window)) return false;
         refresh = refresh_interval(window);
-        // The program may end while the server still answers a request about the window: that
-        // error is no failure of the run.
-        pass_over_x_errors();
         SDL_StartTextInput();
         show_status(1, false, false);
         return true;
