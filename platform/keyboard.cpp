@@ -47,16 +47,11 @@ constexpr int64_t idle_loop_ticks = 5 * 60 * 1193182 / 65536;
 // long the screen is still, and a poll waits for input until the core must act.
 constexpr int64_t still_screen_ticks = 10 * 1193182 / 65536;
 
-bool screen_is_still() {
-    return ticks_since_start() - machine.idle_polls_since >= still_screen_ticks;
-}
-
-// Notes an idle poll; true when idle polls have gone on for idle_loop_ticks and no key can end
-// them: a key loop that would spin for ever (the settings screen, headless).
-bool idle_loop_can_never_end() {
+// Notes an idle poll; the ticks idle polls have gone on for, this one included.
+int64_t note_idle_poll() {
     int64_t now = ticks_since_start();
     if (machine.idle_polls_since < 0) machine.idle_polls_since = now;
-    return now - machine.idle_polls_since >= idle_loop_ticks && no_key_can_come();
+    return now - machine.idle_polls_since;
 }
 
 // One character in the DOS code page as a key; nothing for one it lacks.
@@ -87,22 +82,20 @@ bool key_waiting() { return machine.key_head != machine.key_tail; }
 
 std::string poll_key() {
     service_point();
-    if (key_waiting()) {
-        idle_since_last_poll();
+    bool idle = idle_since_last_poll();
+    if (key_waiting() || !idle) {
         machine.idle_polls_since = -1;
-        return take_key();
+        return key_waiting() ? take_key() : "";
     }
-    if (!idle_since_last_poll()) {
-        machine.idle_polls_since = -1;
-    } else {
-        if (idle_loop_can_never_end()) switch_off();
-        if (clock_is_virtual())
-            advance_idle_time();
-        else if (screen_is_still())
-            wait_for_input_while_idle();
-        else
-            wait_for_input(microseconds_to_next_sixteenth());
-    }
+    int64_t idle_ticks = note_idle_poll();
+    // A key loop that no key can ever end would spin for ever (the settings screen, headless).
+    if (idle_ticks >= idle_loop_ticks && no_key_can_come()) switch_off();
+    if (clock_is_virtual())
+        advance_idle_time();
+    else if (idle_ticks >= still_screen_ticks)
+        wait_for_input_while_idle();
+    else
+        wait_for_input(microseconds_to_next_sixteenth());
     return "";
 }
 
