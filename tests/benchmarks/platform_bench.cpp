@@ -55,23 +55,58 @@ void bm_plain_store(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 
-// A diagonal across the screen, one pixel a row.
-void bm_draw_line(benchmark::State& state) {
+// Lines from the top-left corner: the diagonal, one pixel a row, and a shallow line across the
+// screen, whose minor steps come at uneven intervals. range(1) is the style mask.
+struct Line {
+    int x2, y2;
+};
+
+Line diagonal() { return {machine.height - 1, machine.height - 1}; }
+
+Line shallow() { return {machine.width - 1, machine.height * 97 / 200}; }
+
+void time_draw_line(benchmark::State& state, Line (*line_of_mode)()) {
     start(state);
-    int h = machine.height;
-    for (auto _ : state) draw_line(0, 0, h - 1, h - 1, 9, static_cast<int16_t>(state.range(1)));
-    state.SetItemsProcessed(state.iterations() * h);
+    Line line = line_of_mode();
+    auto style = static_cast<int16_t>(state.range(1));
+    for (auto _ : state) draw_line(0, 0, line.x2, line.y2, 9, style);
+    state.SetItemsProcessed(state.iterations() * (line.x2 + 1));
 }
 
-void bm_plain_diagonal(benchmark::State& state) {
+// The same pixels by Bresenham's loop on a plain array of the screen's size, for a line whose x
+// steps every pixel (as every line timed here does): an error term, a store where the mask's
+// top bit says so, and for a solid line the store alone.
+template <bool solid>
+void array_line(uint8_t* pixels, int width, Line line, uint16_t mask) {
+    int span = 2 * line.x2, rise = 2 * line.y2, error = line.x2 - 1;
+    uint8_t* at = pixels;
+    for (int x = 0; x <= line.x2; ++x, ++at) {
+        if (solid || (mask & 0x8000) != 0) *at = 9;
+        if (!solid) mask = static_cast<uint16_t>(mask << 1 | mask >> 15);
+        error += rise;
+        if (error >= span) error -= span, at += width;
+    }
+}
+
+void time_array_line(benchmark::State& state, Line (*line_of_mode)()) {
     start(state);
-    int h = machine.height, w = machine.width;
+    Line line = line_of_mode();
+    std::vector<uint8_t> screen(machine.pixels.size());
+    auto mask = static_cast<uint16_t>(state.range(1));
     for (auto _ : state) {
-        for (int i = 0; i < h; ++i) machine.pixels[i * w + i] = 9;
+        if (mask == 0xFFFF)
+            array_line<true>(screen.data(), machine.width, line, mask);
+        else
+            array_line<false>(screen.data(), machine.width, line, mask);
         benchmark::ClobberMemory();
     }
-    state.SetItemsProcessed(state.iterations() * h);
+    state.SetItemsProcessed(state.iterations() * (line.x2 + 1));
 }
+
+void bm_draw_line(benchmark::State& state) { time_draw_line(state, diagonal); }
+void bm_array_line(benchmark::State& state) { time_array_line(state, diagonal); }
+void bm_draw_shallow_line(benchmark::State& state) { time_draw_line(state, shallow); }
+void bm_array_shallow_line(benchmark::State& state) { time_array_line(state, shallow); }
 
 void bm_fill_box(benchmark::State& state) {
     start(state);
@@ -137,6 +172,11 @@ void bm_memcpy_block(benchmark::State& state) {
 
 void modes(benchmark::internal::Benchmark* b) { b->Arg(320)->Arg(640); }
 
+// Mode and style mask: solid, dashed, and solid in the large mode.
+void lines(benchmark::internal::Benchmark* b) {
+    b->Args({320, -1})->Args({320, 0x5555})->Args({640, -1});
+}
+
 // Mode, width, height: the rings' longest strip, vortelan's cells, the whole screen.
 void blocks(benchmark::internal::Benchmark* b) {
     b->Args({320, 319, 1})->Args({320, 1, 198})->Args({320, 16, 16})->Args({320, 318, 200});
@@ -157,8 +197,10 @@ void paste_actions(benchmark::internal::Benchmark* b) {
 BENCHMARK(bm_plot)->Apply(modes);
 BENCHMARK(bm_batch_plot)->Apply(modes);
 BENCHMARK(bm_plain_store)->Apply(modes);
-BENCHMARK(bm_draw_line)->Args({320, -1})->Args({320, 0x5555})->Args({640, -1});
-BENCHMARK(bm_plain_diagonal)->Apply(modes);
+BENCHMARK(bm_draw_line)->Apply(lines);
+BENCHMARK(bm_array_line)->Apply(lines);
+BENCHMARK(bm_draw_shallow_line)->Apply(lines);
+BENCHMARK(bm_array_shallow_line)->Apply(lines);
 BENCHMARK(bm_fill_box)->Apply(modes);
 BENCHMARK(bm_memset_screen)->Apply(modes);
 BENCHMARK(bm_copy_block)->Apply(blocks);
