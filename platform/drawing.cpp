@@ -37,7 +37,49 @@ struct Axis {
     int64_t start;
     int step;
     int size;
+
+    // The least and the greatest offset from the start, in the step's direction, that lies on
+    // the screen; the greatest is negative when the whole screen lies behind the start.
+    int64_t nearest() const { return step > 0 ? -start : start - (size - 1); }
+    int64_t farthest() const { return step > 0 ? size - 1 - start : start; }
 };
+
+// The steps of a line, counted from its first end, that the pixels drawn lie at.
+struct Steps {
+    int64_t first;
+    int64_t last;
+
+    bool empty() const { return first > last; }
+    void keep(Steps other) {
+        first = std::max(first, other.first);
+        last = std::min(last, other.last);
+    }
+};
+
+// Where a line's minor coordinate stands after `i` steps: `offset` whole pixels from its start
+// and the error term `remainder`, out of `2 length`. The offset is
+// floor((2 i rise + length - 1) / (2 length)): it moves when the exact line passes half a pixel,
+// ties staying behind.
+struct MinorPosition {
+    int64_t offset;
+    int64_t remainder;
+};
+
+MinorPosition minor_position(int64_t i, int64_t length, int64_t rise) {
+    int64_t numerator = 2 * i * rise + length - 1;
+    if (i == 0) return {0, numerator};  // the common case, without a division
+    return {numerator / (2 * length), numerator % (2 * length)};
+}
+
+// The steps at which the minor offset lies within [nearest, farthest], from the offset's
+// formula solved for i; `rise` is at least 1.
+Steps minor_steps(Axis minor, int64_t length, int64_t rise) {
+    int64_t nearest = minor.nearest(), farthest = minor.farthest();
+    if (farthest < 0) return {0, -1};
+    Steps steps{0, (2 * length * (farthest + 1) - length) / (2 * rise)};
+    if (nearest > 0) steps.first = (2 * length * nearest - length + 1 + 2 * rise - 1) / (2 * rise);
+    return steps;
+}
 
 // A run of `count` pixels from `at`, `stride` bytes apart. The loops turn a local copy of the
 // mask: pixel stores through a byte pointer could alias the caller's, keeping it in memory.
@@ -55,60 +97,69 @@ void run_pixels(uint8_t* at, int64_t stride, int64_t count, uint8_t colour, Styl
     style = turning;
 }
 
+// Bresenham's walk: every pixel moves `major_stride` bytes, and `minor_stride` more each time
+// the error term reaches `span`, which it gains `gain` towards a pixel.
+struct Walk {
+    int64_t major_stride;
+    int64_t minor_stride;
+    int64_t remainder;
+    int64_t gain;
+    int64_t span;
+};
+
+// `count` pixels of the walk from `at`, every one on the screen. The solid walk leaves the
+// mask alone, as a solid mask turns into itself.
+template <bool solid>
+void walk_pixels(uint8_t* at, int64_t count, Walk walk, uint8_t colour, Style& style) {
+    Style turning = style;
+    int64_t remainder = walk.remainder;
+    for (int64_t i = 0; i < count; ++i) {
+        if (solid || turning.next()) *at = colour;
+        at += walk.major_stride;
+        remainder += walk.gain;
+        if (remainder >= walk.span) {
+            remainder -= walk.span;
+            at += walk.minor_stride;
+        }
+    }
+    if (!solid) style = turning;
+}
+
 // Bresenham's line over `length` + 1 pixels: the major coordinate moves every step, the minor
-// one moves `rise` times in all, at the steps where the exact line passes half a pixel (ties
-// stay behind). Only the steps whose major coordinate lies on the screen are visited.
-// Returns whether the line crosses the screen.
+// one moves `rise` times in all. Only the steps where both coordinates lie on the screen are
+// visited; the mask turns for the others too. Returns whether the line crosses the screen.
 bool trace(Axis major, Axis minor, int64_t length, int64_t rise, uint8_t colour, Style& style,
            bool major_is_x) {
-    int64_t first = major.step > 0 ? -major.start : major.start - (major.size - 1);
-    int64_t last = major.step > 0 ? major.size - 1 - major.start : major.start;
-    first = std::max<int64_t>(first, 0);
-    last = std::min(last, length);
-    bool straight_off_screen = rise == 0 && (minor.start < 0 || minor.start >= minor.size);
-    if (first > last || straight_off_screen) {
+    Steps steps{std::max<int64_t>(major.nearest(), 0), std::min(major.farthest(), length)};
+    if (rise != 0)
+        steps.keep(minor_steps(minor, length, rise));
+    else if (minor.start < 0 || minor.start >= minor.size)
+        steps = {0, -1};
+    if (steps.empty()) {
         style.skip(length + 1);
         return false;
     }
-    style.skip(first);
+    style.skip(steps.first);
+    MinorPosition at = minor_position(steps.first, length, rise);
+    int64_t along = major.start + major.step * steps.first;
+    int64_t across = minor.start + minor.step * at.offset;
     int64_t width = machine.width;
-    uint8_t* pixels = machine.pixels.data();
-    int64_t along = major.start + major.step * first;
+    uint8_t* pixel =
+        machine.pixels.data() + (major_is_x ? across * width + along : along * width + across);
     int64_t major_stride = major_is_x ? major.step : major.step * width;
+    int64_t count = steps.last - steps.first + 1;
     if (rise == 0) {
-        // A horizontal or vertical line on the screen: the visited steps are one run of pixels.
-        int64_t index = major_is_x ? minor.start * width + along : along * width + minor.start;
-        run_pixels(pixels + index, major_stride, last - first + 1, colour, style);
-        style.skip(length - last);
-        return true;
+        run_pixels(pixel, major_stride, count, colour, style);
+    } else {
+        Walk walk{major_stride, major_is_x ? minor.step * width : minor.step, at.remainder,
+                  2 * rise, 2 * length};
+        if (style.mask == 0xFFFF)
+            walk_pixels<true>(pixel, count, walk, colour, style);
+        else
+            walk_pixels<false>(pixel, count, walk, colour, style);
     }
-    // Minor offset after i steps: floor((2 i rise + length - 1) / (2 length)).
-    int64_t span = 2 * length;
-    int64_t numerator = 2 * first * rise + length - 1;
-    int64_t offset = numerator / span;
-    int64_t remainder = numerator % span;
-    int64_t across = minor.start + minor.step * offset;
-    // The framebuffer index moves with both coordinates; it is used only while `across` is on
-    // the screen.
-    int64_t index = major_is_x ? across * width + along : along * width + across;
-    int64_t minor_stride = major_is_x ? minor.step * width : minor.step;
-    Style turning = style;
-    bool crossed = false;
-    for (int64_t i = first; i <= last; ++i) {
-        bool on = across >= 0 && across < minor.size;
-        crossed |= on;
-        if (turning.next() && on) pixels[index] = colour;
-        index += major_stride;
-        remainder += 2 * rise;
-        if (remainder >= span) {
-            remainder -= span;
-            across += minor.step;
-            index += minor_stride;
-        }
-    }
-    style = turning;
-    style.skip(length - last);
-    return crossed;
+    style.skip(length - steps.last);
+    return true;
 }
 
 // Every pixel of the line, both ends included, from the end with the smaller x (a vertical

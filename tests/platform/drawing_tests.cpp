@@ -131,6 +131,60 @@ TEST_F(DrawingTest, ClippingKeepsThePatternAnchoredToTheLine) {
     EXPECT_EQ(diagonal.back(), std::pair(199, 199));
 }
 
+// A line drawn whole on the large screen, moved by (160, 140), and the pixels of the window it
+// then crosses where the small screen lies, moved back: the line as the small screen would show
+// it if clipping changed nothing, since a line's pixels and pattern depend only on the offset
+// between its ends.
+Pixels unclipped_view(int x1, int y1, int x2, int y2, int16_t style) {
+    constexpr int left = 160, top = 140;
+    set_mode(ScreenMode::graphics_640x480);
+    draw_line(x1 + left, y1 + top, x2 + left, y2 + top, 3, style);
+    Pixels view;
+    for (auto [x, y] : lit())
+        if (x >= left && x < left + 320 && y >= top && y < top + 200)
+            view.emplace_back(x - left, y - top);
+    return view;
+}
+
+TEST_F(DrawingTest, ClippedLinesKeepThePixelsAndPatternOfTheWholeLine) {
+    struct Case {
+        int x1, y1, x2, y2;
+    };
+    const Case cases[] = {
+        {-30, -20, 300, 215},   // shallow, in through the top, out through the bottom
+        {10, 30, 200, -40},     // shallow, rising out through the top
+        {-100, 199, 419, 200},  // near-level, off the bottom halfway along
+        {-20, 150, 350, 339},   // shallow, in through the left, out through the bottom
+        {-10, -100, 330, 339},  // steep, in through the left and top, out through the right
+        {50, 300, -30, -100},   // steep, out through the left
+        {400, -50, 250, 300},   // steep, in through the right
+        {-1, 0, 1, 8},          // steep, on at a tie: its first pixel on the left edge
+        {318, 0, 320, 8},       // steep, off at a tie past the right edge
+        {-5, 5, 5, -5},         // touches the corner pixel only
+        {-10, 3, 3, -10},       // passes the corner off the screen
+        {-50, -5, 400, -1},     // along the top, never on it
+    };
+    const int16_t styles[] = {solid_style, static_cast<int16_t>(0x8000),
+                              static_cast<int16_t>(0xF0F0), static_cast<int16_t>(0x5555)};
+    for (const Case& c : cases) {
+        // Whether the line crosses the screen: a line that does counts as a change even where
+        // its mask draws nothing there.
+        bool crosses = !unclipped_view(c.x1, c.y1, c.x2, c.y2, solid_style).empty();
+        for (int16_t style : styles) {
+            SCOPED_TRACE(testing::Message() << c.x1 << "," << c.y1 << "-" << c.x2 << "," << c.y2
+                                            << " style " << style);
+            Pixels expected = unclipped_view(c.x1, c.y1, c.x2, c.y2, style);
+            set_mode(ScreenMode::graphics_320x200);
+            uint64_t writes = machine.screen_writes;
+            draw_line(c.x1, c.y1, c.x2, c.y2, 3, style);
+            EXPECT_EQ(lit(), expected);
+            EXPECT_EQ(machine.screen_writes - writes, crosses ? 1u : 0u);
+            EXPECT_EQ(machine.current_x, c.x2);
+            EXPECT_EQ(machine.current_y, c.y2);
+        }
+    }
+}
+
 TEST_F(DrawingTest, BoxSidesTakeTheMaskInTurn) {
     // Sides: bottom (4 pixels), top (4), right (3), left (3); the mask runs on across them.
     draw_box(0, 0, 3, 2, 5, static_cast<int16_t>(0xF0F0));
