@@ -174,6 +174,54 @@ bool trace_line(Point from, Point to, uint8_t colour, Style& style) {
     return trace(ys, xs, rise, dx, colour, style, false);
 }
 
+// The part of [min(a, b), max(a, b)] on an axis of `size` pixels; empty when none is.
+struct Span {
+    int64_t low;
+    int64_t high;
+
+    bool empty() const { return low > high; }
+    int64_t length() const { return high - low + 1; }
+    bool holds(int64_t v) const { return v >= low && v <= high; }
+};
+
+Span clipped_span(int64_t a, int64_t b, int size) {
+    return {std::max<int64_t>(std::min(a, b), 0), std::min<int64_t>(std::max(a, b), size - 1)};
+}
+
+Span columns_between(int64_t a, int64_t b) { return clipped_span(a, b, machine.width); }
+Span rows_between(int64_t a, int64_t b) { return clipped_span(a, b, machine.height); }
+
+// A solid mask turns into itself, so the sides' order and the mask's turns make no difference:
+// each side on the screen is one run of its clipped part, the rows a store each.
+bool solid_outline(Point first, Point second, uint8_t ink) {
+    Span columns = columns_between(first.x, second.x), rows = rows_between(first.y, second.y);
+    if (columns.empty() || rows.empty()) return false;
+    bool changed = false;
+    for (int64_t y : {first.y, second.y}) {
+        if (!rows.holds(y)) continue;
+        std::memset(pixel_row(y) + columns.low, ink, static_cast<size_t>(columns.length()));
+        changed = true;
+    }
+    bool left = columns.holds(first.x), right = columns.holds(second.x);
+    if (!left && !right) return changed;
+    // Both sides in one pass down the rows; a side off the screen repeats the other's store.
+    int64_t a = left ? first.x : second.x, b = right ? second.x : first.x;
+    int64_t width = machine.width;
+    uint8_t* row = pixel_row(rows.low);
+    for (int64_t y = rows.low; y <= rows.high; ++y, row += width) row[a] = row[b] = ink;
+    return true;
+}
+
+// One mask runs on across the four sides, in this order.
+bool styled_outline(Point first, Point second, uint8_t ink, int16_t style) {
+    Style mask{static_cast<uint16_t>(style)};
+    bool changed = trace_line({first.x, second.y}, second, ink, mask);
+    changed |= trace_line(first, {second.x, first.y}, ink, mask);
+    changed |= trace_line({second.x, first.y}, second, ink, mask);
+    changed |= trace_line(first, {first.x, second.y}, ink, mask);
+    return changed;
+}
+
 void finish_drawing(Point end, bool changed) {
     machine.current_x = static_cast<double>(end.x);
     machine.current_y = static_cast<double>(end.y);
@@ -202,12 +250,8 @@ void draw_box(double x1, double y1, double x2, double y2, int colour, int16_t st
     require_graphics("draw_box");
     Point first = pixel_point(x1, y1), second = pixel_point(x2, y2);
     uint8_t ink = mode_colour(colour);
-    // One mask runs on across the four sides, in this order.
-    Style mask{static_cast<uint16_t>(style)};
-    bool changed = trace_line({first.x, second.y}, second, ink, mask);
-    changed |= trace_line(first, {second.x, first.y}, ink, mask);
-    changed |= trace_line({second.x, first.y}, second, ink, mask);
-    changed |= trace_line(first, {first.x, second.y}, ink, mask);
+    bool changed = style == solid_style ? solid_outline(first, second, ink)
+                                        : styled_outline(first, second, ink, style);
     finish_drawing(second, changed);
 }
 
@@ -218,18 +262,16 @@ void draw_box(double x1, double y1, Offset to, int colour, int16_t style) {
 void fill_box(double x1, double y1, double x2, double y2, int colour) {
     require_graphics("fill_box");
     Point first = pixel_point(x1, y1), second = pixel_point(x2, y2);
-    int64_t left = std::max<int64_t>(std::min(first.x, second.x), 0);
-    int64_t right = std::min<int64_t>(std::max(first.x, second.x), machine.width - 1);
-    int64_t top = std::max<int64_t>(std::min(first.y, second.y), 0);
-    int64_t bottom = std::min<int64_t>(std::max(first.y, second.y), machine.height - 1);
+    Span columns = columns_between(first.x, second.x), rows = rows_between(first.y, second.y);
+    bool changed = !columns.empty() && !rows.empty();
     uint8_t ink = mode_colour(colour);
-    int64_t span = right - left + 1;
-    if (span == machine.width && top <= bottom)  // whole rows lie end to end: one store
-        std::memset(pixel_row(top), ink, static_cast<size_t>(span * (bottom - top + 1)));
+    int64_t span = columns.length();
+    if (span == machine.width && changed)  // whole rows lie end to end: one store
+        std::memset(pixel_row(rows.low), ink, static_cast<size_t>(span * rows.length()));
     else
-        for (int64_t y = top; left <= right && y <= bottom; ++y)
-            std::memset(pixel_row(y) + left, ink, static_cast<size_t>(span));
-    finish_drawing(second, left <= right && top <= bottom);
+        for (int64_t y = rows.low; changed && y <= rows.high; ++y)
+            std::memset(pixel_row(y) + columns.low, ink, static_cast<size_t>(span));
+    finish_drawing(second, changed);
 }
 
 void fill_box(double x1, double y1, Offset to, int colour) {
