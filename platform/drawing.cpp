@@ -192,7 +192,7 @@ Span columns_between(int64_t a, int64_t b) { return clipped_span(a, b, machine.w
 Span rows_between(int64_t a, int64_t b) { return clipped_span(a, b, machine.height); }
 
 // A solid mask turns into itself, so the sides' order and the mask's turns make no difference:
-// each side on the screen is one run of its clipped part, the rows a store each.
+// only each side's clipped part is stored, a row at a time, the columns together.
 bool solid_outline(Point first, Point second, uint8_t ink) {
     Span columns = columns_between(first.x, second.x), rows = rows_between(first.y, second.y);
     if (columns.empty() || rows.empty()) return false;

@@ -225,6 +225,33 @@ TEST_F(DrawingTest, SolidBoxesAreTheSameOutlineForAnyCornerOrderAndClip) {
     EXPECT_EQ(lit().size(), 320u * 2 + 198u);
 }
 
+TEST_F(DrawingTest, SolidBoxesAreTheirFourSidesDrawnAsLines) {
+    struct Case {
+        int x1, y1, x2, y2;
+    };
+    const Case cases[] = {
+        {10, 20, 50, 60},    {50, 60, 10, 20},     {-30, 20, 40, 250},
+        {300, -5, 330, 100}, {-20, -20, 400, 300}, {5, 199, 90, 230},
+        {319, 10, 319, 10},  {-40, -40, -1, 300},  {0, -40, 319, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x1 << "," << c.y1 << "-" << c.x2 << "," << c.y2);
+        clear_screen();
+        uint64_t writes = machine.screen_writes;
+        draw_line(c.x1, c.y1, c.x2, c.y1, 5);
+        draw_line(c.x1, c.y2, c.x2, c.y2, 5);
+        draw_line(c.x1, c.y1, c.x1, c.y2, 5);
+        draw_line(c.x2, c.y1, c.x2, c.y2, 5);
+        Pixels sides = lit();
+        bool crosses = machine.screen_writes != writes;
+        clear_screen();
+        writes = machine.screen_writes;
+        draw_box(c.x1, c.y1, c.x2, c.y2, 5);
+        EXPECT_EQ(lit(), sides);
+        EXPECT_EQ(machine.screen_writes - writes, crosses ? 1u : 0u);
+    }
+}
+
 TEST_F(DrawingTest, FilledBoxesCoverTheClippedRectangle) {
     fill_box(5, 3, -2, 1, 0x107);
     Pixels filled = lit();
