@@ -40,12 +40,9 @@ namespace keyboard_detail {
 // What the previous poll saw, to tell an idle key loop from one that works between polls: a
 // loop that reads the clock between polls is timed by its reads alone.
 inline bool idle_since_last_poll() {
-    bool idle = machine.draw_calls == machine.writes_at_last_poll &&
-                machine.random_draws == machine.draws_at_last_poll &&
-                machine.clock_reads == machine.reads_at_last_poll;
-    machine.writes_at_last_poll = machine.draw_calls;
-    machine.draws_at_last_poll = machine.random_draws;
-    machine.reads_at_last_poll = machine.clock_reads;
+    uint64_t work = machine.draw_calls + machine.random_draws + machine.clock_reads;
+    bool idle = work == machine.work_at_last_poll;
+    machine.work_at_last_poll = work;
     return idle;
 }
 
