@@ -7,7 +7,8 @@
 #include "platform/clock.h"
 #include "platform/program.h"
 
-// A service point at this moment, in full; the wall clock is read only when the real clock or a host needs it.
+// A service point at this moment, in full; the wall clock is read only when the real clock or a
+// host needs it.
 void full_service_point();
 
 namespace service_detail {
