@@ -14,11 +14,10 @@ constexpr int reads_per_tick = 16;
 
 struct ClockState {
     bool is_virtual = false;
-    double start_ticks = 0;     // ticks since midnight at start, with the fraction
-    int64_t sixteenths = 0;     // virtual time since start, in 1/16 tick
-    int64_t virtual_whole = 0;  // whole virtual ticks since midnight, kept with sixteenths
-    int64_t start_whole = 0;    // whole ticks since midnight at start
-    double banked_ticks = 0;    // real ticks counted before `started`, at earlier rates
+    double start_ticks = 0;   // ticks since midnight at start, with the fraction
+    int64_t sixteenths = 0;   // virtual time since start, in 1/16 tick
+    int64_t start_whole = 0;  // whole ticks since midnight at start
+    double banked_ticks = 0;  // real ticks counted before `started`, at earlier rates
     Steady::time_point started = Steady::now();
     double speed = 1;
     bool paused = false;
@@ -61,13 +60,16 @@ Steady::time_point clock_moment() {
 // Whole ticks since midnight, before the midnight wrap. The virtual count is kept as it moves,
 // so a read of it is a load.
 int64_t whole_ticks(Steady::time_point now) {
-    if (clock_state.is_virtual) return clock_state.virtual_whole;
+    if (clock_state.is_virtual) return virtual_tick_count();
     return static_cast<int64_t>(std::floor(exact_ticks(now)));
 }
 
+// A sixteenth moves the count on by one tick at most, so the floor of the exact count is the
+// whole count or the next.
 void advance_virtual_clock() {
     ++clock_state.sixteenths;
-    clock_state.virtual_whole = static_cast<int64_t>(std::floor(exact_ticks({})));
+    int64_t& whole = clock_detail::virtual_whole_ticks;
+    if (exact_ticks({}) >= static_cast<double>(whole + 1)) ++whole;
 }
 
 int64_t tick_counter(Steady::time_point now) { return whole_ticks(now) % ticks_per_day; }
@@ -124,7 +126,8 @@ void start_clock(bool virtual_clock, double start_seconds, double speed) {
     }
     clock_state.start_ticks = start_seconds * pit_tick_rate_hz;
     clock_state.start_whole = static_cast<int64_t>(std::floor(clock_state.start_ticks));
-    clock_state.virtual_whole = clock_state.start_whole;
+    clock_detail::virtual_whole_ticks = clock_state.start_whole;
+    renew_service_point();
 }
 
 int64_t ticks_since_start(Steady::time_point now) {

@@ -12,6 +12,13 @@ int tick_byte();
 // Seconds since midnight, to hundredths.
 float clock_seconds();
 
+// The virtual clock's whole ticks since midnight, kept as it moves, so that a service point can
+// tell with a load whether a tick has passed (on the real clock it stays at the start's).
+namespace clock_detail {
+inline int64_t virtual_whole_ticks = 0;
+}
+inline int64_t virtual_tick_count() { return clock_detail::virtual_whole_ticks; }
+
 // The clock's side of the service points, for the platform and its hosts.
 void start_clock(bool virtual_clock, double start_seconds, double speed);
 // Whole ticks since start at moment now.

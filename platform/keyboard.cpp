@@ -12,18 +12,6 @@ namespace {
 
 constexpr int key_slot_count = static_cast<int>(Machine{}.key_slots.size());
 
-// What the previous poll saw, to tell an idle key loop from one that works between polls: a loop
-// that reads the clock between polls is timed by its reads alone.
-bool idle_since_last_poll() {
-    bool idle = machine.draw_calls == machine.writes_at_last_poll &&
-                machine.random_draws == machine.draws_at_last_poll &&
-                machine.clock_reads == machine.reads_at_last_poll;
-    machine.writes_at_last_poll = machine.draw_calls;
-    machine.draws_at_last_poll = machine.random_draws;
-    machine.reads_at_last_poll = machine.clock_reads;
-    return idle;
-}
-
 std::string take_key() {
     uint16_t key = machine.key_slots[machine.key_head];
     machine.key_head = (machine.key_head + 1) % key_slot_count;
@@ -78,14 +66,10 @@ void push_key(uint8_t ascii, uint8_t scan) {
 
 void clear_key_buffer() { machine.key_head = machine.key_tail = 0; }
 
-bool key_waiting() { return machine.key_head != machine.key_tail; }
-
-std::string poll_key() {
-    service_point();
-    bool idle = idle_since_last_poll();
-    if (key_waiting() || !idle) {
+std::string keyboard_detail::take_key_or_idle() {
+    if (key_waiting()) {
         machine.idle_polls_since = -1;
-        return key_waiting() ? take_key() : "";
+        return take_key();
     }
     int64_t idle_ticks = note_idle_poll();
     // A key loop that no key can ever end would spin for ever (the settings screen, headless).

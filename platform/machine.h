@@ -63,14 +63,13 @@ struct Machine {
     int key_tail = 0;
     size_t next_scripted_key = 0;  // the first of the --keys not yet delivered
 
-    // Random draws and clock reads, and what the previous key poll saw of them and of
-    // screen_writes, so an idle key poll can tell a busy loop from a waiting one.
+    // Random draws and clock reads, and the sum of them and draw_calls that the previous key poll
+    // saw, so an idle key poll can tell a busy loop from a waiting one: the counts only grow, so
+    // the sum stays the same only when each of them does.
     uint64_t random_draws = 0;
     uint64_t clock_reads = 0;
-    uint64_t writes_at_last_poll = 0;
-    uint64_t draws_at_last_poll = 0;
+    uint64_t work_at_last_poll = 0;
     int64_t idle_polls_since = -1;  // the tick the current run of idle key polls began; -1: none
-    uint64_t reads_at_last_poll = 0;
 };
 
 extern Machine machine;

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "platform/files.h"
+#include "platform/quick_service_point.h"
 #include "platform/settings_folder.h"
 
 namespace {
@@ -355,7 +356,7 @@ std::string parse_host_options(int argc, char** argv, HostOptions& options) {
         }
         options.tail.emplace_back(argv[i]);
     }
-    current_options = options;
+    set_host_options(options);
     return "";
 }
 
@@ -363,4 +364,7 @@ const HostOptions& host_options() { return current_options; }
 
 bool screen_saver_mode() { return current_options.saver != SaverTarget::none; }
 
-void set_host_options(const HostOptions& options) { current_options = options; }
+void set_host_options(const HostOptions& options) {
+    current_options = options;
+    renew_service_point();
+}

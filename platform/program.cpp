@@ -5,10 +5,13 @@
 #include "platform/options.h"
 #include "platform/utf8.h"
 
+volatile std::sig_atomic_t program_detail::pending_signal = 0;
+
 namespace {
 
+using program_detail::pending_signal;
+
 std::string error_report;
-volatile std::sig_atomic_t pending_signal = 0;
 
 void on_signal(int signal) { pending_signal = signal; }
 

@@ -1,6 +1,7 @@
 // The command line, the end of a program and the error stop.
 #pragma once
 
+#include <csignal>
 #include <string>
 #include <string_view>
 
@@ -54,6 +55,13 @@ struct ProgramEnd {
 // Ends the run at once as if the machine were switched off (window closed, --run-ticks, a
 // signal): exit status 0 unless given, files of the end are written.
 [[noreturn]] void switch_off(int status = 0);
+namespace program_detail {
+// The signal that came, 0 for none; set by the handler catch_signals installs.
+extern volatile std::sig_atomic_t pending_signal;
+}  // namespace program_detail
+
+// Whether SIGINT, SIGTERM or SIGHUP came, so that the next service point ends the run.
+inline bool signal_pending() { return program_detail::pending_signal != 0; }
 // Ends the run if SIGINT, SIGTERM or SIGHUP came; for a host that holds the program between
 // service points.
 void end_on_signal();

@@ -167,13 +167,18 @@ void start_host(std::unique_ptr<Host> chosen, const char* program_name,
     run.program_name = program_name;
     run.screenshot_folder = std::move(screenshot_folder);
     run.capture = capture;
+    renew_service_point();
 }
 
-void set_screen_capture(ScreenCapture capture) { run.capture = capture; }
+void set_screen_capture(ScreenCapture capture) {
+    run.capture = capture;
+    renew_service_point();
+}
 
 void close_host() {
     if (run.host) run.host->close();
     run.host = nullptr;
+    renew_service_point();
 }
 
 void service_point(Steady::time_point now) {
@@ -185,9 +190,10 @@ void service_point(Steady::time_point now) {
     if (options.run_ticks && ticks >= *options.run_ticks) switch_off();
     pump_input(now);
     show_if_due(now);
+    if (!run.host && clock_is_virtual()) service_detail::serviced_tick = virtual_tick_count();
 }
 
-void service_point() {
+void full_service_point() {
     service_point(run.host || !clock_is_virtual() ? Steady::now() : Steady::time_point{});
 }
 

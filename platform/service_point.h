@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/host.h"
+#include "platform/quick_service_point.h"
 
 // What a run writes of its screen besides the end's files, supplied by the capture library:
 // screenshots as PNG, the frames of --record and recordings started and stopped by a host key.
@@ -30,8 +31,6 @@ void close_host();
 // Service point: scripted keys that are due enter the buffer, the run-ticks limit is checked,
 // the host's input is applied and the screen shown when a frame is due.
 void service_point(Steady::time_point now);
-// The same at this moment; the wall clock is read only when the real clock or a host needs it.
-void service_point();
 // Shows the screen now, whatever the frame interval (a mode switch).
 void show_screen_now();
 // Waits for input at most timeout_us microseconds, showing a changed screen when its frame is

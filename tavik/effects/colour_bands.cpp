@@ -26,14 +26,16 @@ ColourBand draw_colour_band() {
     return band;
 }
 
-void add_to_pixel(PixelBatch& pixels, int x, int y, int j) {
-    pixels.plot(x, y, player().bank_base + (pixels.read(x, y) + j) % 128);
+// Inline, so that the batch stays in registers across the band.
+inline void add_to_pixel(PixelBatch& pixels, int x, int y, int j, int bank_base) {
+    pixels.plot(x, y, bank_base + (pixels.read(x, y) + j) % 128);
 }
 
 }  // namespace
 
 void paint_colour_band(ColourBand band) {
     const bool diagonal = band.d1 * band.d2 != 0;
+    const int bank_base = player().bank_base;
     PixelBatch pixels("plot");
     for (int j = 0; j <= band.width; ++j) {
         int x = band.x0;
@@ -42,9 +44,9 @@ void paint_colour_band(ColourBand band) {
             // The start lies at most 110 strokes off the screen, so both dividends stay positive.
             x = (x + band.d2 + 320) % 320;
             y = (y - band.d1 + 200) % 200;
-            add_to_pixel(pixels, x, y, j);
+            add_to_pixel(pixels, x, y, j, bank_base);
             // Not wrapped: past the right edge it is off the screen and not drawn.
-            if (diagonal) add_to_pixel(pixels, x + 1, y, j);
+            if (diagonal) add_to_pixel(pixels, x + 1, y, j, bank_base);
         }
         band.x0 += band.d1;
         band.y0 += band.d2;

@@ -1,13 +1,13 @@
 // Effect 0: pixels rain into random columns until all 320 columns reach the bottom row.
 #include "tavik/effects/column_fill.h"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
-#include <vector>
 
 #include "platform/numbers.h"
+#include "platform/pixels.h"
 #include "platform/random.h"
-#include "platform/screen.h"
 #include "tavik/effects/effects.h"
 #include "tavik/shell/pacing.h"
 #include "tavik/shell/palette.h"
@@ -50,7 +50,8 @@ float next_fill_value(int rule, float v, int x, int h) {
 
 void run_column_fill() {
     generate_palette(PaletteFill::ramp);
-    std::vector<int16_t> heights(columns, 0);
+    const double bank_base = player().bank_base;
+    std::array<int16_t, columns> heights{};
     int rule = random_below(3);
     float v = 0;
     int full_columns = 0;
@@ -66,8 +67,9 @@ void run_column_fill() {
         }
         ++since_pacing;
         v = next_fill_value(rule, v, x, h);
-        plot(x, h,
-             static_cast<int>(round_even(player().bank_base + std::fabs(static_cast<double>(v)))));
+        // A batch of one pixel: plot's rules inline, ended before the next key poll.
+        PixelBatch("plot").plot(x, h,
+                                static_cast<int>(round_even(bank_base + std::fabs(double(v)))));
         if (++h == rows) {
             h = full_column;
             if (++full_columns == columns) return;

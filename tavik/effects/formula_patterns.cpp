@@ -57,21 +57,25 @@ float centre_distance(float t, float centre, float zoom) {
 
 float formula_value(int f, float p, float q) { return to_single(formulas[f](p, q)); }
 
-int repainted_colour(int present, float v) {
-    return player().bank_base + static_cast<int>(round_even(present + double(v)) % 128);
+int repainted_colour(int bank_base, int present, float v) {
+    return bank_base + static_cast<int>(round_even(present + double(v)) % 128);
 }
 
 void run_formula_patterns() {
     generate_palette(PaletteFill::mirrored_ramp);
     const float zoom = to_single((random_below(10) + 1) / 10.0);
     const int f = random_below(formula_count);
+    const int bank_base = player().bank_base;
     for (float x = 0; x <= 319; ++x) {
         if (static_cast<int>(x) % 2 == 0) next_frame(1);
         const float p = centre_distance(x, 159, zoom);
+        // x and y are whole, so the batch takes them as pixel coordinates.
+        const int column = static_cast<int>(x);
         PixelBatch pixels("plot");
         for (float y = 0; y <= 199; ++y) {
             const float v = formula_value(f, p, centre_distance(y, 99, zoom));
-            pixels.plot(x, y, repainted_colour(pixels.read(x, y), v));
+            const int row = static_cast<int>(y);
+            pixels.plot(column, row, repainted_colour(bank_base, pixels.read(column, row), v));
         }
         if (user_ended_effect()) return;
     }

@@ -6,5 +6,5 @@ inline constexpr int formula_count = 17;
 // Formula f (0..16) of the centre distances p and q, both above 0; never negative.
 float formula_value(int f, float p, float q);
 // The colour of a pixel whose present colour is `present` after adding v: the sum rounded,
-// ties to even, wrapped into the 128 colours of the current bank.
-int repainted_colour(int present, float v);
+// ties to even, wrapped into the 128 colours of the bank at bank_base.
+int repainted_colour(int bank_base, int present, float v);

@@ -34,11 +34,13 @@ struct CellView {
     float ox = 0;  // top-left corner on the screen
     float oy = 0;
     float colour_step = 0;
+    double bank_base = 0;  // the palette bank the effect draws in
 };
 
 // One point (u, w, z) of the cell's three visible faces: front (z = s), top (w = 0), right
-// (u = s); a shared edge takes the colour of the face named first.
-void draw_point(PixelBatch& pixels, const CellView& cell, float u, float w, float z) {
+// (u = s); a shared edge takes the colour of the face named first. Inline, so that the batch
+// stays in registers across the cell's 363 points.
+inline void draw_point(PixelBatch& pixels, const CellView& cell, float u, float w, float z) {
     const float d = to_single((double(cell.a) * cell_size + z) / std::sqrt(2.0));
     float colour = 0;
     if (z == cell_size)
@@ -48,7 +50,7 @@ void draw_point(PixelBatch& pixels, const CellView& cell, float u, float w, floa
     else
         colour = to_single(31 - double(cell.b) * cell.colour_step);
     pixels.plot(double(u) - d + cell.ox, double(cell.oy) + d + w,
-                static_cast<int>(round_even(player().bank_base + double(colour))));
+                static_cast<int>(round_even(cell.bank_base + double(colour))));
 }
 
 void draw_small_cube(const CellView& cell) {
@@ -124,7 +126,8 @@ void run_voxel_cube() {
                     set_tick_target(1);
                     draw_small_cube({float(a), float(b), float(h),
                                      to_single(b * double(cell_size) + x0),
-                                     to_single(h * double(cell_size) + y0), colour_step});
+                                     to_single(h * double(cell_size) + y0), colour_step,
+                                     double(player().bank_base)});
                     wait_tick_target();
                 }
                 if (user_ended_effect()) return;

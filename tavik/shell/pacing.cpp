@@ -41,11 +41,7 @@ void next_frame(int16_t ticks) {
     set_tick_target(ticks);
 }
 
-bool user_ended_effect() { return effect_key_check() == KeyOutcome::end_effect; }
-
-KeyOutcome effect_key_check() {
-    std::string k = poll_key();
-    if (k.empty()) return KeyOutcome::keep_going;  // the common case, a poll every pixel
+KeyOutcome effect_key_outcome(const std::string& k) {
     if (k == " ") return KeyOutcome::end_effect;
     if (k == key_text(pc_key::esc)) quit_player();
     // An extended key is two characters, so the right arrow (NUL and "M") is not M.

@@ -7,6 +7,7 @@
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/program.h"
+#include "platform/service_point.h"
 #include "support/host_args.h"
 
 namespace {
@@ -47,6 +48,40 @@ TEST(KeyboardTest, ScriptedKeysArriveAtTheirTick) {
     }
     using Arrival = std::pair<std::string, int64_t>;
     EXPECT_EQ(arrived, (std::vector<Arrival>{{"a", 2}, {std::string("\0H", 2), 2}, {"\x1b", 5}}));
+}
+
+// A service point within the tick of the last acts on what changed since: new options, a new
+// capture.
+TEST(KeyboardTest, APollWithinATickSeesWhatChangedSinceTheLast) {
+    static std::vector<int64_t> frames;
+    struct Case {
+        const char* change;
+        void (*make)();
+        std::string key;
+        std::vector<int64_t> frames;
+    };
+    const Case cases[] = {
+        {"options with a key due now",
+         [] {
+             ASSERT_EQ(set_host_args({"--clock=virtual", "--keys=0:q"}), "");
+         },
+         "q",
+         {}},
+        {"a capture that records",
+         [] { set_screen_capture({.record_frame = [](int64_t tick) { frames.push_back(tick); }}); },
+         "",
+         {0}},
+    };
+    for (const Case& c : cases) {
+        start_virtual();
+        frames.clear();
+        EXPECT_EQ(poll_key(), "") << c.change;
+        c.make();
+        machine.draw_calls++;
+        EXPECT_EQ(poll_key(), c.key) << c.change;
+        EXPECT_EQ(frames, c.frames) << c.change;
+        set_screen_capture({});
+    }
 }
 
 // A poll right after a clock read leaves the clock alone, so a loop that reads the clock and

@@ -61,11 +61,10 @@ TEST_F(FormulaPatterns, NewColourIsTheRoundedSumWrappedIntoTheBank) {
         {200, 0.4f, 72},  {200, 0.5f, 72}, {201, 0.5f, 74}, {0, 127.5f, 0},
         {0, 126.5f, 126}, {255, 0, 127},   {0, 16001, 1},   {5, 2.4999f, 7},
     };
-    for (int bank : {0, 128}) {
-        player().bank_base = static_cast<int16_t>(bank);
+    for (int bank : {0, 128})
         for (const Case& c : cases)
-            EXPECT_EQ(repainted_colour(c.present, c.v), bank + c.offset) << c.present << '+' << c.v;
-    }
+            EXPECT_EQ(repainted_colour(bank, c.present, c.v), bank + c.offset)
+                << c.present << '+' << c.v;
 }
 
 // On a black screen the picture is the formula alone: mirror-symmetric about column 159 and
