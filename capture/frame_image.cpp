@@ -8,12 +8,32 @@
 
 namespace {
 
-// Whether the 8 pixels at a and b hold the same indices.
-bool same_eight(const uint8_t* a, const uint8_t* b) {
-    uint64_t left = 0, right = 0;
-    std::memcpy(&left, a, 8);
-    std::memcpy(&right, b, 8);
-    return left == right;
+// Whether the n pixels at a and b hold the same indices, n a multiple of 8: words are compared
+// together so that a long equal stretch costs few branches.
+template <int n>
+bool same_block(const uint8_t* a, const uint8_t* b) {
+    uint64_t differences = 0;
+    for (int at = 0; at < n; at += 8) {
+        uint64_t left = 0, right = 0;
+        std::memcpy(&left, a + at, 8);
+        std::memcpy(&right, b + at, 8);
+        differences |= left ^ right;
+    }
+    return differences == 0;
+}
+
+// From x on, past the blocks of pixels that hold the same indices in a and b, before end.
+int skip_same_forward(const uint8_t* a, const uint8_t* b, int x, int end) {
+    while (x + 32 <= end && same_block<32>(a + x, b + x)) x += 32;
+    while (x + 8 <= end && same_block<8>(a + x, b + x)) x += 8;
+    return x;
+}
+
+// Back from end, past the blocks of pixels that hold the same indices in a and b, to begin.
+int skip_same_backward(const uint8_t* a, const uint8_t* b, int begin, int end) {
+    while (end - 32 >= begin && same_block<32>(a + end - 32, b + end - 32)) end -= 32;
+    while (end - 8 >= begin && same_block<8>(a + end - 8, b + end - 8)) end -= 8;
+    return end;
 }
 
 // One row of a picture beside the same row of an earlier one: which pixels show another colour.
@@ -32,8 +52,7 @@ struct RowPair {
     // The first pixel from x on, before end, that differs; end when none does.
     int next_change(int x, int end) const {
         for (;;) {
-            if (same_table)
-                while (x + 8 <= end && same_eight(before + x, after + x)) x += 8;
+            if (same_table) x = skip_same_forward(before, after, x, end);
             if (x == end || differs(x)) return x;
             ++x;
         }
@@ -41,8 +60,7 @@ struct RowPair {
     // One past the last pixel before end, from begin on, that differs; begin when none does.
     int last_change_end(int begin, int end) const {
         for (;;) {
-            if (same_table)
-                while (end - 8 >= begin && same_eight(before + end - 8, after + end - 8)) end -= 8;
+            if (same_table) end = skip_same_backward(before, after, begin, end);
             if (end == begin || differs(end - 1)) return end;
             --end;
         }
@@ -101,14 +119,24 @@ Rect find_changes(const Comparison& compare, ColumnSpans& spans, RowSpan& rows) 
     return {left, top, right - left, bottom - top};
 }
 
-// A colour index that no changed pixel uses; NO_TRANSPARENT_COLOR when they use them all.
-int unused_index(const Comparison& compare, const Rect& rect, const ColumnSpans& spans) {
-    std::array<bool, 256> used{};
+// The changed pixels of the rectangle, each as its place in the image << 8 | its index.
+using ChangedPixels = std::vector<uint32_t>;
+
+void collect_changes(const Comparison& compare, const Rect& rect, const ColumnSpans& spans,
+                     ChangedPixels& changed) {
+    changed.clear();
     const PictureView& after = compare.after;
     compare.each_changed_pixel(rect, spans, [&](int x, int y) {
-        used[after.pixels[static_cast<size_t>(y) * after.width + x]] = true;
+        uint32_t place = static_cast<uint32_t>((y - rect.top) * rect.width + (x - rect.left));
+        changed.push_back(place << 8 | after.pixels[static_cast<size_t>(y) * after.width + x]);
     });
-    for (int index = 0; index < after.colour_count; ++index)
+}
+
+// A colour index that no changed pixel uses; NO_TRANSPARENT_COLOR when they use them all.
+int unused_index(const ChangedPixels& changed, int colour_count) {
+    std::array<bool, 256> used{};
+    for (uint32_t pixel : changed) used[pixel & 0xFF] = true;
+    for (int index = 0; index < colour_count; ++index)
         if (!used[index]) return index;
     return NO_TRANSPARENT_COLOR;
 }
@@ -123,15 +151,10 @@ void copy_rect(const PictureView& picture, const Rect& rect, FrameImage& image) 
 }
 
 // The changed pixels into the image, the others as its transparent index.
-void mark_changes(const Comparison& compare, const ColumnSpans& spans, FrameImage& image) {
-    const Rect& rect = image.rect;
-    image.pixels.assign(static_cast<size_t>(rect.width) * rect.height,
+void mark_changes(const ChangedPixels& changed, FrameImage& image) {
+    image.pixels.assign(static_cast<size_t>(image.rect.width) * image.rect.height,
                         static_cast<uint8_t>(image.transparent));
-    const PictureView& after = compare.after;
-    compare.each_changed_pixel(rect, spans, [&](int x, int y) {
-        image.pixels[static_cast<size_t>(y - rect.top) * rect.width + (x - rect.left)] =
-            after.pixels[static_cast<size_t>(y) * after.width + x];
-    });
+    for (uint32_t pixel : changed) image.pixels[pixel >> 8] = static_cast<uint8_t>(pixel);
 }
 
 // Of count positions showing sources, the first that shows source or a later one.
@@ -167,6 +190,7 @@ bool same_colours(const PictureView& a, const PictureView& b) {
 RowSpan take_changes(const PictureView& before, const PictureView& after, FrameImage& image,
                      bool whole) {
     static ColumnSpans spans;
+    static ChangedPixels changed;
     Comparison compare{before, after, same_colours(before, after)};
     RowSpan rows;
     image.rect = find_changes(compare, spans, rows);
@@ -174,11 +198,12 @@ RowSpan take_changes(const PictureView& before, const PictureView& after, FrameI
     image.transparent = NO_TRANSPARENT_COLOR;
     image.pixels.clear();
     if (image.rect.width == 0) return rows;
-    image.transparent = unused_index(compare, image.rect, spans);
+    collect_changes(compare, image.rect, spans, changed);
+    image.transparent = unused_index(changed, after.colour_count);
     if (image.transparent == NO_TRANSPARENT_COLOR)
         copy_rect(after, image.rect, image);
     else
-        mark_changes(compare, spans, image);
+        mark_changes(changed, image);
     return rows;
 }
 

@@ -31,7 +31,7 @@ bool same_colours(const PictureView& a, const PictureView& b);
 
 struct FrameImage {
     Rect rect;
-    int transparent = -1;  // the index of the pixels that keep the canvas's colour; -1: none
+    int transparent = -1;         // the index of the pixels that keep the canvas's colour; -1: none
     std::vector<uint8_t> pixels;  // the rectangle's, row-major
 };
 
