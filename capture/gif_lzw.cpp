@@ -20,9 +20,14 @@ struct Encoder {
     std::vector<uint16_t> child;  // [code << root_bits | pixel]: the longer string's code, or 0
     std::vector<uint32_t> added;  // the child slot of each code added since the last clear
     int next = 6;
-    // The strings of 1, 2, ... copies of the fast-run index: a greedy parse adds them in order,
-    // so they are always the first run_codes.size().
-    std::vector<uint16_t> run_codes;
+    // A string s and the strings s, sF, sFF, ... (F the fast-run index) that the table holds form
+    // a chain: a greedy parse adds sF^(k+1) only after sF^k, so a chain only grows at its end,
+    // and a run of F after any string is followed to its end in one step. The chain of a code
+    // is named by its first code, the string without its trailing run.
+    std::vector<std::vector<uint16_t>> chains;  // [first code]: the codes of the chain in order
+    std::vector<uint16_t> chain_of;             // [code]: the first code of its chain
+    std::vector<uint16_t> place_in_chain;       // [code]: the length of its trailing run
+    std::vector<uint16_t> chains_started;       // the first codes of chains added since the clear
     int fast_run = -1;
     uint64_t bits = 0;
     int bit_count = 0;
@@ -41,11 +46,32 @@ void put_code(Encoder& e, int code) {
     }
 }
 
+void start_chain(Encoder& e, int code) {
+    e.chains[code].assign(1, static_cast<uint16_t>(code));
+    e.chain_of[code] = static_cast<uint16_t>(code);
+    e.place_in_chain[code] = 0;
+}
+
 void reset_table(Encoder& e) {
     for (uint32_t slot : e.added) e.child[slot] = 0;
     e.added.clear();
     e.next = e.clear + 2;
-    e.run_codes.assign(1, static_cast<uint16_t>(std::max(e.fast_run, 0)));
+    for (uint16_t first : e.chains_started) e.chains[first].clear();
+    e.chains_started.clear();
+    for (int root = 0; root < e.clear; ++root) start_chain(e, root);
+}
+
+// The new code `added`, the string of `code` and `pixel`, into the chains.
+void chain_new_code(Encoder& e, int code, int pixel, int added) {
+    if (pixel != e.fast_run) {
+        start_chain(e, added);
+        e.chains_started.push_back(static_cast<uint16_t>(added));
+        return;
+    }
+    uint16_t first = e.chain_of[code];
+    e.chains[first].push_back(static_cast<uint16_t>(added));
+    e.chain_of[added] = first;
+    e.place_in_chain[added] = static_cast<uint16_t>(e.place_in_chain[code] + 1);
 }
 
 // Writes the code of the string parsed so far, adds that string and `pixel` as a new string
@@ -56,8 +82,7 @@ void emit(Encoder& e, int code, int pixel) {
         uint32_t slot = static_cast<uint32_t>(code) << e.root_bits | static_cast<uint32_t>(pixel);
         e.child[slot] = static_cast<uint16_t>(e.next);
         e.added.push_back(slot);
-        if (pixel == e.fast_run && code == e.run_codes.back())
-            e.run_codes.push_back(static_cast<uint16_t>(e.next));
+        chain_new_code(e, code, pixel, e.next);
     }
     if (++e.next == max_codes) {
         put_code(e, e.clear);
@@ -77,22 +102,20 @@ size_t run_length(std::span<const uint8_t> pixels, size_t at, int value) {
     return end - at;
 }
 
-// Parses a run of `count` fast-run pixels that follows the string of `length` of them (0: the
-// string is not such a run); returns the run's string left at the end and its length.
-int parse_run(Encoder& e, int code, size_t& length, size_t count) {
-    while (count > 0) {
-        size_t known = e.run_codes.size();
-        size_t step = std::min(count, known - length);
-        length += step;
+// Parses a run of `count` fast-run pixels that follows the string of `code`; returns the code of
+// the string left at the end.
+int parse_run(Encoder& e, int code, size_t count) {
+    for (;;) {
+        const std::vector<uint16_t>& chain = e.chains[e.chain_of[code]];
+        size_t place = e.place_in_chain[code];
+        size_t step = std::min(count, chain.size() - 1 - place);
+        code = chain[place + step];
         count -= step;
-        code = e.run_codes[length - 1];
-        if (count == 0) break;
+        if (count == 0) return code;
         emit(e, code, e.fast_run);
         code = e.fast_run;
-        length = 1;
         --count;
     }
-    return code;
 }
 
 // False, at the first pixel at or above `limit`, when one is: the table has no slot for it.
@@ -104,24 +127,21 @@ bool encode(Encoder& e, std::span<const uint8_t> pixels, int limit) {
     }
     int code = pixels[0];
     if (code >= limit) return false;
-    size_t run = code == e.fast_run ? 1 : 0;  // fast-run pixels that make the string, if only they
     for (size_t at = 1; at < pixels.size();) {
         int pixel = pixels[at];
         if (pixel >= limit) return false;
-        if (run > 0 && pixel == e.fast_run) {
+        if (pixel == e.fast_run) {
             size_t count = run_length(pixels, at, pixel);
-            code = parse_run(e, code, run, count);
+            code = parse_run(e, code, count);
             at += count;
             continue;
         }
         int longer = e.child[static_cast<uint32_t>(code) << e.root_bits | pixel];
         if (longer != 0) {
             code = longer;
-            run = 0;
         } else {
             emit(e, code, pixel);
             code = pixel;
-            run = pixel == e.fast_run ? 1 : 0;
         }
         ++at;
     }
@@ -138,6 +158,10 @@ Encoder& encoder_for(int root_bits, int fast_run) {
         e.clear = 1 << root_bits;
         e.child.assign(static_cast<size_t>(max_codes) << root_bits, 0);
         e.added.clear();
+        e.chains.assign(max_codes, {});
+        e.chain_of.assign(max_codes, 0);
+        e.place_in_chain.assign(max_codes, 0);
+        e.chains_started.clear();
     }
     e.fast_run = fast_run;
     e.bits = 0;
