@@ -120,10 +120,8 @@ Rect find_changes(const Comparison& compare, ColumnSpans& spans, RowSpan& rows) 
 }
 
 // The changed pixels of the rectangle, each as its place in the image << 8 | its index.
-using ChangedPixels = std::vector<uint32_t>;
-
 void collect_changes(const Comparison& compare, const Rect& rect, const ColumnSpans& spans,
-                     ChangedPixels& changed) {
+                     std::vector<uint32_t>& changed) {
     changed.clear();
     const PictureView& after = compare.after;
     compare.each_changed_pixel(rect, spans, [&](int x, int y) {
@@ -133,7 +131,7 @@ void collect_changes(const Comparison& compare, const Rect& rect, const ColumnSp
 }
 
 // A colour index that no changed pixel uses; NO_TRANSPARENT_COLOR when they use them all.
-int unused_index(const ChangedPixels& changed, int colour_count) {
+int unused_index(const std::vector<uint32_t>& changed, int colour_count) {
     std::array<bool, 256> used{};
     for (uint32_t pixel : changed) used[pixel & 0xFF] = true;
     for (int index = 0; index < colour_count; ++index)
@@ -150,13 +148,6 @@ void copy_rect(const PictureView& picture, const Rect& rect, FrameImage& image) 
                     static_cast<size_t>(rect.width));
 }
 
-// The changed pixels into the image, the others as its transparent index.
-void mark_changes(const ChangedPixels& changed, FrameImage& image) {
-    image.pixels.assign(static_cast<size_t>(image.rect.width) * image.rect.height,
-                        static_cast<uint8_t>(image.transparent));
-    for (uint32_t pixel : changed) image.pixels[pixel >> 8] = static_cast<uint8_t>(pixel);
-}
-
 // Of count positions showing sources, the first that shows source or a later one.
 int first_position(int source, int count, int sources) {
     int64_t twice = 2 * static_cast<int64_t>(count) * source - sources;  // (2p+1)s >= 2c source
@@ -169,6 +160,64 @@ Rect stretched_rect(const Rect& rect, int width, int height) {
     auto y = [&](int source) { return first_position(source, four_three_height, height); };
     return {x(rect.left), y(rect.top), x(rect.left + rect.width) - x(rect.left),
             y(rect.top + rect.height) - y(rect.top)};
+}
+
+// The first position of the 640 or 480 of the frame that shows each source from `first` on, to
+// one past `count` of them, counted from the first's.
+std::vector<int> first_positions(int first, int count, int positions, int sources) {
+    std::vector<int> starts(static_cast<size_t>(count) + 1);
+    for (int source = 0; source <= count; ++source)
+        starts[source] = first_position(first + source, positions, sources) -
+                         first_position(first, positions, sources);
+    return starts;
+}
+
+// The pixels of the image stretched, by nearest neighbour.
+void stretch_pixels(const FrameImage& image, int width, int height, FrameImage& stretched) {
+    const Rect& from = image.rect;
+    const Rect& rect = stretched.rect;
+    stretched.pixels.resize(static_cast<size_t>(rect.width) * rect.height);
+    std::array<int, four_three_width> columns;
+    for (int x = 0; x < rect.width; ++x)
+        columns[x] = nearest_source(rect.left + x, four_three_width, width) - from.left;
+    int previous = -1;
+    for (int y = 0; y < rect.height; ++y) {
+        uint8_t* out = &stretched.pixels[static_cast<size_t>(y) * rect.width];
+        int source = nearest_source(rect.top + y, four_three_height, height) - from.top;
+        const uint8_t* in = &image.pixels[static_cast<size_t>(source) * from.width];
+        // A row shown again is copied whole.
+        if (source == previous)
+            std::memcpy(out, out - rect.width, static_cast<size_t>(rect.width));
+        else if (width == four_three_width)
+            std::memcpy(out, in, static_cast<size_t>(rect.width));
+        else
+            for (int x = 0; x < rect.width; ++x) out[x] = in[columns[x]];
+        previous = source;
+    }
+}
+
+// The changed pixels of the image stretched: each becomes the block of positions that show it,
+// row by row so that the places stay in order.
+void stretch_changes(const FrameImage& image, int width, int height, FrameImage& stretched) {
+    const Rect& from = image.rect;
+    const Rect& rect = stretched.rect;
+    std::vector<int> columns = first_positions(from.left, from.width, four_three_width, width);
+    std::vector<int> rows = first_positions(from.top, from.height, four_three_height, height);
+    stretched.changed.clear();
+    auto next = image.changed.begin();
+    for (int y = 0; y < from.height; ++y) {
+        auto row_start = next;
+        uint32_t row_end = static_cast<uint32_t>((y + 1) * from.width);
+        while (next != image.changed.end() && (*next >> 8) < row_end) ++next;
+        for (int out_y = rows[y]; out_y < rows[y + 1]; ++out_y)
+            for (auto pixel = row_start; pixel != next; ++pixel) {
+                int x = static_cast<int>(*pixel >> 8) - y * from.width;
+                uint32_t row_place = static_cast<uint32_t>(out_y * rect.width);
+                for (int out_x = columns[x]; out_x < columns[x + 1]; ++out_x)
+                    stretched.changed.push_back((row_place + static_cast<uint32_t>(out_x)) << 8 |
+                                                (*pixel & 0xFF));
+            }
+    }
 }
 
 }  // namespace
@@ -190,52 +239,37 @@ bool same_colours(const PictureView& a, const PictureView& b) {
 RowSpan take_changes(const PictureView& before, const PictureView& after, FrameImage& image,
                      bool whole) {
     static ColumnSpans spans;
-    static ChangedPixels changed;
     Comparison compare{before, after, same_colours(before, after)};
     RowSpan rows;
     image.rect = find_changes(compare, spans, rows);
     if (whole) image.rect = {0, 0, after.width, after.height};
     image.transparent = NO_TRANSPARENT_COLOR;
     image.pixels.clear();
+    image.changed.clear();
     if (image.rect.width == 0) return rows;
-    collect_changes(compare, image.rect, spans, changed);
-    image.transparent = unused_index(changed, after.colour_count);
-    if (image.transparent == NO_TRANSPARENT_COLOR)
-        copy_rect(after, image.rect, image);
-    else
-        mark_changes(changed, image);
+    collect_changes(compare, image.rect, spans, image.changed);
+    image.transparent = unused_index(image.changed, after.colour_count);
+    if (image.transparent == NO_TRANSPARENT_COLOR) copy_rect(after, image.rect, image);
     return rows;
 }
 
 void take_whole(const PictureView& picture, FrameImage& image) {
     image.rect = {0, 0, picture.width, picture.height};
     image.transparent = NO_TRANSPARENT_COLOR;
+    image.changed.clear();
     image.pixels.assign(picture.pixels,
                         picture.pixels + static_cast<size_t>(picture.width) * picture.height);
 }
 
 void stretch_image(const FrameImage& image, int width, int height, FrameImage& stretched) {
-    const Rect& from = image.rect;
-    Rect rect = stretched_rect(from, width, height);
-    stretched.rect = rect;
+    stretched.rect = stretched_rect(image.rect, width, height);
     stretched.transparent = image.transparent;
-    stretched.pixels.resize(static_cast<size_t>(rect.width) * rect.height);
-    std::array<int, four_three_width> columns;
-    for (int x = 0; x < rect.width; ++x)
-        columns[x] = nearest_source(rect.left + x, four_three_width, width) - from.left;
-    int previous = -1;
-    for (int y = 0; y < rect.height; ++y) {
-        uint8_t* out = &stretched.pixels[static_cast<size_t>(y) * rect.width];
-        int source = nearest_source(rect.top + y, four_three_height, height) - from.top;
-        const uint8_t* in = &image.pixels[static_cast<size_t>(source) * from.width];
-        // A row shown again is copied whole.
-        if (source == previous)
-            std::memcpy(out, out - rect.width, static_cast<size_t>(rect.width));
-        else if (width == four_three_width)
-            std::memcpy(out, in, static_cast<size_t>(rect.width));
-        else
-            for (int x = 0; x < rect.width; ++x) out[x] = in[columns[x]];
-        previous = source;
+    if (image.transparent == NO_TRANSPARENT_COLOR) {
+        stretched.changed.clear();
+        stretch_pixels(image, width, height, stretched);
+    } else {
+        stretched.pixels.clear();
+        stretch_changes(image, width, height, stretched);
     }
 }
 

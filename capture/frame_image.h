@@ -29,10 +29,13 @@ PictureView view_of(const IndexedPicture& picture);
 bool same_size(const PictureView& a, const PictureView& b);
 bool same_colours(const PictureView& a, const PictureView& b);
 
+// With a transparent index the image is kept as its changed pixels alone, as put_lzw_changes
+// takes them; without one as all its pixels.
 struct FrameImage {
     Rect rect;
     int transparent = -1;         // the index of the pixels that keep the canvas's colour; -1: none
-    std::vector<uint8_t> pixels;  // the rectangle's, row-major
+    std::vector<uint8_t> pixels;  // without a transparent index: the rectangle's, row-major
+    std::vector<uint32_t> changed;  // with one: each changed pixel's place << 8 | its index
 };
 
 // The rows [first, end) of a picture whose indices differ from another's: outside them the two

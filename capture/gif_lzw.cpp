@@ -118,36 +118,78 @@ int parse_run(Encoder& e, int code, size_t count) {
     }
 }
 
+// Adds one pixel, not of the fast run, to the parse; `code` is the string parsed so far, -1 before
+// the first pixel.
+void take_pixel(Encoder& e, int& code, int pixel) {
+    if (code < 0) {
+        code = pixel;
+        return;
+    }
+    int longer = e.child[static_cast<uint32_t>(code) << e.root_bits | pixel];
+    if (longer != 0) {
+        code = longer;
+    } else {
+        emit(e, code, pixel);
+        code = pixel;
+    }
+}
+
+// Adds `count` pixels of the fast run to the parse.
+void take_run(Encoder& e, int& code, size_t count) {
+    if (count == 0) return;
+    if (code < 0) {
+        code = e.fast_run;
+        --count;
+    }
+    code = parse_run(e, code, count);
+}
+
+// Writes the string left at the end, the end code and the last bits.
+void finish(Encoder& e, int code) {
+    if (code >= 0) emit(e, code, -1);
+    put_code(e, e.clear + 1);
+    if (e.bit_count > 0) e.bytes.push_back(static_cast<uint8_t>(e.bits));
+}
+
 // False, at the first pixel at or above `limit`, when one is: the table has no slot for it.
 bool encode(Encoder& e, std::span<const uint8_t> pixels, int limit) {
     put_code(e, e.clear);
-    if (pixels.empty()) {
-        put_code(e, e.clear + 1);
-        return true;
-    }
-    int code = pixels[0];
-    if (code >= limit) return false;
-    for (size_t at = 1; at < pixels.size();) {
+    int code = -1;
+    for (size_t at = 0; at < pixels.size();) {
         int pixel = pixels[at];
         if (pixel >= limit) return false;
         if (pixel == e.fast_run) {
             size_t count = run_length(pixels, at, pixel);
-            code = parse_run(e, code, count);
+            take_run(e, code, count);
             at += count;
-            continue;
-        }
-        int longer = e.child[static_cast<uint32_t>(code) << e.root_bits | pixel];
-        if (longer != 0) {
-            code = longer;
         } else {
-            emit(e, code, pixel);
-            code = pixel;
+            take_pixel(e, code, pixel);
+            ++at;
         }
-        ++at;
     }
-    emit(e, code, -1);
-    put_code(e, e.clear + 1);
-    if (e.bit_count > 0) e.bytes.push_back(static_cast<uint8_t>(e.bits));
+    finish(e, code);
+    return true;
+}
+
+// The same for `size` pixels of the fast run but for those of `changed`.
+bool encode_changes(Encoder& e, size_t size, std::span<const uint32_t> changed, int limit) {
+    put_code(e, e.clear);
+    int code = -1;
+    size_t at = 0;
+    auto run_to = [&](size_t place) {
+        if (place > at && e.fast_run >= limit) return false;
+        take_run(e, code, place - at);
+        return true;
+    };
+    for (uint32_t entry : changed) {
+        size_t place = entry >> 8;
+        int pixel = static_cast<int>(entry & 0xFF);
+        if (!run_to(place) || pixel >= limit) return false;
+        take_pixel(e, code, pixel);
+        at = place + 1;
+    }
+    if (!run_to(size)) return false;
+    finish(e, code);
     return true;
 }
 
@@ -190,14 +232,27 @@ bool put_blocks(GifFileType* gif, const std::vector<uint8_t>& bytes, int root_bi
     return EGifPutCodeNext(gif, nullptr) != GIF_ERROR;
 }
 
-}  // namespace
-
 // EGifPutImageDesc has written the minimum code size byte: the table's bits, 2 at least, as GIF
 // has no smaller code size. The encoder starts from the same size.
-bool put_lzw_image(GifFileType* gif, std::span<const uint8_t> pixels, int fast_run) {
+template <typename Encode>
+bool put_encoded(GifFileType* gif, int fast_run, Encode encode_with) {
     int colour_bits = table_bits(gif);
     if (colour_bits == 0) return false;
     int root_bits = std::max(2, colour_bits);
     Encoder& e = encoder_for(root_bits, fast_run);
-    return encode(e, pixels, 1 << colour_bits) && put_blocks(gif, e.bytes, root_bits);
+    return encode_with(e, 1 << colour_bits) && put_blocks(gif, e.bytes, root_bits);
+}
+
+}  // namespace
+
+bool put_lzw_image(GifFileType* gif, std::span<const uint8_t> pixels, int fast_run) {
+    return put_encoded(gif, fast_run,
+                       [&](Encoder& e, int limit) { return encode(e, pixels, limit); });
+}
+
+bool put_lzw_changes(GifFileType* gif, size_t size, std::span<const uint32_t> changed,
+                     int fast_run) {
+    return put_encoded(gif, fast_run, [&](Encoder& e, int limit) {
+        return encode_changes(e, size, changed, limit);
+    });
 }

@@ -77,11 +77,13 @@ PictureView screen_view() {
 // recorder.change, taken at the screen's own resolution, as the GIF holds it. An unchanged
 // picture still needs an image to carry its delay: one pixel that keeps the canvas.
 void write_change_as(const PictureView& screen, FrameImage& image) {
-    if (four_three() && recorder.change.rect.width > 0)
+    bool stretched =
+        four_three() && (screen.width != four_three_width || screen.height != four_three_height);
+    if (stretched && recorder.change.rect.width > 0)
         stretch_image(recorder.change, screen.width, screen.height, image);
     else
         std::swap(image, recorder.change);
-    if (image.rect.width == 0) image = {{0, 0, 1, 1}, 0, {0}};
+    if (image.rect.width == 0) image = {{0, 0, 1, 1}, 0, {}, {}};
 }
 
 // The image that draws the screen over the canvas a viewer holds. The change is looked for at
@@ -152,9 +154,12 @@ void put_image(const Frame& frame) {
         check(EGifPutImageDesc(recorder.gif, rect.left, rect.top, rect.width, rect.height, false,
                                local));
     GifFreeMapObject(local);
-    if (!recorder.failed &&
-        !put_lzw_image(recorder.gif, frame.image.pixels, frame.image.transparent))
-        recorder.failed = true;
+    const FrameImage& image = frame.image;
+    bool put = image.transparent == NO_TRANSPARENT_COLOR
+                   ? put_lzw_image(recorder.gif, image.pixels, image.transparent)
+                   : put_lzw_changes(recorder.gif, static_cast<size_t>(rect.width) * rect.height,
+                                     image.changed, image.transparent);
+    if (!recorder.failed && !put) recorder.failed = true;
 }
 
 // Writes the pending frame, shown until tick `end_tick`. With clear_after, a smaller follower
