@@ -148,10 +148,11 @@ TEST(GifLzwTest, APixelOutsideTheTableIsRefused) {
     std::vector<uint8_t> after = pixels_with_runs(640 * 20, 4, 5, 12);
     for (const Case& c : cases) {
         EXPECT_FALSE(one_image_gif(folder / "bad.gif", c.pixels, c.tables, c.fast_run)) << c.what;
-        if (c.fast_run >= 0)
+        if (c.fast_run >= 0) {
             EXPECT_FALSE(
                 one_image_gif(folder / "bad.gif", c.pixels, c.tables, c.fast_run, Form::changes))
                 << c.what;
+        }
         ASSERT_TRUE(one_image_gif(folder / "good.gif", after, {4, 0}, 5)) << c.what;
         EXPECT_EQ(decoded(folder / "good.gif"), after) << c.what;
     }
