@@ -3,6 +3,7 @@
 #include <gif_lib.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <utility>
 
@@ -22,37 +23,56 @@ bool same_block(const uint8_t* a, const uint8_t* b) {
     return differences == 0;
 }
 
-// From x on, past the blocks of pixels that hold the same indices in a and b, before end.
-int skip_same_forward(const uint8_t* a, const uint8_t* b, int x, int end) {
-    while (x + 32 <= end && same_block<32>(a + x, b + x)) x += 32;
-    while (x + 8 <= end && same_block<8>(a + x, b + x)) x += 8;
+static_assert(std::endian::native == std::endian::little);
+
+// Calls differing(x) for each x from x on where a and b hold other bytes, eight bytes at a time:
+// the differing bytes of a word are found from its lowest set bits, the first byte in memory
+// being the lowest. Returns where the last whole word before end ended.
+template <typename Differing>
+int each_differing_byte(const uint8_t* a, const uint8_t* b, int x, int end, Differing differing) {
+    for (; x + 8 <= end; x += 8) {
+        uint64_t left = 0, right = 0;
+        std::memcpy(&left, a + x, 8);
+        std::memcpy(&right, b + x, 8);
+        for (uint64_t bytes = left ^ right; bytes != 0;) {
+            int byte = std::countr_zero(bytes) / 8;
+            differing(x + byte);
+            bytes &= ~(uint64_t{0xFF} << (8 * byte));
+        }
+    }
     return x;
 }
 
-// Back from end, past the blocks of pixels that hold the same indices in a and b, to begin.
-int skip_same_backward(const uint8_t* a, const uint8_t* b, int begin, int end) {
-    while (end - 32 >= begin && same_block<32>(a + end - 32, b + end - 32)) end -= 32;
-    while (end - 8 >= begin && same_block<8>(a + end - 8, b + end - 8)) end -= 8;
-    return end;
-}
+// 1 for each index whose colour differs between two tables.
+using Recoloured = std::array<uint8_t, 256>;
 
 // One row of a picture beside the same row of an earlier one: which pixels show another colour.
-// Under one table equal indices are equal colours, so they are skipped eight at a time.
+// Equal indices are equal colours but for the recoloured ones, so they are passed over in blocks.
 struct RowPair {
     const uint8_t* before;
     const uint8_t* after;
     const uint32_t* before_colours;
     const uint32_t* after_colours;
-    bool same_table;
+    const Recoloured* recoloured;  // null under one table
 
     bool differs(int x) const {
-        return (!same_table || before[x] != after[x]) &&
-               before_colours[before[x]] != after_colours[after[x]];
+        if (before[x] == after[x]) return recoloured && (*recoloured)[after[x]];
+        return before_colours[before[x]] != after_colours[after[x]];
+    }
+    // Whether the n pixels from x on keep their indices and with them their colours.
+    template <int n>
+    bool kept(int x) const {
+        if (!same_block<n>(before + x, after + x)) return false;
+        if (!recoloured) return true;
+        uint8_t any = 0;
+        for (int at = x; at < x + n; ++at) any |= (*recoloured)[after[at]];
+        return any == 0;
     }
     // The first pixel from x on, before end, that differs; end when none does.
     int next_change(int x, int end) const {
         for (;;) {
-            if (same_table) x = skip_same_forward(before, after, x, end);
+            while (x + 32 <= end && kept<32>(x)) x += 32;
+            while (x + 8 <= end && kept<8>(x)) x += 8;
             if (x == end || differs(x)) return x;
             ++x;
         }
@@ -60,7 +80,8 @@ struct RowPair {
     // One past the last pixel before end, from begin on, that differs; begin when none does.
     int last_change_end(int begin, int end) const {
         for (;;) {
-            if (same_table) end = skip_same_backward(before, after, begin, end);
+            while (end - 32 >= begin && kept<32>(end - 32)) end -= 32;
+            while (end - 8 >= begin && kept<8>(end - 8)) end -= 8;
             if (end == begin || differs(end - 1)) return end;
             --end;
         }
@@ -74,11 +95,34 @@ struct Comparison {
     const PictureView& before;
     const PictureView& after;
     bool same_table;
+    RowIndices* before_indices;
+    Recoloured recoloured{};
+    RowIndices::Set recoloured_set{};
 
+    Comparison(const PictureView& before_, const PictureView& after_, RowIndices* indices)
+        : before(before_),
+          after(after_),
+          same_table(same_colours(before_, after_)),
+          before_indices(indices) {
+        int count = std::min(before.colour_count, after.colour_count);
+        for (int index = 0; index < count; ++index) {
+            recoloured[index] = before.colours[index] != after.colours[index];
+            recoloured_set[index / 64] |= uint64_t{recoloured[index]} << (index % 64);
+        }
+    }
+    // Whether row y, whose bytes are the same in both, shows the same colours.
+    bool same_row_colours(int y) const {
+        if (same_table) return true;
+        if (!before_indices) return false;
+        const RowIndices::Set& held = before_indices->of(before, y);
+        for (int word = 0; word < 4; ++word)
+            if (held[word] & recoloured_set[word]) return false;
+        return true;
+    }
     RowPair row(int y) const {
         size_t start = static_cast<size_t>(y) * after.width;
         return {before.pixels + start, after.pixels + start, before.colours, after.colours,
-                same_table};
+                same_table ? nullptr : &recoloured};
     }
     // Calls changed(x, y) for each pixel of the spans whose colour differs.
     template <typename Changed>
@@ -86,7 +130,12 @@ struct Comparison {
         for (int y = rect.top; y < rect.top + rect.height; ++y) {
             auto [first, end] = spans[y];
             RowPair pair = row(y);
-            for (int x = pair.next_change(first, end); x < end; x = pair.next_change(x + 1, end))
+            int x = first;
+            if (same_table)
+                x = each_differing_byte(pair.before, pair.after, x, end, [&](int at) {
+                    if (pair.differs(at)) changed(at, y);
+                });
+            for (x = pair.next_change(x, end); x < end; x = pair.next_change(x + 1, end))
                 changed(x, y);
         }
     }
@@ -104,7 +153,7 @@ Rect find_changes(const Comparison& compare, ColumnSpans& spans, RowSpan& rows) 
         RowPair row = compare.row(y);
         bool bytes_differ = std::memcmp(row.before, row.after, static_cast<size_t>(width)) != 0;
         if (bytes_differ) rows = {std::min(rows.first, y), y + 1};
-        if (compare.same_table && !bytes_differ) continue;
+        if (!bytes_differ && compare.same_row_colours(y)) continue;
         int first = row.next_change(0, width);
         if (first == width) continue;
         int end = row.last_change_end(first, width);
@@ -222,6 +271,25 @@ void stretch_changes(const FrameImage& image, int width, int height, FrameImage&
 
 }  // namespace
 
+void RowIndices::forget(RowSpan rows, int height) {
+    if (known_.size() != static_cast<size_t>(height)) {
+        known_.assign(static_cast<size_t>(height), 0);
+        sets_.resize(static_cast<size_t>(height));
+        return;
+    }
+    std::fill(known_.begin() + rows.first, known_.begin() + rows.end, 0);
+}
+
+const RowIndices::Set& RowIndices::of(const PictureView& picture, int y) {
+    Set& set = sets_[y];
+    if (known_[y]) return set;
+    set = {};
+    const uint8_t* row = picture.pixels + static_cast<size_t>(y) * picture.width;
+    for (int x = 0; x < picture.width; ++x) set[row[x] / 64] |= uint64_t{1} << (row[x] % 64);
+    known_[y] = 1;
+    return set;
+}
+
 PictureView view_of(const IndexedPicture& picture) {
     return {picture.width, picture.height, picture.pixels.data(), picture.colour_count,
             picture.colours.data()};
@@ -237,9 +305,9 @@ bool same_colours(const PictureView& a, const PictureView& b) {
 }
 
 RowSpan take_changes(const PictureView& before, const PictureView& after, FrameImage& image,
-                     bool whole) {
+                     bool whole, RowIndices* before_indices) {
     static ColumnSpans spans;
-    Comparison compare{before, after, same_colours(before, after)};
+    Comparison compare(before, after, before_indices);
     RowSpan rows;
     image.rect = find_changes(compare, spans, rows);
     if (whole) image.rect = {0, 0, after.width, after.height};

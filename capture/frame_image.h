@@ -45,11 +45,26 @@ struct RowSpan {
     int end = 0;
 };
 
+// The indices each row of a picture holds, found when first asked for and kept until the row
+// changes: a comparison under a changed table passes over the rows that hold no recoloured index
+// and kept their bytes, most rows of a palette effect's frame.
+class RowIndices {
+public:
+    using Set = std::array<uint64_t, 4>;  // bit i: index i
+    // The picture now has `height` rows, those of `rows` changed.
+    void forget(RowSpan rows, int height);
+    const Set& of(const PictureView& picture, int y);
+
+private:
+    std::vector<Set> sets_;
+    std::vector<uint8_t> known_;
+};
+
 // The image that draws `after` over the canvas `before`, of the same size; its rectangle is
 // empty when every pixel keeps its colour, all of the picture when `whole`. Returns the rows
-// whose indices differ.
+// whose indices differ. before_indices, when given, are those of `before`.
 RowSpan take_changes(const PictureView& before, const PictureView& after, FrameImage& image,
-                     bool whole = false);
+                     bool whole = false, RowIndices* before_indices = nullptr);
 // All of the picture, without a transparent index.
 void take_whole(const PictureView& picture, FrameImage& image);
 // The image of a picture of width x height as it shows in the 640x480 frame the picture is

@@ -37,6 +37,7 @@ struct Recorder {
     bool failed = false;
     IndexedPicture shown;        // the last frame written: what a viewer's canvas holds
     Frame pending;               // the current frame, written when a different one follows it
+    RowIndices pending_indices;  // those of the pending frame's picture
     FrameImage change;           // the screen's change at its own resolution, before stretching
     uint64_t writes_taken = 0;   // machine.screen_writes when the screen was last taken
     IndexedPicture text_screen;  // the text mode drawn, while it shows
@@ -209,7 +210,7 @@ void take_screen(int64_t tick) {
     bool resized = !same_size(before, screen);
     RowSpan rows = {0, screen.height};
     if (!resized) {
-        rows = take_changes(before, screen, recorder.change);
+        rows = take_changes(before, screen, recorder.change, false, &recorder.pending_indices);
         if (recorder.change.rect.width == 0) return;
     }
     bool shown = pending.start_tick < tick;
@@ -221,6 +222,7 @@ void take_screen(int64_t tick) {
     else
         take_image_over(recorder.shown, screen, pending.image);
     copy_picture(screen, rows, pending.picture);
+    recorder.pending_indices.forget(rows, screen.height);
     pending.rows = shown ? rows : hull(pending.rows, rows);
     if (resized) pending.rows = {0, screen.height};
     pending.start_tick = tick;
@@ -257,6 +259,7 @@ void open_recording(const std::string& path, int64_t start_tick) {
     recorder.writes_taken = machine.screen_writes;
     recorder.pending.start_tick = start_tick;
     recorder.pending.rows = {0, recorder.pending.picture.height};
+    recorder.pending_indices.forget(recorder.pending.rows, recorder.pending.picture.height);
     take_image_over(recorder.shown, view_of(recorder.pending.picture), recorder.pending.image);
     recorder.first = recorder.pending.picture;
     EGifSetGifVersion(recorder.gif, true);
