@@ -29,7 +29,7 @@ struct Encoder {
     std::vector<uint16_t> place_in_chain;       // [code]: the length of its trailing run
     std::vector<uint16_t> chains_started;       // the first codes of chains added since the clear
     int fast_run = -1;
-    uint64_t bits = 0;
+    uint64_t bits = 0;  // written to the bytes 32 at a time
     int bit_count = 0;
     std::vector<uint8_t> bytes;
 };
@@ -39,10 +39,13 @@ void put_code(Encoder& e, int code) {
         std::min(max_width, static_cast<int>(std::bit_width(static_cast<unsigned>(e.next - 1))));
     e.bits |= static_cast<uint64_t>(code) << e.bit_count;
     e.bit_count += width;
-    while (e.bit_count >= 8) {
-        e.bytes.push_back(static_cast<uint8_t>(e.bits));
-        e.bits >>= 8;
-        e.bit_count -= 8;
+    if (e.bit_count >= 32) {
+        const uint8_t word[4] = {static_cast<uint8_t>(e.bits), static_cast<uint8_t>(e.bits >> 8),
+                                 static_cast<uint8_t>(e.bits >> 16),
+                                 static_cast<uint8_t>(e.bits >> 24)};
+        e.bytes.insert(e.bytes.end(), word, word + 4);
+        e.bits >>= 32;
+        e.bit_count -= 32;
     }
 }
 
@@ -148,7 +151,8 @@ void take_run(Encoder& e, int& code, size_t count) {
 void finish(Encoder& e, int code) {
     if (code >= 0) emit(e, code, -1);
     put_code(e, e.clear + 1);
-    if (e.bit_count > 0) e.bytes.push_back(static_cast<uint8_t>(e.bits));
+    for (; e.bit_count > 0; e.bit_count -= 8, e.bits >>= 8)
+        e.bytes.push_back(static_cast<uint8_t>(e.bits));
 }
 
 // False, at the first pixel at or above `limit`, when one is: the table has no slot for it.

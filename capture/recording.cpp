@@ -185,10 +185,12 @@ void write_pending(int64_t end_tick, bool clear_after) {
     }
     recorder.screen_width = std::max(recorder.screen_width, written_width(picture));
     recorder.screen_height = std::max(recorder.screen_height, written_height(picture));
+    // The frame's picture becomes the canvas; the one it replaces is left to the caller, who
+    // brings it up to the next screen.
     if (clear_after)
         recorder.shown = {};
     else
-        copy_picture(picture, frame.rows, recorder.shown);
+        std::swap(recorder.shown, frame.picture);
 }
 
 RowSpan hull(RowSpan a, RowSpan b) {
@@ -216,13 +218,16 @@ void take_screen(int64_t tick) {
     bool shown = pending.start_tick < tick;
     bool clear_after = shown && (written_width(screen) < written_width(before) ||
                                  written_height(screen) < written_height(before));
+    // The rows of the pending frame's picture that the screen's replace: once the frame is
+    // written, that picture is the canvas from before it.
+    RowSpan taken = shown && !clear_after && !resized ? hull(rows, pending.rows) : rows;
     if (shown) write_pending(tick, clear_after);
     if (shown && !clear_after && !resized)
         write_change_as(screen, pending.image);
     else
         take_image_over(recorder.shown, screen, pending.image);
-    copy_picture(screen, rows, pending.picture);
-    recorder.pending_indices.forget(rows, screen.height);
+    copy_picture(screen, taken, pending.picture);
+    recorder.pending_indices.forget(taken, screen.height);
     pending.rows = shown ? rows : hull(pending.rows, rows);
     if (resized) pending.rows = {0, screen.height};
     pending.start_tick = tick;
