@@ -88,6 +88,16 @@ struct RowPair {
     }
 };
 
+// Calls maybe_changed(x) for each x from x on in the blocks of 8 pixels that do not keep their
+// colours by keeping their indices. Returns where the last whole block before end ended.
+template <typename MaybeChanged>
+int each_block_not_kept(const RowPair& pair, int x, int end, MaybeChanged maybe_changed) {
+    for (; x + 8 <= end; x += 8)
+        if (!pair.kept<8>(x))
+            for (int at = x; at < x + 8; ++at) maybe_changed(at);
+    return x;
+}
+
 // The columns [first, end) of each row between which the colours differ.
 using ColumnSpans = std::vector<std::pair<int, int>>;
 
@@ -130,13 +140,13 @@ struct Comparison {
         for (int y = rect.top; y < rect.top + rect.height; ++y) {
             auto [first, end] = spans[y];
             RowPair pair = row(y);
-            int x = first;
-            if (same_table)
-                x = each_differing_byte(pair.before, pair.after, x, end, [&](int at) {
-                    if (pair.differs(at)) changed(at, y);
-                });
-            for (x = pair.next_change(x, end); x < end; x = pair.next_change(x + 1, end))
-                changed(x, y);
+            auto if_differs = [&](int at) {
+                if (pair.differs(at)) changed(at, y);
+            };
+            int x = same_table
+                        ? each_differing_byte(pair.before, pair.after, first, end, if_differs)
+                        : each_block_not_kept(pair, first, end, if_differs);
+            for (; x < end; ++x) if_differs(x);
         }
     }
 };
