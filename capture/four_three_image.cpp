@@ -1,12 +1,12 @@
 // Frame images stretched to 640x480 as the window shows the picture, by nearest neighbour.
-#include "capture/frame_image.h"
-
 #include <gif_lib.h>
 
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <vector>
+
+#include "capture/frame_image.h"
 
 namespace {
 

@@ -182,6 +182,7 @@ Rect find_changes(const Comparison& compare, ColumnSpans& spans, RowSpan& rows) 
 void collect_changes(const Comparison& compare, const Rect& rect, const ColumnSpans& spans,
                      std::vector<uint32_t>& changed) {
     changed.clear();
+    changed.reserve(static_cast<size_t>(rect.width) * rect.height);
     const PictureView& after = compare.after;
     compare.each_changed_pixel(rect, spans, [&](int x, int y) {
         uint32_t place = static_cast<uint32_t>((y - rect.top) * rect.width + (x - rect.left));
@@ -192,7 +193,13 @@ void collect_changes(const Comparison& compare, const Rect& rect, const ColumnSp
 // A colour index that no changed pixel uses; NO_TRANSPARENT_COLOR when they use them all.
 int unused_index(const std::vector<uint32_t>& changed, int colour_count) {
     std::array<bool, 256> used{};
-    for (uint32_t pixel : changed) used[pixel & 0xFF] = true;
+    int unused = colour_count;
+    for (uint32_t pixel : changed) {
+        bool& index_used = used[pixel & 0xFF];
+        unused -= !index_used;
+        index_used = true;
+        if (unused == 0) return NO_TRANSPARENT_COLOR;
+    }
     for (int index = 0; index < colour_count; ++index)
         if (!used[index]) return index;
     return NO_TRANSPARENT_COLOR;

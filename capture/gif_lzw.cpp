@@ -61,11 +61,13 @@ void reset_table(Encoder& e) {
     e.next = e.clear + 2;
     for (uint16_t first : e.chains_started) e.chains[first].clear();
     e.chains_started.clear();
+    if (e.fast_run < 0) return;  // no runs: no chains
     for (int root = 0; root < e.clear; ++root) start_chain(e, root);
 }
 
 // The new code `added`, the string of `code` and `pixel`, into the chains.
 void chain_new_code(Encoder& e, int code, int pixel, int added) {
+    if (e.fast_run < 0) return;
     if (pixel != e.fast_run) {
         start_chain(e, added);
         e.chains_started.push_back(static_cast<uint16_t>(added));

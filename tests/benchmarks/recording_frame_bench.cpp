@@ -16,18 +16,22 @@
 namespace {
 
 enum Change {
-    nothing,        // a tick that draws nothing
-    sieve_cells,    // 640x480, 16 colours: a dozen cells recoloured across the screen
-    one_colour,     // 320x200, 256 colours: one palette entry changed, its few hundred pixels
-    every_colour,   // 320x200: the whole palette turned by one, every pixel a new colour
+    nothing,       // a tick that draws nothing
+    sieve_cells,   // 640x480, 16 colours: a dozen cells recoloured across the screen
+    one_colour,    // 320x200, 256 colours: one palette entry changed, its few hundred pixels
+    every_colour,  // 320x200: the whole palette turned by one, every pixel a new colour
 };
 
 const char* label_of(Change change) {
     switch (change) {
-        case nothing: return "nothing drawn";
-        case sieve_cells: return "sieve cells";
-        case one_colour: return "one colour";
-        case every_colour: return "every colour";
+        case nothing:
+            return "nothing drawn";
+        case sieve_cells:
+            return "sieve cells";
+        case one_colour:
+            return "one colour";
+        case every_colour:
+            return "every colour";
     }
     return "";
 }
@@ -35,8 +39,7 @@ const char* label_of(Change change) {
 // The screen each change starts from: every index on it in diagonal bands.
 void start_screen(Change change) {
     reset_machine();
-    set_mode(change == sieve_cells ? ScreenMode::graphics_640x480
-                                   : ScreenMode::graphics_320x200);
+    set_mode(change == sieve_cells ? ScreenMode::graphics_640x480 : ScreenMode::graphics_320x200);
     for (int y = 0; y < machine.height; ++y)
         for (int x = 0; x < machine.width; ++x)
             machine.pixels[y * machine.width + x] =
@@ -57,7 +60,8 @@ int32_t palette_value(int seed) {
 
 void draw(Change change, int64_t tick) {
     switch (change) {
-        case nothing: return;
+        case nothing:
+            return;
         case sieve_cells:
             for (int cell = 0; cell < 12; ++cell) {
                 int number = static_cast<int>((tick * 12 + cell) * 37 % 1000);
@@ -124,8 +128,6 @@ void each_change(benchmark::internal::Benchmark* bench) {
 }
 
 BENCHMARK(bm_recorded_tick)->Apply(each_change)->Unit(benchmark::kMicrosecond);
-BENCHMARK(bm_drawn_tick)
-    ->DenseRange(nothing, every_colour)
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(bm_drawn_tick)->DenseRange(nothing, every_colour)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
