@@ -20,11 +20,16 @@ struct Encoder {
     std::vector<uint16_t> child;  // [code << root_bits | pixel]: the longer string's code, or 0
     std::vector<uint32_t> added;  // the child slot of each code added since the last clear
     int next = 6;
-    // The strings of 1, 2, ... copies of the fast-run index: a greedy parse adds them in order,
-    // so they are always the first run_codes.size().
-    std::vector<uint16_t> run_codes;
+    // A string s and the strings s, sF, sFF, ... (F the fast-run index) that the table holds form
+    // a chain: a greedy parse adds sF^(k+1) only after sF^k, so a chain only grows at its end,
+    // and a run of F after any string is followed to its end in one step. The chain of a code
+    // is named by its first code, the string without its trailing run.
+    std::vector<std::vector<uint16_t>> chains;  // [first code]: the codes of the chain in order
+    std::vector<uint16_t> chain_of;             // [code]: the first code of its chain
+    std::vector<uint16_t> place_in_chain;       // [code]: the length of its trailing run
+    std::vector<uint16_t> chains_started;       // the first codes of chains added since the clear
     int fast_run = -1;
-    uint64_t bits = 0;
+    uint64_t bits = 0;  // written to the bytes 32 at a time
     int bit_count = 0;
     std::vector<uint8_t> bytes;
 };
@@ -34,18 +39,44 @@ void put_code(Encoder& e, int code) {
         std::min(max_width, static_cast<int>(std::bit_width(static_cast<unsigned>(e.next - 1))));
     e.bits |= static_cast<uint64_t>(code) << e.bit_count;
     e.bit_count += width;
-    while (e.bit_count >= 8) {
-        e.bytes.push_back(static_cast<uint8_t>(e.bits));
-        e.bits >>= 8;
-        e.bit_count -= 8;
+    if (e.bit_count >= 32) {
+        const uint8_t word[4] = {static_cast<uint8_t>(e.bits), static_cast<uint8_t>(e.bits >> 8),
+                                 static_cast<uint8_t>(e.bits >> 16),
+                                 static_cast<uint8_t>(e.bits >> 24)};
+        e.bytes.insert(e.bytes.end(), word, word + 4);
+        e.bits >>= 32;
+        e.bit_count -= 32;
     }
+}
+
+void start_chain(Encoder& e, int code) {
+    e.chains[code].assign(1, static_cast<uint16_t>(code));
+    e.chain_of[code] = static_cast<uint16_t>(code);
+    e.place_in_chain[code] = 0;
 }
 
 void reset_table(Encoder& e) {
     for (uint32_t slot : e.added) e.child[slot] = 0;
     e.added.clear();
     e.next = e.clear + 2;
-    e.run_codes.assign(1, static_cast<uint16_t>(std::max(e.fast_run, 0)));
+    for (uint16_t first : e.chains_started) e.chains[first].clear();
+    e.chains_started.clear();
+    if (e.fast_run < 0) return;  // no runs: no chains
+    for (int root = 0; root < e.clear; ++root) start_chain(e, root);
+}
+
+// The new code `added`, the string of `code` and `pixel`, into the chains.
+void chain_new_code(Encoder& e, int code, int pixel, int added) {
+    if (e.fast_run < 0) return;
+    if (pixel != e.fast_run) {
+        start_chain(e, added);
+        e.chains_started.push_back(static_cast<uint16_t>(added));
+        return;
+    }
+    uint16_t first = e.chain_of[code];
+    e.chains[first].push_back(static_cast<uint16_t>(added));
+    e.chain_of[added] = first;
+    e.place_in_chain[added] = static_cast<uint16_t>(e.place_in_chain[code] + 1);
 }
 
 // Writes the code of the string parsed so far, adds that string and `pixel` as a new string
@@ -56,8 +87,7 @@ void emit(Encoder& e, int code, int pixel) {
         uint32_t slot = static_cast<uint32_t>(code) << e.root_bits | static_cast<uint32_t>(pixel);
         e.child[slot] = static_cast<uint16_t>(e.next);
         e.added.push_back(slot);
-        if (pixel == e.fast_run && code == e.run_codes.back())
-            e.run_codes.push_back(static_cast<uint16_t>(e.next));
+        chain_new_code(e, code, pixel, e.next);
     }
     if (++e.next == max_codes) {
         put_code(e, e.clear);
@@ -77,57 +107,95 @@ size_t run_length(std::span<const uint8_t> pixels, size_t at, int value) {
     return end - at;
 }
 
-// Parses a run of `count` fast-run pixels that follows the string of `length` of them (0: the
-// string is not such a run); returns the run's string left at the end and its length.
-int parse_run(Encoder& e, int code, size_t& length, size_t count) {
-    while (count > 0) {
-        size_t known = e.run_codes.size();
-        size_t step = std::min(count, known - length);
-        length += step;
+// Parses a run of `count` fast-run pixels that follows the string of `code`; returns the code of
+// the string left at the end.
+int parse_run(Encoder& e, int code, size_t count) {
+    for (;;) {
+        const std::vector<uint16_t>& chain = e.chains[e.chain_of[code]];
+        size_t place = e.place_in_chain[code];
+        size_t step = std::min(count, chain.size() - 1 - place);
+        code = chain[place + step];
         count -= step;
-        code = e.run_codes[length - 1];
-        if (count == 0) break;
+        if (count == 0) return code;
         emit(e, code, e.fast_run);
         code = e.fast_run;
-        length = 1;
         --count;
     }
-    return code;
+}
+
+// Adds one pixel, not of the fast run, to the parse; `code` is the string parsed so far, -1 before
+// the first pixel.
+void take_pixel(Encoder& e, int& code, int pixel) {
+    if (code < 0) {
+        code = pixel;
+        return;
+    }
+    int longer = e.child[static_cast<uint32_t>(code) << e.root_bits | pixel];
+    if (longer != 0) {
+        code = longer;
+    } else {
+        emit(e, code, pixel);
+        code = pixel;
+    }
+}
+
+// Adds `count` pixels of the fast run to the parse.
+void take_run(Encoder& e, int& code, size_t count) {
+    if (count == 0) return;
+    if (code < 0) {
+        code = e.fast_run;
+        --count;
+    }
+    code = parse_run(e, code, count);
+}
+
+// Writes the string left at the end, the end code and the last bits.
+void finish(Encoder& e, int code) {
+    if (code >= 0) emit(e, code, -1);
+    put_code(e, e.clear + 1);
+    for (; e.bit_count > 0; e.bit_count -= 8, e.bits >>= 8)
+        e.bytes.push_back(static_cast<uint8_t>(e.bits));
 }
 
 // False, at the first pixel at or above `limit`, when one is: the table has no slot for it.
 bool encode(Encoder& e, std::span<const uint8_t> pixels, int limit) {
     put_code(e, e.clear);
-    if (pixels.empty()) {
-        put_code(e, e.clear + 1);
-        return true;
-    }
-    int code = pixels[0];
-    if (code >= limit) return false;
-    size_t run = code == e.fast_run ? 1 : 0;  // fast-run pixels that make the string, if only they
-    for (size_t at = 1; at < pixels.size();) {
+    int code = -1;
+    for (size_t at = 0; at < pixels.size();) {
         int pixel = pixels[at];
         if (pixel >= limit) return false;
-        if (run > 0 && pixel == e.fast_run) {
+        if (pixel == e.fast_run) {
             size_t count = run_length(pixels, at, pixel);
-            code = parse_run(e, code, run, count);
+            take_run(e, code, count);
             at += count;
-            continue;
-        }
-        int longer = e.child[static_cast<uint32_t>(code) << e.root_bits | pixel];
-        if (longer != 0) {
-            code = longer;
-            run = 0;
         } else {
-            emit(e, code, pixel);
-            code = pixel;
-            run = pixel == e.fast_run ? 1 : 0;
+            take_pixel(e, code, pixel);
+            ++at;
         }
-        ++at;
     }
-    emit(e, code, -1);
-    put_code(e, e.clear + 1);
-    if (e.bit_count > 0) e.bytes.push_back(static_cast<uint8_t>(e.bits));
+    finish(e, code);
+    return true;
+}
+
+// The same for `size` pixels of the fast run but for those of `changed`.
+bool encode_changes(Encoder& e, size_t size, std::span<const uint32_t> changed, int limit) {
+    put_code(e, e.clear);
+    int code = -1;
+    size_t at = 0;
+    auto run_to = [&](size_t place) {
+        if (place > at && e.fast_run >= limit) return false;
+        take_run(e, code, place - at);
+        return true;
+    };
+    for (uint32_t entry : changed) {
+        size_t place = entry >> 8;
+        int pixel = static_cast<int>(entry & 0xFF);
+        if (!run_to(place) || pixel >= limit) return false;
+        take_pixel(e, code, pixel);
+        at = place + 1;
+    }
+    if (!run_to(size)) return false;
+    finish(e, code);
     return true;
 }
 
@@ -138,6 +206,10 @@ Encoder& encoder_for(int root_bits, int fast_run) {
         e.clear = 1 << root_bits;
         e.child.assign(static_cast<size_t>(max_codes) << root_bits, 0);
         e.added.clear();
+        e.chains.assign(max_codes, {});
+        e.chain_of.assign(max_codes, 0);
+        e.place_in_chain.assign(max_codes, 0);
+        e.chains_started.clear();
     }
     e.fast_run = fast_run;
     e.bits = 0;
@@ -166,14 +238,27 @@ bool put_blocks(GifFileType* gif, const std::vector<uint8_t>& bytes, int root_bi
     return EGifPutCodeNext(gif, nullptr) != GIF_ERROR;
 }
 
-}  // namespace
-
 // EGifPutImageDesc has written the minimum code size byte: the table's bits, 2 at least, as GIF
 // has no smaller code size. The encoder starts from the same size.
-bool put_lzw_image(GifFileType* gif, std::span<const uint8_t> pixels, int fast_run) {
+template <typename Encode>
+bool put_encoded(GifFileType* gif, int fast_run, Encode encode_with) {
     int colour_bits = table_bits(gif);
     if (colour_bits == 0) return false;
     int root_bits = std::max(2, colour_bits);
     Encoder& e = encoder_for(root_bits, fast_run);
-    return encode(e, pixels, 1 << colour_bits) && put_blocks(gif, e.bytes, root_bits);
+    return encode_with(e, 1 << colour_bits) && put_blocks(gif, e.bytes, root_bits);
+}
+
+}  // namespace
+
+bool put_lzw_image(GifFileType* gif, std::span<const uint8_t> pixels, int fast_run) {
+    return put_encoded(gif, fast_run,
+                       [&](Encoder& e, int limit) { return encode(e, pixels, limit); });
+}
+
+bool put_lzw_changes(GifFileType* gif, size_t size, std::span<const uint32_t> changed,
+                     int fast_run) {
+    return put_encoded(gif, fast_run, [&](Encoder& e, int limit) {
+        return encode_changes(e, size, changed, limit);
+    });
 }

@@ -12,3 +12,8 @@
 // codes, not of their pixels; the codes are the same as pixel by pixel. False when a pixel is
 // outside the table (no data is written then) or giflib fails to write.
 bool put_lzw_image(GifFileType* gif, std::span<const uint8_t> pixels, int fast_run);
+// The same for an image of `size` pixels of the index fast_run but for those of `changed`, each
+// its place in the image << 8 | its index, in increasing places: the codes are those of the
+// image written out, without its runs ever being looked at.
+bool put_lzw_changes(GifFileType* gif, size_t size, std::span<const uint32_t> changed,
+                     int fast_run);

@@ -8,12 +8,11 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <cstdio>
-#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "capture/frame_image.h"
 #include "capture/gif_lzw.h"
 #include "platform/files.h"
 #include "platform/machine.h"
@@ -25,16 +24,10 @@ namespace {
 constexpr int max_delay_cs = 0xFFFF;  // the GIF delay field
 
 struct Frame {
-    IndexedPicture picture;    // the screen at the mode's own resolution
-    IndexedPicture stretched;  // with 4:3 frames, the picture stretched: what is written
+    IndexedPicture picture;  // the screen at the mode's own resolution
+    FrameImage image;        // what is written for it, at the written size
+    RowSpan rows;            // the rows whose bytes differ from the canvas it is drawn over
     int64_t start_tick = 0;
-};
-
-struct Rect {
-    int left = 0;
-    int top = 0;
-    int width = 0;
-    int height = 0;
 };
 
 struct Recorder {
@@ -42,13 +35,16 @@ struct Recorder {
     OutputFile file;  // the temporary file beside the target, renamed onto it when complete
     GifFileType* gif = nullptr;
     bool failed = false;
-    std::vector<uint8_t> image;  // the pixels of the image being written
-    Frame shown;                 // the last frame written: what a viewer's canvas holds
+    IndexedPicture shown;        // the last frame written: what a viewer's canvas holds
     Frame pending;               // the current frame, written when a different one follows it
-    Frame next;                  // the screen just taken
+    RowIndices pending_indices;  // those of the pending frame's picture
+    FrameImage change;           // the screen's change at its own resolution, before stretching
+    uint64_t writes_taken = 0;   // machine.screen_writes when the screen was last taken
+    IndexedPicture text_screen;  // the text mode drawn, while it shows
+    std::array<uint32_t, 256> screen_colours{};  // the palette's colours, while graphics show
     int64_t last_tick = 0;
     int64_t given_cs = 0;
-    Frame first;  // its colours are the global colour table
+    IndexedPicture first;  // its colours are the global colour table
     int screen_width = 0;
     int screen_height = 0;
 };
@@ -60,133 +56,71 @@ int64_t centiseconds_at(int64_t tick) { return tick * 100 * 65536 / 1193182; }
 
 bool four_three() { return host_options().record_size == RecordSize::four_three; }
 
-// The picture of the frame as the GIF holds it.
-const IndexedPicture& written(const Frame& frame) {
-    return four_three() ? frame.stretched : frame.picture;
+int written_width(const PictureView& picture) {
+    return four_three() ? four_three_width : picture.width;
+}
+int written_height(const PictureView& picture) {
+    return four_three() ? four_three_height : picture.height;
 }
 
-bool same_colours(const IndexedPicture& a, const IndexedPicture& b) {
-    return a.colour_count == b.colour_count &&
-           std::equal(a.colours.begin(), a.colours.begin() + a.colour_count, b.colours.begin());
-}
-
-bool same_size(const IndexedPicture& a, const IndexedPicture& b) {
-    return a.width == b.width && a.height == b.height;
-}
-
-// Whether the 8 pixels at a and b hold the same indices.
-bool same_eight(const uint8_t* a, const uint8_t* b) {
-    uint64_t left = 0, right = 0;
-    std::memcpy(&left, a, 8);
-    std::memcpy(&right, b, 8);
-    return left == right;
-}
-
-// One row of a frame beside the same row of an earlier one: which pixels show another colour.
-// Under one table equal indices are equal colours, so they are skipped eight at a time.
-struct RowPair {
-    const uint8_t* before;
-    const uint8_t* after;
-    const std::array<uint32_t, 256>& before_colours;
-    const std::array<uint32_t, 256>& after_colours;
-    bool same_table;
-
-    bool differs(int x) const {
-        return (!same_table || before[x] != after[x]) &&
-               before_colours[before[x]] != after_colours[after[x]];
+// The screen as it shows now: the graphics modes straight from the machine, without a copy.
+PictureView screen_view() {
+    if (machine.mode == ScreenMode::text_80x25) {
+        take_screen_picture(recorder.text_screen);
+        return view_of(recorder.text_screen);
     }
-    // The first pixel from x on, before end, that differs; end when none does.
-    int next_change(int x, int end) const {
-        for (;;) {
-            if (same_table)
-                while (x + 8 <= end && same_eight(before + x, after + x)) x += 8;
-            if (x == end || differs(x)) return x;
-            ++x;
-        }
+    int count = machine.colour_mask + 1;
+    for (int index = 0; index < count; ++index) recorder.screen_colours[index] = palette_rgb(index);
+    return {machine.width, machine.height, machine.pixels.data(), count,
+            recorder.screen_colours.data()};
+}
+
+// recorder.change, taken at the screen's own resolution, as the GIF holds it. An unchanged
+// picture still needs an image to carry its delay: one pixel that keeps the canvas.
+void write_change_as(const PictureView& screen, FrameImage& image) {
+    bool stretched =
+        four_three() && (screen.width != four_three_width || screen.height != four_three_height);
+    if (stretched && recorder.change.rect.width > 0)
+        stretch_image(recorder.change, screen.width, screen.height, image);
+    else
+        std::swap(image, recorder.change);
+    if (image.rect.width == 0) image = {{0, 0, 1, 1}, 0, {}, {}};
+}
+
+// The image that draws the screen over the canvas a viewer holds. The change is looked for at
+// the screen's own resolution, where it has the fewest pixels, unless a mode switch at 4:3 made
+// the sizes differ: then the whole frame is written, the pixels that keep their colour in the
+// pictures as the frame shows them marked.
+void take_image_over(const IndexedPicture& canvas, const PictureView& screen, FrameImage& image) {
+    PictureView before = view_of(canvas);
+    if (before.width == 0 || written_width(before) != written_width(screen) ||
+        written_height(before) != written_height(screen)) {
+        take_whole(screen, recorder.change);
+    } else if (same_size(before, screen)) {
+        take_changes(before, screen, recorder.change);
+    } else {
+        IndexedPicture native, stretched_before, stretched_after;
+        copy_picture(screen, {}, native);
+        stretch_to_four_three(canvas, stretched_before);
+        stretch_to_four_three(native, stretched_after);
+        take_changes(view_of(stretched_before), view_of(stretched_after), image, true);
+        return;
     }
-    // One past the last pixel before end, from begin on, that differs; begin when none does.
-    int last_change_end(int begin, int end) const {
-        for (;;) {
-            if (same_table)
-                while (end - 8 >= begin && same_eight(before + end - 8, after + end - 8)) end -= 8;
-            if (end == begin || differs(end - 1)) return end;
-            --end;
-        }
-    }
-};
-
-RowPair row_pair(const IndexedPicture& before, const IndexedPicture& after, size_t row_start,
-                 bool same_table) {
-    return {&before.pixels[row_start], &after.pixels[row_start], before.colours, after.colours,
-            same_table};
-}
-
-// The columns of one row whose colour differs, or an empty range.
-std::pair<int, int> changed_columns(const IndexedPicture& before, const IndexedPicture& after,
-                                    size_t row_start, bool same_table) {
-    int width = after.width;
-    RowPair row = row_pair(before, after, row_start, same_table);
-    if (same_table && std::memcmp(row.before, row.after, static_cast<size_t>(width)) == 0)
-        return {0, 0};
-    int first = row.next_change(0, width);
-    if (first == width) return {0, 0};
-    return {first, row.last_change_end(first, width)};
-}
-
-// The bounding rectangle of the pixels whose colour changed; all of `after` when the size did.
-Rect changed_rect(const IndexedPicture& before, const IndexedPicture& after) {
-    int width = after.width;
-    int height = after.height;
-    if (!same_size(before, after)) return {0, 0, width, height};
-    bool same_table = same_colours(before, after);
-    int left = width, right = 0, top = height, bottom = 0;
-    for (int y = 0; y < height; ++y) {
-        auto [first, last] =
-            changed_columns(before, after, static_cast<size_t>(y) * width, same_table);
-        if (first == last) continue;
-        left = std::min(left, first);
-        right = std::max(right, last);
-        top = std::min(top, y);
-        bottom = y + 1;
-    }
-    if (bottom == 0) return {};
-    return {left, top, right - left, bottom - top};
-}
-
-// Whether two frames show the same picture: equal indices under equal tables settle it at
-// once; otherwise pixel by pixel, as two indices may hold one colour.
-bool same_picture(const IndexedPicture& a, const IndexedPicture& b) {
-    if (same_size(a, b) && same_colours(a, b) && a.pixels == b.pixels) return true;
-    return changed_rect(a, b).width == 0;
-}
-
-// Of count positions showing sources, the first that shows source or a later one.
-int first_position(int source, int count, int sources) {
-    int64_t twice = 2 * static_cast<int64_t>(count) * source - sources;  // (2p+1)s >= 2c source
-    return static_cast<int>(std::max<int64_t>(0, (twice + 2 * sources - 1) / (2 * sources)));
-}
-
-// The rectangle of the written picture that shows the rectangle of the screen.
-Rect written_rect(const Rect& rect, const IndexedPicture& screen) {
-    if (!four_three() || rect.width == 0) return rect;
-    auto x = [&](int source) { return first_position(source, four_three_width, screen.width); };
-    auto y = [&](int source) { return first_position(source, four_three_height, screen.height); };
-    return {x(rect.left), y(rect.top), x(rect.left + rect.width) - x(rect.left),
-            y(rect.top + rect.height) - y(rect.top)};
+    write_change_as(screen, image);
 }
 
 // The bits of a colour index: a GIF colour table holds a power of two entries, 2 at least.
-int colour_bits(const Frame& frame) {
+int colour_bits(const IndexedPicture& picture) {
     return std::max(1, static_cast<int>(std::bit_width(
-                           static_cast<unsigned>(std::max(frame.picture.colour_count, 1) - 1))));
+                           static_cast<unsigned>(std::max(picture.colour_count, 1) - 1))));
 }
 
-// The frame's colours as a table, unused entries up to the power of two black; null when giflib
-// has no memory for it.
-ColorMapObject* colour_map(const Frame& frame) {
-    std::vector<GifColorType> entries(static_cast<size_t>(1) << colour_bits(frame));
-    for (int index = 0; index < frame.picture.colour_count; ++index) {
-        uint32_t rgb = frame.picture.colours[index];
+// The picture's colours as a table, unused entries up to the power of two black; null when
+// giflib has no memory for it.
+ColorMapObject* colour_map(const IndexedPicture& picture) {
+    std::vector<GifColorType> entries(static_cast<size_t>(1) << colour_bits(picture));
+    for (int index = 0; index < picture.colour_count; ++index) {
+        uint32_t rgb = picture.colours[index];
         entries[index] = {static_cast<GifByteType>(rgb >> 16), static_cast<GifByteType>(rgb >> 8),
                           static_cast<GifByteType>(rgb)};
     }
@@ -206,59 +140,11 @@ void put_control(int delay_cs, int disposal, int transparent) {
     check(EGifPutExtension(recorder.gif, GRAPHICS_EXT_FUNC_CODE, 4, bytes));
 }
 
-// Calls changed(x, y) for each pixel of the rectangle whose colour differs from the canvas's;
-// the canvas is the same size as the frame.
-template <typename Changed>
-void each_changed_pixel(const IndexedPicture& frame, const Rect& rect, Changed changed) {
-    const IndexedPicture& canvas = written(recorder.shown);
-    bool same_table = same_colours(canvas, frame);
-    int end = rect.left + rect.width;
-    for (int y = 0; y < rect.height; ++y) {
-        size_t row_start = static_cast<size_t>(rect.top + y) * frame.width;
-        RowPair row = row_pair(canvas, frame, row_start, same_table);
-        if (same_table && std::memcmp(row.before + rect.left, row.after + rect.left,
-                                      static_cast<size_t>(rect.width)) == 0)
-            continue;
-        for (int x = row.next_change(rect.left, end); x < end; x = row.next_change(x + 1, end))
-            changed(x, y);
-    }
-}
-
-// A colour index that no changed pixel uses, to mark the pixels that keep the canvas's colour;
-// runs of it compress far better than the unchanged pixels themselves.
-int unused_index(const IndexedPicture& frame, const Rect& rect) {
-    std::array<bool, 256> used{};
-    const uint8_t* pixels = frame.pixels.data();
-    each_changed_pixel(frame, rect, [&](int x, int y) {
-        used[pixels[static_cast<size_t>(rect.top + y) * frame.width + x]] = true;
-    });
-    for (int index = 0; index < frame.colour_count; ++index)
-        if (!used[index]) return index;
-    return NO_TRANSPARENT_COLOR;
-}
-
-// The rectangle's pixels into recorder.image: with a transparent index, the pixels that keep
-// the canvas's colour as that index.
-void take_image_pixels(const IndexedPicture& frame, const Rect& rect, int transparent) {
-    std::vector<uint8_t>& image = recorder.image;
-    image.resize(static_cast<size_t>(rect.width) * rect.height);
-    const uint8_t* pixels = frame.pixels.data();
-    auto at = [&](int x, int y) { return static_cast<size_t>(rect.top + y) * frame.width + x; };
-    if (transparent == NO_TRANSPARENT_COLOR) {
-        for (int y = 0; y < rect.height; ++y)
-            std::memcpy(&image[static_cast<size_t>(y) * rect.width], pixels + at(rect.left, y),
-                        static_cast<size_t>(rect.width));
-        return;
-    }
-    std::fill(image.begin(), image.end(), static_cast<uint8_t>(transparent));
-    each_changed_pixel(frame, rect, [&](int x, int y) {
-        image[static_cast<size_t>(y) * rect.width + (x - rect.left)] = pixels[at(x, y)];
-    });
-}
-
-void put_image(const Frame& frame, const Rect& rect, int transparent) {
-    ColorMapObject* local =
-        same_colours(frame.picture, recorder.first.picture) ? nullptr : colour_map(frame);
+void put_image(const Frame& frame) {
+    const Rect& rect = frame.image.rect;
+    ColorMapObject* local = same_colours(view_of(frame.picture), view_of(recorder.first))
+                                ? nullptr
+                                : colour_map(frame.picture);
     // giflib drops the previous image's own table without freeing it when the next image has
     // none, so free it here.
     if (!local && recorder.gif->Image.ColorMap) {
@@ -269,26 +155,23 @@ void put_image(const Frame& frame, const Rect& rect, int transparent) {
         check(EGifPutImageDesc(recorder.gif, rect.left, rect.top, rect.width, rect.height, false,
                                local));
     GifFreeMapObject(local);
-    if (!recorder.failed && !put_lzw_image(recorder.gif, recorder.image, transparent))
-        recorder.failed = true;
+    const FrameImage& image = frame.image;
+    bool put = image.transparent == NO_TRANSPARENT_COLOR
+                   ? put_lzw_image(recorder.gif, image.pixels, image.transparent)
+                   : put_lzw_changes(recorder.gif, static_cast<size_t>(rect.width) * rect.height,
+                                     image.changed, image.transparent);
+    if (!recorder.failed && !put) recorder.failed = true;
 }
 
-// Writes the pending frame, shown until tick `end_tick`. A follower of a smaller size would
-// leave part of this frame on the canvas, so the frame is then written whole and cleared after.
-// The change is looked for at the screen's own resolution, where it has the fewest pixels.
-void write_pending(int64_t end_tick, const Frame* follower) {
-    const Frame& frame = recorder.pending;
-    const IndexedPicture& picture = written(frame);
-    bool clear_after = follower && (written(*follower).width < picture.width ||
-                                    written(*follower).height < picture.height);
-    Rect rect = clear_after ? Rect{0, 0, picture.width, picture.height}
-                            : written_rect(changed_rect(recorder.shown.picture, frame.picture),
-                                           frame.picture);
-    // An unchanged picture still needs an image to carry its delay.
-    if (rect.width == 0) rect = {0, 0, 1, 1};
-    bool keeps_canvas = !clear_after && same_size(written(recorder.shown), picture);
-    int transparent = keeps_canvas ? unused_index(picture, rect) : NO_TRANSPARENT_COLOR;
-    take_image_pixels(picture, rect, transparent);
+// Writes the pending frame, shown until tick `end_tick`. With clear_after, a smaller follower
+// would leave part of this frame on the canvas, so the frame is written whole and cleared after.
+void write_pending(int64_t end_tick, bool clear_after) {
+    Frame& frame = recorder.pending;
+    PictureView picture = view_of(frame.picture);
+    if (clear_after) {
+        take_whole(picture, recorder.change);
+        write_change_as(picture, frame.image);
+    }
     int64_t delay_cs = centiseconds_at(end_tick) - recorder.given_cs;
     recorder.given_cs += delay_cs;
     while (!recorder.failed) {
@@ -296,24 +179,58 @@ void write_pending(int64_t end_tick, const Frame* follower) {
         delay_cs -= piece;
         bool last_piece = delay_cs == 0;
         put_control(piece, last_piece && clear_after ? DISPOSE_BACKGROUND : DISPOSE_DO_NOT,
-                    transparent);
-        put_image(frame, rect, transparent);
+                    frame.image.transparent);
+        put_image(frame);
         if (last_piece) break;
     }
-    recorder.screen_width = std::max(recorder.screen_width, picture.width);
-    recorder.screen_height = std::max(recorder.screen_height, picture.height);
+    recorder.screen_width = std::max(recorder.screen_width, written_width(picture));
+    recorder.screen_height = std::max(recorder.screen_height, written_height(picture));
+    // The frame's picture becomes the canvas; the one it replaces is left to the caller, who
+    // brings it up to the next screen.
     if (clear_after)
         recorder.shown = {};
     else
-        std::swap(recorder.shown, recorder.pending);
+        std::swap(recorder.shown, frame.picture);
 }
 
-// The screen that now follows the pending frame from tick `tick`.
-void follow_with_next(int64_t tick) {
-    if (four_three()) stretch_to_four_three(recorder.next.picture, recorder.next.stretched);
-    if (recorder.pending.start_tick < tick) write_pending(tick, &recorder.next);
-    std::swap(recorder.pending, recorder.next);
-    recorder.pending.start_tick = tick;
+RowSpan hull(RowSpan a, RowSpan b) {
+    if (a.first == a.end) return b;
+    if (b.first == b.end) return a;
+    return {std::min(a.first, b.first), std::max(a.end, b.end)};
+}
+
+// The screen follows the pending frame from tick `tick` when it shows another picture. The
+// change from the pending picture is what the screen's frame draws once the pending one is
+// written; a pending frame that started at `tick` is never shown, and the screen is drawn over
+// the canvas before it instead.
+void take_screen(int64_t tick) {
+    if (machine.screen_writes == recorder.writes_taken) return;
+    recorder.writes_taken = machine.screen_writes;
+    PictureView screen = screen_view();
+    Frame& pending = recorder.pending;
+    PictureView before = view_of(pending.picture);
+    bool resized = !same_size(before, screen);
+    RowSpan rows = {0, screen.height};
+    if (!resized) {
+        rows = take_changes(before, screen, recorder.change, false, &recorder.pending_indices);
+        if (recorder.change.rect.width == 0) return;
+    }
+    bool shown = pending.start_tick < tick;
+    bool clear_after = shown && (written_width(screen) < written_width(before) ||
+                                 written_height(screen) < written_height(before));
+    // The rows of the pending frame's picture that the screen's replace: once the frame is
+    // written, that picture is the canvas from before it.
+    RowSpan taken = shown && !clear_after && !resized ? hull(rows, pending.rows) : rows;
+    if (shown) write_pending(tick, clear_after);
+    if (shown && !clear_after && !resized)
+        write_change_as(screen, pending.image);
+    else
+        take_image_over(recorder.shown, screen, pending.image);
+    copy_picture(screen, taken, pending.picture);
+    recorder.pending_indices.forget(taken, screen.height);
+    pending.rows = shown ? rows : hull(pending.rows, rows);
+    if (resized) pending.rows = {0, screen.height};
+    pending.start_tick = tick;
 }
 
 // The application extension that makes viewers loop the animation forever.
@@ -344,9 +261,12 @@ void open_recording(const std::string& path, int64_t start_tick) {
         return;
     }
     take_screen_picture(recorder.pending.picture);
+    recorder.writes_taken = machine.screen_writes;
     recorder.pending.start_tick = start_tick;
-    if (four_three()) stretch_to_four_three(recorder.pending.picture, recorder.pending.stretched);
-    recorder.first = recorder.pending;
+    recorder.pending.rows = {0, recorder.pending.picture.height};
+    recorder.pending_indices.forget(recorder.pending.rows, recorder.pending.picture.height);
+    take_image_over(recorder.shown, view_of(recorder.pending.picture), recorder.pending.image);
+    recorder.first = recorder.pending.picture;
     EGifSetGifVersion(recorder.gif, true);
     ColorMapObject* global = colour_map(recorder.first);
     constexpr int colour_resolution = 8;  // bits a primary
@@ -368,10 +288,8 @@ bool set_screen_size(int fd, int width, int height) {
 // completed; false when it could not be written.
 bool complete_recording(int64_t end_tick) {
     if (!recorder.failed) {
-        take_screen_picture(recorder.next.picture);
-        if (!same_picture(recorder.pending.picture, recorder.next.picture))
-            follow_with_next(end_tick);
-        write_pending(std::max(end_tick, recorder.pending.start_tick) + 1, nullptr);
+        take_screen(end_tick);
+        write_pending(std::max(end_tick, recorder.pending.start_tick) + 1, false);
     }
     bool written = !recorder.failed;
     if (recorder.gif) {
@@ -398,8 +316,7 @@ void record_screen(int64_t now) {
     }
     if (recorder.path.empty() || recorder.failed || now == recorder.last_tick) return;
     recorder.last_tick = now;
-    take_screen_picture(recorder.next.picture);
-    if (!same_picture(recorder.pending.picture, recorder.next.picture)) follow_with_next(now);
+    take_screen(now);
 }
 
 bool finish_recording(int64_t end_tick) {

@@ -27,11 +27,23 @@ struct Tables {
     int own_bits;  // 0: the image uses the screen's table
 };
 
-// A one-image GIF written by giflib around our data, 640 pixels wide (fewer: one row); its
-// bytes, or nothing when put_lzw_image refused the pixels.
+// The pixels other than the fast run's as put_lzw_changes takes them.
+std::vector<uint32_t> changed_pixels(const std::vector<uint8_t>& pixels, int fast_run) {
+    std::vector<uint32_t> changed;
+    for (size_t place = 0; place < pixels.size(); ++place)
+        if (pixels[place] != fast_run)
+            changed.push_back(static_cast<uint32_t>(place) << 8 | pixels[place]);
+    return changed;
+}
+
+enum class Form { pixels, changes };
+
+// A one-image GIF written by giflib around our data, 640 pixels wide (fewer: one row), given to
+// the encoder as all its pixels or as those not of the fast run; its bytes, or nothing when the
+// encoder refused the pixels.
 std::optional<std::string> one_image_gif(const std::filesystem::path& path,
                                          const std::vector<uint8_t>& pixels, Tables tables,
-                                         int fast_run) {
+                                         int fast_run, Form form = Form::pixels) {
     int error = 0;
     GifFileType* gif = EGifOpenFileName(path.c_str(), false, &error);
     if (!gif) return std::nullopt;
@@ -39,9 +51,12 @@ std::optional<std::string> one_image_gif(const std::filesystem::path& path,
     int height = static_cast<int>(pixels.size()) / width;
     ColorMapObject* screen = grey_map(tables.screen_bits);
     ColorMapObject* own = tables.own_bits ? grey_map(tables.own_bits) : nullptr;
-    bool written = EGifPutScreenDesc(gif, width, height, 8, 0, screen) == GIF_OK &&
-                   EGifPutImageDesc(gif, 0, 0, width, height, false, own) == GIF_OK &&
-                   put_lzw_image(gif, pixels, fast_run);
+    bool written =
+        EGifPutScreenDesc(gif, width, height, 8, 0, screen) == GIF_OK &&
+        EGifPutImageDesc(gif, 0, 0, width, height, false, own) == GIF_OK &&
+        (form == Form::pixels
+             ? put_lzw_image(gif, pixels, fast_run)
+             : put_lzw_changes(gif, pixels.size(), changed_pixels(pixels, fast_run), fast_run));
     GifFreeMapObject(screen);
     GifFreeMapObject(own);
     EGifCloseFile(gif, &error);
@@ -83,7 +98,8 @@ struct Case {
 };
 
 // Each case decodes to its pixels, with the code size giflib wrote for the image's table, and
-// the fast runs give the codes a pixel-by-pixel parse gives.
+// the fast runs, looked for or given as the gaps between the other pixels, give the codes a
+// pixel-by-pixel parse gives.
 TEST(GifLzwTest, DecodesToThePixelsAndRunsGiveThePlainParse) {
     const Case cases[] = {
         {"one pixel", {4, 0}, 3, {3}},
@@ -109,6 +125,11 @@ TEST(GifLzwTest, DecodesToThePixelsAndRunsGiveThePlainParse) {
         ASSERT_TRUE(file) << c.what;
         EXPECT_EQ(decoded(folder / "runs.gif"), c.pixels) << c.what;
         EXPECT_EQ(file, one_image_gif(folder / "plain.gif", c.pixels, c.tables, -1)) << c.what;
+        if (c.fast_run >= 0) {
+            EXPECT_EQ(file, one_image_gif(folder / "changes.gif", c.pixels, c.tables, c.fast_run,
+                                          Form::changes))
+                << c.what;
+        }
     }
 }
 
@@ -127,6 +148,11 @@ TEST(GifLzwTest, APixelOutsideTheTableIsRefused) {
     std::vector<uint8_t> after = pixels_with_runs(640 * 20, 4, 5, 12);
     for (const Case& c : cases) {
         EXPECT_FALSE(one_image_gif(folder / "bad.gif", c.pixels, c.tables, c.fast_run)) << c.what;
+        if (c.fast_run >= 0) {
+            EXPECT_FALSE(
+                one_image_gif(folder / "bad.gif", c.pixels, c.tables, c.fast_run, Form::changes))
+                << c.what;
+        }
         ASSERT_TRUE(one_image_gif(folder / "good.gif", after, {4, 0}, 5)) << c.what;
         EXPECT_EQ(decoded(folder / "good.gif"), after) << c.what;
     }

@@ -1,0 +1,97 @@
+// Frame images stretched to 640x480 as the window shows the picture, by nearest neighbour.
+#include <gif_lib.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <vector>
+
+#include "capture/frame_image.h"
+
+namespace {
+
+// Of count positions showing sources, the first that shows source or a later one.
+int first_position(int source, int count, int sources) {
+    int64_t twice = 2 * static_cast<int64_t>(count) * source - sources;  // (2p+1)s >= 2c source
+    return static_cast<int>(std::max<int64_t>(0, (twice + 2 * sources - 1) / (2 * sources)));
+}
+
+// The rectangle of the 640x480 frame that shows the rectangle of a width x height picture.
+Rect stretched_rect(const Rect& rect, int width, int height) {
+    auto x = [&](int source) { return first_position(source, four_three_width, width); };
+    auto y = [&](int source) { return first_position(source, four_three_height, height); };
+    return {x(rect.left), y(rect.top), x(rect.left + rect.width) - x(rect.left),
+            y(rect.top + rect.height) - y(rect.top)};
+}
+
+// The first position of the 640 or 480 of the frame that shows each source from `first` on, to
+// one past `count` of them, counted from the first's.
+std::vector<int> first_positions(int first, int count, int positions, int sources) {
+    std::vector<int> starts(static_cast<size_t>(count) + 1);
+    for (int source = 0; source <= count; ++source)
+        starts[source] = first_position(first + source, positions, sources) -
+                         first_position(first, positions, sources);
+    return starts;
+}
+
+// The pixels of the image stretched, by nearest neighbour.
+void stretch_pixels(const FrameImage& image, int width, int height, FrameImage& stretched) {
+    const Rect& from = image.rect;
+    const Rect& rect = stretched.rect;
+    stretched.pixels.resize(static_cast<size_t>(rect.width) * rect.height);
+    std::array<int, four_three_width> columns;
+    for (int x = 0; x < rect.width; ++x)
+        columns[x] = nearest_source(rect.left + x, four_three_width, width) - from.left;
+    int previous = -1;
+    for (int y = 0; y < rect.height; ++y) {
+        uint8_t* out = &stretched.pixels[static_cast<size_t>(y) * rect.width];
+        int source = nearest_source(rect.top + y, four_three_height, height) - from.top;
+        const uint8_t* in = &image.pixels[static_cast<size_t>(source) * from.width];
+        // A row shown again is copied whole.
+        if (source == previous)
+            std::memcpy(out, out - rect.width, static_cast<size_t>(rect.width));
+        else if (width == four_three_width)
+            std::memcpy(out, in, static_cast<size_t>(rect.width));
+        else
+            for (int x = 0; x < rect.width; ++x) out[x] = in[columns[x]];
+        previous = source;
+    }
+}
+
+// The changed pixels of the image stretched: each becomes the block of positions that show it,
+// row by row so that the places stay in order.
+void stretch_changes(const FrameImage& image, int width, int height, FrameImage& stretched) {
+    const Rect& from = image.rect;
+    const Rect& rect = stretched.rect;
+    std::vector<int> columns = first_positions(from.left, from.width, four_three_width, width);
+    std::vector<int> rows = first_positions(from.top, from.height, four_three_height, height);
+    stretched.changed.clear();
+    auto next = image.changed.begin();
+    for (int y = 0; y < from.height; ++y) {
+        auto row_start = next;
+        uint32_t row_end = static_cast<uint32_t>((y + 1) * from.width);
+        while (next != image.changed.end() && (*next >> 8) < row_end) ++next;
+        for (int out_y = rows[y]; out_y < rows[y + 1]; ++out_y)
+            for (auto pixel = row_start; pixel != next; ++pixel) {
+                int x = static_cast<int>(*pixel >> 8) - y * from.width;
+                uint32_t row_place = static_cast<uint32_t>(out_y * rect.width);
+                for (int out_x = columns[x]; out_x < columns[x + 1]; ++out_x)
+                    stretched.changed.push_back((row_place + static_cast<uint32_t>(out_x)) << 8 |
+                                                (*pixel & 0xFF));
+            }
+    }
+}
+
+}  // namespace
+
+void stretch_image(const FrameImage& image, int width, int height, FrameImage& stretched) {
+    stretched.rect = stretched_rect(image.rect, width, height);
+    stretched.transparent = image.transparent;
+    if (image.transparent == NO_TRANSPARENT_COLOR) {
+        stretched.changed.clear();
+        stretch_pixels(image, width, height, stretched);
+    } else {
+        stretched.pixels.clear();
+        stretch_changes(image, width, height, stretched);
+    }
+}
