@@ -107,28 +107,43 @@ void combine_step(uint8_t* to, const uint8_t* from, Combine combine) {
     std::memcpy(to, combined<N>(to, from, combine).data(), N);
 }
 
-// A span of at least N bytes in steps of N, the last step flush with its end. That step is
-// combined first, from the row as it was, and stored last: the steps before may overlap it
-// and write the same bytes again, so XOR too comes out right.
-template <int N, class Combine>
-void combine_steps(uint8_t* to, const uint8_t* from, int64_t width, Combine combine) {
-    std::array<uint8_t, N> last = combined<N>(to + width - N, from + width - N, combine);
-    for (int64_t i = 0; i + N < width; i += N) combine_step<N>(to + i, from + i, combine);
-    std::memcpy(to + width - N, last.data(), N);
+// Sixteen bytes a step, then the rest by the bits of its count. No step overlaps another, as a
+// later load of bytes from two overlapping stores (the next paste of a copied row) could not
+// take them from the stores and would wait until both reached the cache. Inline, as a call for
+// each row would cost as much as a short row.
+template <class Combine>
+[[gnu::always_inline]] inline void combine_span(uint8_t* to, const uint8_t* from, int64_t width,
+                                                Combine combine) {
+    int64_t i = 0;
+    for (; i + 16 <= width; i += 16) combine_step<16>(to + i, from + i, combine);
+    if (width & 8) combine_step<8>(to + i, from + i, combine), i += 8;
+    if (width & 4) combine_step<4>(to + i, from + i, combine), i += 4;
+    if (width & 2) combine_step<2>(to + i, from + i, combine), i += 2;
+    if (width & 1) combine_step<1>(to + i, from + i, combine);
 }
 
+// Rows with their own strides: the screen's, or a block's packed one after another.
+struct Rows {
+    uint8_t* to;
+    int64_t to_stride;
+    const uint8_t* from;
+    int64_t from_stride;
+};
+
+// A one-pixel column goes a byte at a time, unrolled, as the rings turn long columns.
 template <class Combine>
-void combine_span(uint8_t* to, const uint8_t* from, int64_t width, Combine combine) {
-    if (width >= 16)
-        combine_steps<16>(to, from, width, combine);
-    else if (width >= 8)
-        combine_steps<8>(to, from, width, combine);
-    else if (width >= 4)
-        combine_steps<4>(to, from, width, combine);
-    else if (width >= 2)
-        combine_steps<2>(to, from, width, combine);
-    else
-        combine_step<1>(to, from, combine);
+void combine_byte_rows(Rows rows, int64_t width, int64_t height, Combine combine) {
+    if (width == 1) {
+#pragma GCC unroll 8
+        for (int64_t row = 0; row < height; ++row) {
+            uint8_t& to = rows.to[row * rows.to_stride];
+            to = combine(to, rows.from[row * rows.from_stride]);
+        }
+        return;
+    }
+    for (int64_t row = 0; row < height; ++row)
+        combine_span(rows.to + row * rows.to_stride, rows.from + row * rows.from_stride, width,
+                     combine);
 }
 
 template <class Combine>
@@ -136,29 +151,21 @@ void combine_planes(uint8_t* to, const uint8_t* planes, int64_t width, Combine c
     int64_t whole = width / 8, plane_bytes = (width + 7) / 8;
     for (int64_t group = 0; group < whole; ++group)
         combine_step<8>(to + 8 * group, unpack_group(planes + group, plane_bytes).data(), combine);
-    if (whole < plane_bytes)
-        combine_span(to + 8 * whole, unpack_group(planes + whole, plane_bytes).data(),
-                     width - 8 * whole, combine);
+    if (whole < plane_bytes) {
+        std::array<uint8_t, 8> last = unpack_group(planes + whole, plane_bytes);
+        combine_span(to + 8 * whole, last.data(), width - 8 * whole, combine);
+    }
 }
 
 auto copy_byte = [](uint8_t, uint8_t block) { return block; };
 
-// Rows of `width` bytes between two places with their own row strides. A one-pixel column
-// goes a byte at a time without the span's steps, as the rings turn long columns; rows short
-// enough that the library's call would cost more than its copy go in steps inline.
-void copy_rows(uint8_t* to, int64_t to_stride, const uint8_t* from, int64_t from_stride,
-               int64_t width, int64_t height) {
+// Rows short enough that the library's call would cost more than its copy go in steps inline.
+void copy_rows(Rows rows, int64_t width, int64_t height) {
     constexpr int64_t long_row = 64;
-    if (width == 1) {
-#pragma GCC unroll 8
-        for (int64_t row = 0; row < height; ++row) to[row * to_stride] = from[row * from_stride];
-    } else if (width < long_row) {
-        for (int64_t row = 0; row < height; ++row)
-            combine_span(to + row * to_stride, from + row * from_stride, width, copy_byte);
-    } else {
-        for (int64_t row = 0; row < height; ++row)
-            std::memcpy(to + row * to_stride, from + row * from_stride, static_cast<size_t>(width));
-    }
+    if (width < long_row) return combine_byte_rows(rows, width, height, copy_byte);
+    for (int64_t row = 0; row < height; ++row)
+        std::memcpy(rows.to + row * rows.to_stride, rows.from + row * rows.from_stride,
+                    static_cast<size_t>(width));
 }
 
 // The block's rows combined with the screen's, a row of bit planes unpacked on the way.
@@ -166,13 +173,10 @@ template <class Combine>
 void paste_rows(uint8_t* screen, const uint8_t* in, int64_t width, int64_t height,
                 Combine combine) {
     const int64_t in_bytes = row_bytes(width), stride = machine.width;
-    const bool planes = planar();
-    for (int64_t row = 0; row < height; ++row, in += in_bytes, screen += stride) {
-        if (planes)
-            combine_planes(screen, in, width, combine);
-        else
-            combine_span(screen, in, width, combine);
-    }
+    if (!planar())
+        return combine_byte_rows(Rows{screen, stride, in, in_bytes}, width, height, combine);
+    for (int64_t row = 0; row < height; ++row)
+        combine_planes(screen + row * stride, in + row * in_bytes, width, combine);
 }
 
 void paste_with(PasteAction action, uint8_t* screen, const uint8_t* in, int64_t width,
@@ -181,7 +185,7 @@ void paste_with(PasteAction action, uint8_t* screen, const uint8_t* in, int64_t 
     switch (action) {
         case PasteAction::copy:
             if (planar()) return paste_rows(screen, in, width, height, copy_byte);
-            return copy_rows(screen, machine.width, in, width, width, height);
+            return copy_rows(Rows{screen, machine.width, in, width}, width, height);
         case PasteAction::bitwise_or:
             return paste_rows(screen, in, width, height,
                               [](uint8_t s, uint8_t b) { return static_cast<uint8_t>(s | b); });
@@ -229,7 +233,7 @@ void copy_block(double x1, double y1, double x2, double y2, std::span<int16_t> b
     if (planar())
         pack_rows(screen, width, height, out);
     else
-        copy_rows(out, width, screen, machine.width, width, height);
+        copy_rows(Rows{out, width, screen, machine.width}, width, height);
 }
 
 void paste_block(double x, double y, std::span<const int16_t> buffer, PasteAction action) {
