@@ -29,8 +29,7 @@ int pattern(int x, int y, int seed) { return (x * 37 + y * 11 + seed * 101) & 0x
 
 void paint(int left, int top, int width, int height, int seed) {
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            plot(left + x, top + y, pattern(left + x, top + y, seed));
+        for (int x = 0; x < width; ++x) plot(left + x, top + y, pattern(left + x, top + y, seed));
 }
 
 // The buffer a block copy must give, built one pixel at a time from the screen.
@@ -83,8 +82,8 @@ TEST_F(BlockModelTest, CopiesAndPastesMatchThePixelModel) {
         set_mode(mode);
         for (Shape shape : shapes)
             for (int left : {0, machine.width - shape.width}) {
-                SCOPED_TRACE(testing::Message() << machine.width << " wide, " << shape.width
-                                                << "x" << shape.height << " at " << left);
+                SCOPED_TRACE(testing::Message() << machine.width << " wide, " << shape.width << "x"
+                                                << shape.height << " at " << left);
                 paint(left, 0, shape.width, shape.height, 1);
                 std::vector<int16_t> block(block_words(shape.width, shape.height), 0x5A5A);
                 copy_block(left, 0, left + shape.width - 1, shape.height - 1, block);
