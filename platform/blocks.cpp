@@ -130,20 +130,23 @@ struct Rows {
     int64_t from_stride;
 };
 
-// A one-pixel column goes a byte at a time, unrolled, as the rings turn long columns.
+// A one-pixel column a byte at a time, unrolled, as the rings turn long columns.
 template <class Combine>
-void combine_byte_rows(Rows rows, int64_t width, int64_t height, Combine combine) {
-    if (width == 1) {
+void combine_column(uint8_t* to, int64_t to_stride, const uint8_t* from, int64_t from_stride,
+                    int64_t height, Combine combine) {
 #pragma GCC unroll 8
-        for (int64_t row = 0; row < height; ++row) {
-            uint8_t& to = rows.to[row * rows.to_stride];
-            to = combine(to, rows.from[row * rows.from_stride]);
-        }
-        return;
-    }
     for (int64_t row = 0; row < height; ++row)
-        combine_span(rows.to + row * rows.to_stride, rows.from + row * rows.from_stride, width,
-                     combine);
+        to[row * to_stride] = combine(to[row * to_stride], from[row * from_stride]);
+}
+
+// The rows' places are copied out of the struct first: read from it, they would be read again
+// after every byte stored, as a byte store may change any object.
+template <class Combine>
+void combine_byte_rows(const Rows& rows, int64_t width, int64_t height, Combine combine) {
+    const auto [to, to_stride, from, from_stride] = rows;
+    if (width == 1) return combine_column(to, to_stride, from, from_stride, height, combine);
+    for (int64_t row = 0; row < height; ++row)
+        combine_span(to + row * to_stride, from + row * from_stride, width, combine);
 }
 
 template <class Combine>
@@ -160,7 +163,7 @@ void combine_planes(uint8_t* to, const uint8_t* planes, int64_t width, Combine c
 auto copy_byte = [](uint8_t, uint8_t block) { return block; };
 
 // Rows short enough that the library's call would cost more than its copy go in steps inline.
-void copy_rows(Rows rows, int64_t width, int64_t height) {
+void copy_rows(const Rows& rows, int64_t width, int64_t height) {
     constexpr int64_t long_row = 64;
     if (width < long_row) return combine_byte_rows(rows, width, height, copy_byte);
     for (int64_t row = 0; row < height; ++row)
