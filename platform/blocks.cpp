@@ -39,92 +39,169 @@ constexpr std::array<uint64_t, 256> spread_bits = [] {
     return table;
 }();
 
-// Bit 0 of each of the eight bytes gathered into one byte, the first byte the most significant
-// bit. The multiplier puts each bit at its own place in the top byte, with no carries between.
-uint8_t gather_bits(uint64_t ones) {
+// Bit `plane` of each of eight pixels, the bytes of one word, gathered into one byte, the first
+// pixel the most significant bit. The multiplier puts each bit at its own place in the top byte,
+// with no carries between.
+uint8_t gather_plane(uint64_t eight, int plane) {
+    uint64_t ones = eight >> plane & 0x0101010101010101ULL;
     return static_cast<uint8_t>((ones * 0x8040201008040201ULL) >> 56);
 }
 
-// Up to eight pixels as the bytes of one word, the first in the low byte; zeros past the end.
-uint64_t load_eight(const uint8_t* pixels, int64_t count) {
+// The last pixels of a row that fill no whole group, zeros past the end; a byte at a time, as
+// a call of the library for a few bytes would cost more than the bytes.
+uint64_t load_part(const uint8_t* pixels, int64_t count) {
     uint64_t eight = 0;
-    if (count >= 8)
-        std::memcpy(&eight, pixels, 8);
-    else
-        std::memcpy(&eight, pixels, static_cast<size_t>(count));
+    for (int64_t i = 0; i < count; ++i) eight |= uint64_t{pixels[i]} << (8 * i);
     return eight;
 }
 
-void store_eight(uint8_t* pixels, uint64_t eight, int64_t count) {
-    if (count >= 8)
-        std::memcpy(pixels, &eight, 8);
-    else
-        std::memcpy(pixels, &eight, static_cast<size_t>(count));
+void pack_group(uint64_t eight, uint8_t* out, int64_t plane_bytes) {
+#pragma GCC unroll 4
+    for (int plane = 0; plane < plane_count; ++plane)
+        out[plane * plane_bytes] = gather_plane(eight, plane);
 }
 
 void pack_planes(const uint8_t* pixels, int64_t width, uint8_t* out) {
-    int64_t plane_bytes = (width + 7) / 8;
-    for (int64_t group = 0; group < plane_bytes; ++group) {
-        uint64_t eight = load_eight(pixels + 8 * group, width - 8 * group);
-        for (int plane = 0; plane < plane_count; ++plane)
-            out[plane * plane_bytes + group] = gather_bits(eight >> plane & 0x0101010101010101ULL);
+    int64_t whole = width / 8, plane_bytes = (width + 7) / 8;
+    for (int64_t group = 0; group < whole; ++group) {
+        uint64_t eight;
+        std::memcpy(&eight, pixels + 8 * group, 8);
+        pack_group(eight, out + group, plane_bytes);
     }
+    if (whole < plane_bytes)
+        pack_group(load_part(pixels + 8 * whole, width - 8 * whole), out + whole, plane_bytes);
 }
 
-void unpack_planes(const uint8_t* planes, int64_t width, uint8_t* pixels) {
-    int64_t plane_bytes = (width + 7) / 8;
-    for (int64_t group = 0; group < plane_bytes; ++group) {
-        uint64_t eight = 0;
-        for (int plane = 0; plane < plane_count; ++plane)
-            eight |= spread_bits[planes[plane * plane_bytes + group]] << plane;
-        store_eight(pixels + 8 * group, eight, width - 8 * group);
-    }
+// Kept out of copy_block, so that a copy of bytes needs none of the registers it takes.
+[[gnu::noinline]] void pack_rows(const uint8_t* screen, int64_t width, int64_t height,
+                                 uint8_t* out) {
+    const int64_t out_bytes = row_bytes(width), stride = machine.width;
+    for (int64_t row = 0; row < height; ++row, screen += stride, out += out_bytes)
+        pack_planes(screen, width, out);
 }
 
-// Rows of `width` bytes between two places with their own row strides. A one-pixel column
-// goes a byte at a time: a library call for each byte would cost more than the byte.
-void copy_rows(uint8_t* to, int64_t to_stride, const uint8_t* from, int64_t from_stride,
-               int64_t width, int64_t height) {
-    if (width == 1) {
-#pragma GCC unroll 8
-        for (int64_t row = 0; row < height; ++row) to[row * to_stride] = from[row * from_stride];
-        return;
-    }
-    for (int64_t row = 0; row < height; ++row)
-        std::memcpy(to + row * to_stride, from + row * from_stride, static_cast<size_t>(width));
+// One group's four plane bytes back to its eight pixels, the first pixel the first byte.
+std::array<uint8_t, 8> unpack_group(const uint8_t* planes, int64_t plane_bytes) {
+    uint64_t eight = 0;
+#pragma GCC unroll 4
+    for (int plane = 0; plane < plane_count; ++plane)
+        eight |= spread_bits[planes[plane * plane_bytes]] << plane;
+    std::array<uint8_t, 8> pixels;
+    std::memcpy(pixels.data(), &eight, 8);
+    return pixels;
 }
 
-// Applies `combine` to eight pixels at a time as the bytes of one word; the bitwise actions
-// never carry from one byte into the next.
+// `combine` of N bytes of a row with N bytes of a block; with N fixed the compiler makes one
+// vector or word operation of the loop, and no step calls the library.
+template <int N, class Combine>
+std::array<uint8_t, N> combined(const uint8_t* to, const uint8_t* from, Combine combine) {
+    std::array<uint8_t, N> row, block;
+    std::memcpy(row.data(), to, N);
+    std::memcpy(block.data(), from, N);
+    for (int i = 0; i < N; ++i) row[i] = combine(row[i], block[i]);
+    return row;
+}
+
+template <int N, class Combine>
+void combine_step(uint8_t* to, const uint8_t* from, Combine combine) {
+    std::memcpy(to, combined<N>(to, from, combine).data(), N);
+}
+
+// Sixteen bytes a step, then the rest by the bits of its count. No step overlaps another, as a
+// later load of bytes from two overlapping stores (the next paste of a copied row) could not
+// take them from the stores and would wait until both reached the cache. Inline, as a call for
+// each row would cost as much as a short row.
 template <class Combine>
-void combine_bytes(uint8_t* screen, const uint8_t* block, int64_t width, Combine combine) {
+[[gnu::always_inline]] inline void combine_span(uint8_t* to, const uint8_t* from, int64_t width,
+                                                Combine combine) {
     int64_t i = 0;
-    for (; i + 8 <= width; i += 8)
-        store_eight(screen + i, combine(load_eight(screen + i, 8), load_eight(block + i, 8)), 8);
-    if (i < width)
-        store_eight(screen + i,
-                    combine(load_eight(screen + i, width - i), load_eight(block + i, width - i)),
-                    width - i);
+    for (; i + 16 <= width; i += 16) combine_step<16>(to + i, from + i, combine);
+    if (width & 8) combine_step<8>(to + i, from + i, combine), i += 8;
+    if (width & 4) combine_step<4>(to + i, from + i, combine), i += 4;
+    if (width & 2) combine_step<2>(to + i, from + i, combine), i += 2;
+    if (width & 1) combine_step<1>(to + i, from + i, combine);
 }
 
-void combine_row(uint8_t* screen, const uint8_t* block, int64_t width, PasteAction action) {
-    uint64_t mask = machine.colour_mask * 0x0101010101010101ULL;
+// Rows with their own strides: the screen's, or a block's packed one after another.
+struct Rows {
+    uint8_t* to;
+    int64_t to_stride;
+    const uint8_t* from;
+    int64_t from_stride;
+};
+
+// A one-pixel column a byte at a time, unrolled, as the rings turn long columns.
+template <class Combine>
+void combine_column(uint8_t* to, int64_t to_stride, const uint8_t* from, int64_t from_stride,
+                    int64_t height, Combine combine) {
+#pragma GCC unroll 8
+    for (int64_t row = 0; row < height; ++row)
+        to[row * to_stride] = combine(to[row * to_stride], from[row * from_stride]);
+}
+
+// The rows' places are copied out of the struct first: read from it, they would be read again
+// after every byte stored, as a byte store may change any object.
+template <class Combine>
+void combine_byte_rows(const Rows& rows, int64_t width, int64_t height, Combine combine) {
+    const auto [to, to_stride, from, from_stride] = rows;
+    if (width == 1) return combine_column(to, to_stride, from, from_stride, height, combine);
+    for (int64_t row = 0; row < height; ++row)
+        combine_span(to + row * to_stride, from + row * from_stride, width, combine);
+}
+
+template <class Combine>
+void combine_planes(uint8_t* to, const uint8_t* planes, int64_t width, Combine combine) {
+    int64_t whole = width / 8, plane_bytes = (width + 7) / 8;
+    for (int64_t group = 0; group < whole; ++group)
+        combine_step<8>(to + 8 * group, unpack_group(planes + group, plane_bytes).data(), combine);
+    if (whole < plane_bytes) {
+        std::array<uint8_t, 8> last = unpack_group(planes + whole, plane_bytes);
+        combine_span(to + 8 * whole, last.data(), width - 8 * whole, combine);
+    }
+}
+
+auto copy_byte = [](uint8_t, uint8_t block) { return block; };
+
+// Rows short enough that the library's call would cost more than its copy go in steps inline.
+void copy_rows(const Rows& rows, int64_t width, int64_t height) {
+    constexpr int64_t long_row = 64;
+    if (width < long_row) return combine_byte_rows(rows, width, height, copy_byte);
+    for (int64_t row = 0; row < height; ++row)
+        std::memcpy(rows.to + row * rows.to_stride, rows.from + row * rows.from_stride,
+                    static_cast<size_t>(width));
+}
+
+// The block's rows combined with the screen's, a row of bit planes unpacked on the way.
+template <class Combine>
+void paste_rows(uint8_t* screen, const uint8_t* in, int64_t width, int64_t height,
+                Combine combine) {
+    const int64_t in_bytes = row_bytes(width), stride = machine.width;
+    if (!planar())
+        return combine_byte_rows(Rows{screen, stride, in, in_bytes}, width, height, combine);
+    for (int64_t row = 0; row < height; ++row)
+        combine_planes(screen + row * stride, in + row * in_bytes, width, combine);
+}
+
+void paste_with(PasteAction action, uint8_t* screen, const uint8_t* in, int64_t width,
+                int64_t height) {
+    auto mask = static_cast<uint8_t>(machine.colour_mask);
     switch (action) {
         case PasteAction::copy:
-            std::memcpy(screen, block, static_cast<size_t>(width));
-            break;
+            if (planar()) return paste_rows(screen, in, width, height, copy_byte);
+            return copy_rows(Rows{screen, machine.width, in, width}, width, height);
         case PasteAction::bitwise_or:
-            combine_bytes(screen, block, width, [](uint64_t s, uint64_t b) { return s | b; });
-            break;
+            return paste_rows(screen, in, width, height,
+                              [](uint8_t s, uint8_t b) { return static_cast<uint8_t>(s | b); });
         case PasteAction::bitwise_and:
-            combine_bytes(screen, block, width, [](uint64_t s, uint64_t b) { return s & b; });
-            break;
+            return paste_rows(screen, in, width, height,
+                              [](uint8_t s, uint8_t b) { return static_cast<uint8_t>(s & b); });
         case PasteAction::bitwise_xor:
-            combine_bytes(screen, block, width, [](uint64_t s, uint64_t b) { return s ^ b; });
-            break;
+            return paste_rows(screen, in, width, height,
+                              [](uint8_t s, uint8_t b) { return static_cast<uint8_t>(s ^ b); });
         case PasteAction::inverted_copy:
-            combine_bytes(screen, block, width, [mask](uint64_t, uint64_t b) { return ~b & mask; });
-            break;
+            return paste_rows(screen, in, width, height, [mask](uint8_t, uint8_t b) {
+                return static_cast<uint8_t>(~b & mask);
+            });
     }
 }
 
@@ -145,22 +222,21 @@ void copy_block(double x1, double y1, double x2, double y2, std::span<int16_t> b
     int64_t ax = pixel_coordinate(x1), ay = pixel_coordinate(y1);
     int64_t bx = pixel_coordinate(x2), by = pixel_coordinate(y2);
     int64_t left = std::min(ax, bx), top = std::min(ay, by);
-    int64_t width = std::max(ax, bx) - left + 1, height = std::max(ay, by) - top + 1;
-    if (!on_screen(left, top) || !on_screen(left + width - 1, top + height - 1))
+    int64_t right = std::max(ax, bx), bottom = std::max(ay, by);
+    if (!on_screen(left, top) || !on_screen(right, bottom))
         refuse("copy_block of a rectangle off the screen");
+    int64_t width = right - left + 1, height = bottom - top + 1;
     int64_t words = words_for(width, height);
     if (static_cast<int64_t>(buffer.size()) < words) refuse("copy_block into a buffer too small");
     buffer[0] = static_cast<int16_t>(width * bits_per_pixel());
     buffer[1] = static_cast<int16_t>(height);
     buffer[words - 1] = 0;  // the spare byte of an odd count stays clear
     auto* out = reinterpret_cast<uint8_t*>(buffer.data() + header_words);
-    if (!planar()) {
-        copy_rows(out, width, pixel_row(top) + left, machine.width, width, height);
-        return;
-    }
-    int64_t out_bytes = row_bytes(width);
-    for (int64_t y = top; y < top + height; ++y, out += out_bytes)
-        pack_planes(pixel_row(y) + left, width, out);
+    const uint8_t* screen = pixel_row(top) + left;
+    if (planar())
+        pack_rows(screen, width, height, out);
+    else
+        copy_rows(Rows{out, width, screen, machine.width}, width, height);
 }
 
 void paste_block(double x, double y, std::span<const int16_t> buffer, PasteAction action) {
@@ -175,20 +251,6 @@ void paste_block(double x, double y, std::span<const int16_t> buffer, PasteActio
     if (!on_screen(left, top) || !on_screen(left + width - 1, top + height - 1))
         refuse("paste_block of a block off the screen");
     auto* in = reinterpret_cast<const uint8_t*>(buffer.data() + header_words);
-    uint8_t* screen = pixel_row(top) + left;
-    if (!planar() && action == PasteAction::copy) {
-        copy_rows(screen, machine.width, in, width, width, height);
-    } else {
-        std::array<uint8_t, max_width> unpacked;  // written before it is read
-        int64_t in_bytes = row_bytes(width);
-        for (int64_t row = 0; row < height; ++row, in += in_bytes, screen += machine.width) {
-            const uint8_t* pixels = in;
-            if (planar()) {
-                unpack_planes(in, width, unpacked.data());
-                pixels = unpacked.data();
-            }
-            combine_row(screen, pixels, width, action);
-        }
-    }
+    paste_with(action, pixel_row(top) + left, in, width, height);
     note_drawing();
 }

@@ -1,7 +1,11 @@
 // The drawing services beside plain loops, memset and memcpy that move the same bytes.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "platform/machine.h"
@@ -170,6 +174,114 @@ void bm_memcpy_block(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * block_bytes(block));
 }
 
+// The block's pixels as a plain array apart from the screen, as the array references use them.
+std::vector<uint8_t> array_block(const Block& block) {
+    std::vector<uint8_t> pixels(static_cast<size_t>(block.width) * block.height);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>(i * 7 & 0xF);
+    return pixels;
+}
+
+// The reference for a combining paste: each row ORed into the screen by a byte loop, sixteen
+// bytes a step so that the compiler makes one vector operation of them.
+void or_row(uint8_t* __restrict screen, const uint8_t* __restrict pixels, int width) {
+    int i = 0;
+    for (; i + 16 <= width; i += 16)
+        for (int k = 0; k < 16; ++k) screen[i + k] |= pixels[i + k];
+    for (; i < width; ++i) screen[i] |= pixels[i];
+}
+
+void bm_array_or_block(benchmark::State& state) {
+    Block block = block_for(state);
+    std::vector<uint8_t> pixels = array_block(block);
+    for (auto _ : state) {
+        for (int y = 0; y < block.height; ++y)
+            or_row(machine.pixels.data() + y * machine.width + 1, pixels.data() + y * block.width,
+                   block.width);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * block_bytes(block));
+}
+
+// The references for planar blocks, a group of 8 pixels at a time as the bytes of one word
+// (the first pixel the low byte), the last group padded with zeros: a plane's bits gathered into
+// a byte by one multiply that puts each at its own place in the top byte, leftmost pixel the
+// most significant bit; and a plane byte spread back by a table of 256 words.
+uint64_t load_group(const uint8_t* pixels, int count) {
+    uint64_t eight = 0;
+    if (count == 8) std::memcpy(&eight, pixels, 8);
+    for (int k = 0; k < count && count < 8; ++k) eight |= uint64_t{pixels[k]} << 8 * k;
+    return eight;
+}
+
+void store_group(uint8_t* pixels, uint64_t eight, int count) {
+    if (count == 8) std::memcpy(pixels, &eight, 8);
+    for (int k = 0; k < count && count < 8; ++k) pixels[k] = static_cast<uint8_t>(eight >> 8 * k);
+}
+
+void pack_row(const uint8_t* pixels, int width, uint8_t* out) {
+    const int plane_bytes = (width + 7) / 8;
+    for (int group = 0; group < plane_bytes; ++group) {
+        uint64_t eight = load_group(pixels + 8 * group, std::min(8, width - 8 * group));
+        for (int plane = 0; plane < 4; ++plane)
+            out[plane * plane_bytes + group] = static_cast<uint8_t>(
+                ((eight >> plane & 0x0101010101010101) * 0x8040201008040201) >> 56);
+    }
+}
+
+constexpr std::array<uint64_t, 256> spread = [] {
+    std::array<uint64_t, 256> table{};
+    for (int value = 0; value < 256; ++value)
+        for (int k = 0; k < 8; ++k)
+            if (value & (0x80 >> k)) table[value] |= uint64_t{1} << (8 * k);
+    return table;
+}();
+
+// The planes back to pixels, copied over the screen's or ORed into them.
+template <bool combine>
+void unpack_row(const uint8_t* in, int width, uint8_t* screen) {
+    const int plane_bytes = (width + 7) / 8;
+    for (int group = 0; group < plane_bytes; ++group) {
+        uint64_t eight = 0;
+        for (int plane = 0; plane < 4; ++plane)
+            eight |= spread[in[plane * plane_bytes + group]] << plane;
+        const int count = std::min(8, width - 8 * group);
+        if (combine) eight |= load_group(screen + 8 * group, count);
+        store_group(screen + 8 * group, eight, count);
+    }
+}
+
+void bm_array_pack_planes(benchmark::State& state) {
+    Block block = block_for(state);
+    int64_t row = block_bytes(block) / block.height;
+    auto* out = reinterpret_cast<uint8_t*>(block.words.data() + 2);
+    for (auto _ : state) {
+        for (int y = 0; y < block.height; ++y)
+            pack_row(machine.pixels.data() + y * machine.width, block.width, out + y * row);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * block_bytes(block));
+}
+
+template <bool combine>
+void unpack_block(const Block& block) {
+    int64_t row = block_bytes(block) / block.height;
+    auto* in = reinterpret_cast<const uint8_t*>(block.words.data() + 2);
+    for (int y = 0; y < block.height; ++y)
+        unpack_row<combine>(in + y * row, block.width,
+                            machine.pixels.data() + y * machine.width + 1);
+}
+
+// Action 3 copies, action 0 ORs, as paste_block's actions of those numbers.
+void bm_array_unpack_planes(benchmark::State& state) {
+    Block block = block_for(state);
+    copy_block(0, 0, block.width - 1, block.height - 1, block.words);
+    for (auto _ : state) {
+        state.range(3) == 0 ? unpack_block<true>(block) : unpack_block<false>(block);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * block_bytes(block));
+}
+
 void modes(benchmark::internal::Benchmark* b) { b->Arg(320)->Arg(640); }
 
 // Mode and style mask: solid, dashed, and solid in the large mode.
@@ -181,6 +293,21 @@ void lines(benchmark::internal::Benchmark* b) {
 void blocks(benchmark::internal::Benchmark* b) {
     b->Args({320, 319, 1})->Args({320, 1, 198})->Args({320, 16, 16})->Args({320, 318, 200});
     b->Args({640, 16, 16})->Args({640, 638, 480});
+}
+
+void or_pastes(benchmark::internal::Benchmark* b) {
+    for (auto size : {std::pair{319, 1}, {16, 16}, {318, 200}})
+        b->Args({320, size.first, size.second});
+}
+
+void planar_blocks(benchmark::internal::Benchmark* b) {
+    b->Args({640, 16, 16})->Args({640, 638, 480});
+}
+
+void planar_pastes(benchmark::internal::Benchmark* b) {
+    for (int action : {3, 0})
+        for (auto size : {std::pair{16, 16}, {638, 480}})
+            b->Args({640, size.first, size.second, action});
 }
 
 void paste_actions(benchmark::internal::Benchmark* b) {
@@ -206,3 +333,6 @@ BENCHMARK(bm_memset_screen)->Apply(modes);
 BENCHMARK(bm_copy_block)->Apply(blocks);
 BENCHMARK(bm_paste_block)->Apply(paste_actions);
 BENCHMARK(bm_memcpy_block)->Apply(blocks);
+BENCHMARK(bm_array_or_block)->Apply(or_pastes);
+BENCHMARK(bm_array_pack_planes)->Apply(planar_blocks);
+BENCHMARK(bm_array_unpack_planes)->Apply(planar_pastes);
