@@ -87,9 +87,15 @@ struct Comparison {
     }
 };
 
+// The top bit of each byte of the word that is not zero.
+uint64_t nonzero_bytes(uint64_t word) {
+    constexpr uint64_t low_seven = 0x7F7F7F7F7F7F7F7Fu;
+    return (((word & low_seven) + low_seven) | word) & ~low_seven;
+}
+
 // Calls candidate(x) for each pixel of the 8 from x on that may show another colour: those whose
-// index changed, found from the lowest set bits of the words' difference (the first byte in
-// memory being the lowest), or all 8 under a changed table unless they keep their colours.
+// index changed, found from the words' differing bytes (the first byte in memory being the
+// lowest), or all 8 under a changed table unless they keep their colours.
 template <typename Candidate>
 void each_candidate(const RowPair& pair, int x, Candidate candidate) {
     if (pair.recoloured) {
@@ -100,11 +106,8 @@ void each_candidate(const RowPair& pair, int x, Candidate candidate) {
     uint64_t left = 0, right = 0;
     std::memcpy(&left, pair.before + x, 8);
     std::memcpy(&right, pair.after + x, 8);
-    for (uint64_t bytes = left ^ right; bytes != 0;) {
-        int byte = std::countr_zero(bytes) / 8;
-        candidate(x + byte);
-        bytes &= ~(uint64_t{0xFF} << (8 * byte));
-    }
+    for (uint64_t bytes = nonzero_bytes(left ^ right); bytes != 0; bytes &= bytes - 1)
+        candidate(x + std::countr_zero(bytes) / 8);
 }
 
 // Writes the columns of the row whose colour differs to `columns`, in order; returns how many.
@@ -158,11 +161,14 @@ Rect find_changes(const Comparison& compare, ChangedColumns& found, RowSpan& row
     return {left, top, right - left, found.rows.back().first + 1 - top};
 }
 
-// The changed pixels, each as its place in the rectangle << 8 | its index; returns the indices
-// they use, bit i for index i.
-RowIndices::Set collect_changes(const PictureView& after, const Rect& rect,
-                                const ChangedColumns& found, std::vector<uint32_t>& changed) {
-    RowIndices::Set used{};
+// 1 for each colour index that a changed pixel uses.
+using UsedIndices = std::array<uint8_t, 256>;
+
+// The changed pixels, each as its place in the rectangle << 8 | its index, and the indices they
+// use: marked by plain stores, as bits or'ed into one word would make each pixel wait for the last.
+UsedIndices collect_changes(const PictureView& after, const Rect& rect, const ChangedColumns& found,
+                            std::vector<uint32_t>& changed) {
+    UsedIndices used{};
     changed.resize(found.rows.empty() ? 0 : static_cast<size_t>(found.rows.back().second));
     int at = 0;
     for (auto [y, end] : found.rows) {
@@ -172,16 +178,16 @@ RowIndices::Set collect_changes(const PictureView& after, const Rect& rect,
             int x = found.columns[at];
             uint8_t index = row[x];
             changed[at] = (row_place + static_cast<uint32_t>(x)) << 8 | index;
-            used[index / 64] |= uint64_t{1} << (index % 64);
+            used[index] = 1;
         }
     }
     return used;
 }
 
 // The lowest colour index not in `used`; NO_TRANSPARENT_COLOR when they are all used.
-int unused_index(const RowIndices::Set& used, int colour_count) {
+int unused_index(const UsedIndices& used, int colour_count) {
     for (int index = 0; index < colour_count; ++index)
-        if (!(used[index / 64] >> (index % 64) & 1)) return index;
+        if (!used[index]) return index;
     return NO_TRANSPARENT_COLOR;
 }
 
@@ -240,7 +246,7 @@ RowSpan take_changes(const PictureView& before, const PictureView& after, FrameI
     image.pixels.clear();
     image.changed.clear();
     if (image.rect.width == 0) return rows;
-    RowIndices::Set used = collect_changes(after, image.rect, found, image.changed);
+    UsedIndices used = collect_changes(after, image.rect, found, image.changed);
     image.transparent = unused_index(used, after.colour_count);
     if (image.transparent == NO_TRANSPARENT_COLOR) copy_rect(after, image.rect, image);
     return rows;
