@@ -25,24 +25,6 @@ bool same_block(const uint8_t* a, const uint8_t* b) {
 
 static_assert(std::endian::native == std::endian::little);
 
-// Calls differing(x) for each x from x on where a and b hold other bytes, eight bytes at a time:
-// the differing bytes of a word are found from its lowest set bits, the first byte in memory
-// being the lowest. Returns where the last whole word before end ended.
-template <typename Differing>
-int each_differing_byte(const uint8_t* a, const uint8_t* b, int x, int end, Differing differing) {
-    for (; x + 8 <= end; x += 8) {
-        uint64_t left = 0, right = 0;
-        std::memcpy(&left, a + x, 8);
-        std::memcpy(&right, b + x, 8);
-        for (uint64_t bytes = left ^ right; bytes != 0;) {
-            int byte = std::countr_zero(bytes) / 8;
-            differing(x + byte);
-            bytes &= ~(uint64_t{0xFF} << (8 * byte));
-        }
-    }
-    return x;
-}
-
 // 1 for each index whose colour differs between two tables.
 using Recoloured = std::array<uint8_t, 256>;
 
@@ -68,38 +50,7 @@ struct RowPair {
         for (int at = x; at < x + n; ++at) any |= (*recoloured)[after[at]];
         return any == 0;
     }
-    // The first pixel from x on, before end, that differs; end when none does.
-    int next_change(int x, int end) const {
-        for (;;) {
-            while (x + 32 <= end && kept<32>(x)) x += 32;
-            while (x + 8 <= end && kept<8>(x)) x += 8;
-            if (x == end || differs(x)) return x;
-            ++x;
-        }
-    }
-    // One past the last pixel before end, from begin on, that differs; begin when none does.
-    int last_change_end(int begin, int end) const {
-        for (;;) {
-            while (end - 32 >= begin && kept<32>(end - 32)) end -= 32;
-            while (end - 8 >= begin && kept<8>(end - 8)) end -= 8;
-            if (end == begin || differs(end - 1)) return end;
-            --end;
-        }
-    }
 };
-
-// Calls maybe_changed(x) for each x from x on in the blocks of 8 pixels that do not keep their
-// colours by keeping their indices. Returns where the last whole block before end ended.
-template <typename MaybeChanged>
-int each_block_not_kept(const RowPair& pair, int x, int end, MaybeChanged maybe_changed) {
-    for (; x + 8 <= end; x += 8)
-        if (!pair.kept<8>(x))
-            for (int at = x; at < x + 8; ++at) maybe_changed(at);
-    return x;
-}
-
-// The columns [first, end) of each row between which the colours differ.
-using ColumnSpans = std::vector<std::pair<int, int>>;
 
 struct Comparison {
     const PictureView& before;
@@ -134,72 +85,107 @@ struct Comparison {
         return {before.pixels + start, after.pixels + start, before.colours, after.colours,
                 same_table ? nullptr : &recoloured};
     }
-    // Calls changed(x, y) for each pixel of the spans whose colour differs.
-    template <typename Changed>
-    void each_changed_pixel(const Rect& rect, const ColumnSpans& spans, Changed changed) const {
-        for (int y = rect.top; y < rect.top + rect.height; ++y) {
-            auto [first, end] = spans[y];
-            RowPair pair = row(y);
-            auto if_differs = [&](int at) {
-                if (pair.differs(at)) changed(at, y);
-            };
-            int x = same_table
-                        ? each_differing_byte(pair.before, pair.after, first, end, if_differs)
-                        : each_block_not_kept(pair, first, end, if_differs);
-            for (; x < end; ++x) if_differs(x);
-        }
+};
+
+// The top bit of each byte of the word that is not zero.
+uint64_t nonzero_bytes(uint64_t word) {
+    constexpr uint64_t low_seven = 0x7F7F7F7F7F7F7F7Fu;
+    return (((word & low_seven) + low_seven) | word) & ~low_seven;
+}
+
+// Calls candidate(x) for each pixel of the 8 from x on that may show another colour: those whose
+// index changed, found from the words' differing bytes (the first byte in memory being the
+// lowest), or all 8 under a changed table unless they keep their colours.
+template <typename Candidate>
+void each_candidate(const RowPair& pair, int x, Candidate candidate) {
+    if (pair.recoloured) {
+        if (!pair.kept<8>(x))
+            for (int at = x; at < x + 8; ++at) candidate(at);
+        return;
     }
+    uint64_t left = 0, right = 0;
+    std::memcpy(&left, pair.before + x, 8);
+    std::memcpy(&right, pair.after + x, 8);
+    for (uint64_t bytes = nonzero_bytes(left ^ right); bytes != 0; bytes &= bytes - 1)
+        candidate(x + std::countr_zero(bytes) / 8);
+}
+
+// Writes the columns of the row whose colour differs to `columns`, in order; returns how many.
+// Each candidate is written and counted only when it differs, so that no branch hangs on it.
+int changed_columns(const RowPair& pair, int width, uint16_t* columns) {
+    int count = 0;
+    auto candidate = [&](int x) {
+        columns[count] = static_cast<uint16_t>(x);
+        count += pair.differs(x);
+    };
+    int x = 0;
+    for (; x + 32 <= width; x += 32)
+        if (!pair.kept<32>(x))
+            for (int block = x; block < x + 32; block += 8) each_candidate(pair, block, candidate);
+    for (; x < width; ++x) candidate(x);
+    return count;
+}
+
+// The changed pixels of each row, found in one pass: their columns, row after row, and where
+// each row's end among them.
+struct ChangedColumns {
+    std::vector<uint16_t> columns;
+    std::vector<std::pair<int, int>> rows;  // y and the end of its columns, for rows with some
 };
 
 // Finds, row by row, the columns whose colour changed and the rows whose bytes did; returns the
 // bounding rectangle of the changes, empty when there are none.
-Rect find_changes(const Comparison& compare, ColumnSpans& spans, RowSpan& rows) {
+Rect find_changes(const Comparison& compare, ChangedColumns& found, RowSpan& rows) {
     int width = compare.after.width;
     int height = compare.after.height;
-    spans.assign(static_cast<size_t>(height), {0, 0});
+    size_t most = static_cast<size_t>(width) * height;
+    if (found.columns.size() < most) found.columns.resize(most);
+    found.rows.clear();
     rows = {height, 0};
-    int left = width, right = 0, top = height, bottom = 0;
+    int left = width, right = 0, count = 0;
     for (int y = 0; y < height; ++y) {
         RowPair row = compare.row(y);
         bool bytes_differ = std::memcmp(row.before, row.after, static_cast<size_t>(width)) != 0;
         if (bytes_differ) rows = {std::min(rows.first, y), y + 1};
         if (!bytes_differ && compare.same_row_colours(y)) continue;
-        int first = row.next_change(0, width);
-        if (first == width) continue;
-        int end = row.last_change_end(first, width);
-        spans[y] = {first, end};
-        left = std::min(left, first);
-        right = std::max(right, end);
-        top = std::min(top, y);
-        bottom = y + 1;
+        int row_count = changed_columns(row, width, &found.columns[count]);
+        if (row_count == 0) continue;
+        left = std::min<int>(left, found.columns[count]);
+        right = std::max<int>(right, found.columns[count + row_count - 1] + 1);
+        count += row_count;
+        found.rows.emplace_back(y, count);
     }
     if (rows.end == 0) rows = {};
-    if (bottom == 0) return {};
-    return {left, top, right - left, bottom - top};
+    if (found.rows.empty()) return {};
+    int top = found.rows.front().first;
+    return {left, top, right - left, found.rows.back().first + 1 - top};
 }
 
-// The changed pixels of the rectangle, each as its place in the image << 8 | its index.
-void collect_changes(const Comparison& compare, const Rect& rect, const ColumnSpans& spans,
-                     std::vector<uint32_t>& changed) {
-    changed.clear();
-    changed.reserve(static_cast<size_t>(rect.width) * rect.height);
-    const PictureView& after = compare.after;
-    compare.each_changed_pixel(rect, spans, [&](int x, int y) {
-        uint32_t place = static_cast<uint32_t>((y - rect.top) * rect.width + (x - rect.left));
-        changed.push_back(place << 8 | after.pixels[static_cast<size_t>(y) * after.width + x]);
-    });
-}
+// 1 for each colour index that a changed pixel uses.
+using UsedIndices = std::array<uint8_t, 256>;
 
-// A colour index that no changed pixel uses; NO_TRANSPARENT_COLOR when they use them all.
-int unused_index(const std::vector<uint32_t>& changed, int colour_count) {
-    std::array<bool, 256> used{};
-    int unused = colour_count;
-    for (uint32_t pixel : changed) {
-        bool& index_used = used[pixel & 0xFF];
-        unused -= !index_used;
-        index_used = true;
-        if (unused == 0) return NO_TRANSPARENT_COLOR;
+// The changed pixels, each as its place in the rectangle << 8 | its index, and the indices they
+// use: marked by plain stores, as bits or'ed into one word would make each pixel wait for the last.
+UsedIndices collect_changes(const PictureView& after, const Rect& rect, const ChangedColumns& found,
+                            std::vector<uint32_t>& changed) {
+    UsedIndices used{};
+    changed.resize(found.rows.empty() ? 0 : static_cast<size_t>(found.rows.back().second));
+    int at = 0;
+    for (auto [y, end] : found.rows) {
+        const uint8_t* row = after.pixels + static_cast<size_t>(y) * after.width;
+        auto row_place = static_cast<uint32_t>((y - rect.top) * rect.width - rect.left);
+        for (; at < end; ++at) {
+            int x = found.columns[at];
+            uint8_t index = row[x];
+            changed[at] = (row_place + static_cast<uint32_t>(x)) << 8 | index;
+            used[index] = 1;
+        }
     }
+    return used;
+}
+
+// The lowest colour index not in `used`; NO_TRANSPARENT_COLOR when they are all used.
+int unused_index(const UsedIndices& used, int colour_count) {
     for (int index = 0; index < colour_count; ++index)
         if (!used[index]) return index;
     return NO_TRANSPARENT_COLOR;
@@ -251,17 +237,17 @@ bool same_colours(const PictureView& a, const PictureView& b) {
 
 RowSpan take_changes(const PictureView& before, const PictureView& after, FrameImage& image,
                      bool whole, RowIndices* before_indices) {
-    static ColumnSpans spans;
+    static ChangedColumns found;
     Comparison compare(before, after, before_indices);
     RowSpan rows;
-    image.rect = find_changes(compare, spans, rows);
+    image.rect = find_changes(compare, found, rows);
     if (whole) image.rect = {0, 0, after.width, after.height};
     image.transparent = NO_TRANSPARENT_COLOR;
     image.pixels.clear();
     image.changed.clear();
     if (image.rect.width == 0) return rows;
-    collect_changes(compare, image.rect, spans, image.changed);
-    image.transparent = unused_index(image.changed, after.colour_count);
+    UsedIndices used = collect_changes(after, image.rect, found, image.changed);
+    image.transparent = unused_index(used, after.colour_count);
     if (image.transparent == NO_TRANSPARENT_COLOR) copy_rect(after, image.rect, image);
     return rows;
 }

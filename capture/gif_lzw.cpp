@@ -5,6 +5,7 @@
 #include "capture/gif_lzw.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <vector>
@@ -13,56 +14,87 @@ namespace {
 
 constexpr int max_codes = 4096;
 constexpr int max_width = 12;
+// Each chain's codes lie together in a pool cleared with the table; a full chain moves to the
+// pool's end with twice the room. A chain of n codes has used at most 4n + 4 places by then.
+constexpr int first_chain_room = 4;
+constexpr int chain_pool_size = 8 * max_codes + first_chain_room;
+
+static_assert(std::endian::native == std::endian::little);
+
+struct Chain {
+    uint32_t start = 0;  // its first code's place in the pool
+    uint16_t length = 0;
+    uint16_t room = 0;
+};
+
+// Where a code is in its chain.
+struct Link {
+    uint16_t first = 0;  // the chain's first code, the string without its trailing run
+    uint16_t place = 0;  // the length of its trailing run
+};
 
 struct Encoder {
     int root_bits = 2;  // the minimum code size
     int clear = 4;
     std::vector<uint16_t> child;  // [code << root_bits | pixel]: the longer string's code, or 0
-    std::vector<uint32_t> added;  // the child slot of each code added since the last clear
+    std::array<uint32_t, max_codes> added{};  // the child slot of each code added since the clear
+    int added_count = 0;
     int next = 6;
+    int width = 3;  // of the next code: the bits of next - 1, at most 12
     // A string s and the strings s, sF, sFF, ... (F the fast-run index) that the table holds form
     // a chain: a greedy parse adds sF^(k+1) only after sF^k, so a chain only grows at its end,
-    // and a run of F after any string is followed to its end in one step. The chain of a code
-    // is named by its first code, the string without its trailing run.
-    std::vector<std::vector<uint16_t>> chains;  // [first code]: the codes of the chain in order
-    std::vector<uint16_t> chain_of;             // [code]: the first code of its chain
-    std::vector<uint16_t> place_in_chain;       // [code]: the length of its trailing run
-    std::vector<uint16_t> chains_started;       // the first codes of chains added since the clear
+    // and a run of F after any string is followed to its end in one step.
+    std::array<Chain, max_codes> chains{};  // [first code]
+    std::array<Link, max_codes> links{};    // [code]
+    std::array<uint16_t, chain_pool_size> pool{};
+    uint32_t pool_used = 0;
     int fast_run = -1;
     uint64_t bits = 0;  // written to the bytes 32 at a time
     int bit_count = 0;
-    std::vector<uint8_t> bytes;
+    std::vector<uint8_t> bytes;  // room for the most an image can take, of which byte_count hold
+    size_t byte_count = 0;
 };
 
 void put_code(Encoder& e, int code) {
-    int width =
-        std::min(max_width, static_cast<int>(std::bit_width(static_cast<unsigned>(e.next - 1))));
     e.bits |= static_cast<uint64_t>(code) << e.bit_count;
-    e.bit_count += width;
+    e.bit_count += e.width;
     if (e.bit_count >= 32) {
-        const uint8_t word[4] = {static_cast<uint8_t>(e.bits), static_cast<uint8_t>(e.bits >> 8),
-                                 static_cast<uint8_t>(e.bits >> 16),
-                                 static_cast<uint8_t>(e.bits >> 24)};
-        e.bytes.insert(e.bytes.end(), word, word + 4);
+        auto word = static_cast<uint32_t>(e.bits);
+        std::memcpy(&e.bytes[e.byte_count], &word, 4);
+        e.byte_count += 4;
         e.bits >>= 32;
         e.bit_count -= 32;
     }
 }
 
 void start_chain(Encoder& e, int code) {
-    e.chains[code].assign(1, static_cast<uint16_t>(code));
-    e.chain_of[code] = static_cast<uint16_t>(code);
-    e.place_in_chain[code] = 0;
+    e.chains[code] = {e.pool_used, 1, first_chain_room};
+    e.pool[e.pool_used] = static_cast<uint16_t>(code);
+    e.pool_used += first_chain_room;
+    e.links[code] = {static_cast<uint16_t>(code), 0};
 }
 
 void reset_table(Encoder& e) {
-    for (uint32_t slot : e.added) e.child[slot] = 0;
-    e.added.clear();
+    for (int at = 0; at < e.added_count; ++at) e.child[e.added[at]] = 0;
+    e.added_count = 0;
     e.next = e.clear + 2;
-    for (uint16_t first : e.chains_started) e.chains[first].clear();
-    e.chains_started.clear();
+    e.width = e.root_bits + 1;
+    e.pool_used = 0;
     if (e.fast_run < 0) return;  // no runs: no chains
     for (int root = 0; root < e.clear; ++root) start_chain(e, root);
+}
+
+// Appends `code` to the chain that starts at `first`, moving the chain when it is full.
+void append_to_chain(Encoder& e, int first, int code) {
+    Chain& chain = e.chains[first];
+    if (chain.length == chain.room) {
+        std::copy_n(&e.pool[chain.start], chain.length, &e.pool[e.pool_used]);
+        chain.start = e.pool_used;
+        chain.room = static_cast<uint16_t>(2 * chain.room);
+        e.pool_used += chain.room;
+    }
+    e.pool[chain.start + chain.length] = static_cast<uint16_t>(code);
+    ++chain.length;
 }
 
 // The new code `added`, the string of `code` and `pixel`, into the chains.
@@ -70,13 +102,11 @@ void chain_new_code(Encoder& e, int code, int pixel, int added) {
     if (e.fast_run < 0) return;
     if (pixel != e.fast_run) {
         start_chain(e, added);
-        e.chains_started.push_back(static_cast<uint16_t>(added));
         return;
     }
-    uint16_t first = e.chain_of[code];
-    e.chains[first].push_back(static_cast<uint16_t>(added));
-    e.chain_of[added] = first;
-    e.place_in_chain[added] = static_cast<uint16_t>(e.place_in_chain[code] + 1);
+    Link link = e.links[code];
+    append_to_chain(e, link.first, added);
+    e.links[added] = {link.first, static_cast<uint16_t>(link.place + 1)};
 }
 
 // Writes the code of the string parsed so far, adds that string and `pixel` as a new string
@@ -86,12 +116,14 @@ void emit(Encoder& e, int code, int pixel) {
     if (pixel >= 0) {
         uint32_t slot = static_cast<uint32_t>(code) << e.root_bits | static_cast<uint32_t>(pixel);
         e.child[slot] = static_cast<uint16_t>(e.next);
-        e.added.push_back(slot);
+        e.added[e.added_count++] = slot;
         chain_new_code(e, code, pixel, e.next);
     }
     if (++e.next == max_codes) {
         put_code(e, e.clear);
         reset_table(e);
+    } else if (e.next - 1 == 1 << e.width && e.width < max_width) {
+        ++e.width;
     }
 }
 
@@ -111,10 +143,10 @@ size_t run_length(std::span<const uint8_t> pixels, size_t at, int value) {
 // the string left at the end.
 int parse_run(Encoder& e, int code, size_t count) {
     for (;;) {
-        const std::vector<uint16_t>& chain = e.chains[e.chain_of[code]];
-        size_t place = e.place_in_chain[code];
-        size_t step = std::min(count, chain.size() - 1 - place);
-        code = chain[place + step];
+        Link link = e.links[code];
+        const Chain& chain = e.chains[link.first];
+        size_t step = std::min<size_t>(count, chain.length - 1 - link.place);
+        code = e.pool[chain.start + link.place + step];
         count -= step;
         if (count == 0) return code;
         emit(e, code, e.fast_run);
@@ -154,7 +186,7 @@ void finish(Encoder& e, int code) {
     if (code >= 0) emit(e, code, -1);
     put_code(e, e.clear + 1);
     for (; e.bit_count > 0; e.bit_count -= 8, e.bits >>= 8)
-        e.bytes.push_back(static_cast<uint8_t>(e.bits));
+        e.bytes[e.byte_count++] = static_cast<uint8_t>(e.bits);
 }
 
 // False, at the first pixel at or above `limit`, when one is: the table has no slot for it.
@@ -199,22 +231,26 @@ bool encode_changes(Encoder& e, size_t size, std::span<const uint32_t> changed, 
     return true;
 }
 
-Encoder& encoder_for(int root_bits, int fast_run) {
+// The most bytes the data of an image of `pixel_count` pixels can take: a code for each pixel,
+// 12 bits wide, a clear code for each table's worth, the first clear and the end.
+size_t most_bytes(size_t pixel_count) {
+    size_t codes = pixel_count + pixel_count / (max_codes - 258) + 3;
+    return codes * max_width / 8 + 8;
+}
+
+Encoder& encoder_for(int root_bits, int fast_run, size_t pixel_count) {
     static Encoder e;
     if (e.root_bits != root_bits || e.child.empty()) {
         e.root_bits = root_bits;
         e.clear = 1 << root_bits;
         e.child.assign(static_cast<size_t>(max_codes) << root_bits, 0);
-        e.added.clear();
-        e.chains.assign(max_codes, {});
-        e.chain_of.assign(max_codes, 0);
-        e.place_in_chain.assign(max_codes, 0);
-        e.chains_started.clear();
+        e.added_count = 0;
     }
     e.fast_run = fast_run;
     e.bits = 0;
     e.bit_count = 0;
-    e.bytes.clear();
+    if (e.bytes.size() < most_bytes(pixel_count)) e.bytes.resize(most_bytes(pixel_count));
+    e.byte_count = 0;
     reset_table(e);
     return e;
 }
@@ -226,12 +262,12 @@ int table_bits(const GifFileType* gif) {
 }
 
 // Writes the encoded bytes as data sub-blocks of at most 255 bytes and their terminator.
-bool put_blocks(GifFileType* gif, const std::vector<uint8_t>& bytes, int root_bits) {
+bool put_blocks(GifFileType* gif, std::span<const uint8_t> bytes, int root_bits) {
     GifByteType block[256];
     for (size_t at = 0; at < bytes.size(); at += 255) {
         size_t length = std::min<size_t>(255, bytes.size() - at);
         block[0] = static_cast<GifByteType>(length);
-        std::memcpy(block + 1, bytes.data() + at, length);
+        std::memcpy(block + 1, &bytes[at], length);
         int result = at == 0 ? EGifPutCode(gif, root_bits, block) : EGifPutCodeNext(gif, block);
         if (result == GIF_ERROR) return false;
     }
@@ -241,24 +277,25 @@ bool put_blocks(GifFileType* gif, const std::vector<uint8_t>& bytes, int root_bi
 // EGifPutImageDesc has written the minimum code size byte: the table's bits, 2 at least, as GIF
 // has no smaller code size. The encoder starts from the same size.
 template <typename Encode>
-bool put_encoded(GifFileType* gif, int fast_run, Encode encode_with) {
+bool put_encoded(GifFileType* gif, int fast_run, size_t pixel_count, Encode encode_with) {
     int colour_bits = table_bits(gif);
     if (colour_bits == 0) return false;
     int root_bits = std::max(2, colour_bits);
-    Encoder& e = encoder_for(root_bits, fast_run);
-    return encode_with(e, 1 << colour_bits) && put_blocks(gif, e.bytes, root_bits);
+    Encoder& e = encoder_for(root_bits, fast_run, pixel_count);
+    return encode_with(e, 1 << colour_bits) &&
+           put_blocks(gif, std::span(e.bytes).first(e.byte_count), root_bits);
 }
 
 }  // namespace
 
 bool put_lzw_image(GifFileType* gif, std::span<const uint8_t> pixels, int fast_run) {
-    return put_encoded(gif, fast_run,
+    return put_encoded(gif, fast_run, pixels.size(),
                        [&](Encoder& e, int limit) { return encode(e, pixels, limit); });
 }
 
 bool put_lzw_changes(GifFileType* gif, size_t size, std::span<const uint32_t> changed,
                      int fast_run) {
-    return put_encoded(gif, fast_run, [&](Encoder& e, int limit) {
+    return put_encoded(gif, fast_run, size, [&](Encoder& e, int limit) {
         return encode_changes(e, size, changed, limit);
     });
 }
