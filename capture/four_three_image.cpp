@@ -17,11 +17,11 @@ int first_position(int source, int count, int sources) {
 }
 
 // The rectangle of the 640x480 frame that shows the rectangle of a width x height picture.
-Rect stretched_rect(const Rect& rect, int width, int height) {
+PixelRect stretched_rect(const PixelRect& rect, int width, int height) {
     auto x = [&](int source) { return first_position(source, four_three_width, width); };
     auto y = [&](int source) { return first_position(source, four_three_height, height); };
-    return {x(rect.left), y(rect.top), x(rect.left + rect.width) - x(rect.left),
-            y(rect.top + rect.height) - y(rect.top)};
+    return {x(rect.x), y(rect.y), x(rect.x + rect.width) - x(rect.x),
+            y(rect.y + rect.height) - y(rect.y)};
 }
 
 // The first position of the 640 or 480 of the frame that shows each source from `first` on, to
@@ -36,16 +36,16 @@ std::vector<int> first_positions(int first, int count, int positions, int source
 
 // The pixels of the image stretched, by nearest neighbour.
 void stretch_pixels(const FrameImage& image, int width, int height, FrameImage& stretched) {
-    const Rect& from = image.rect;
-    const Rect& rect = stretched.rect;
+    const PixelRect& from = image.rect;
+    const PixelRect& rect = stretched.rect;
     stretched.pixels.resize(static_cast<size_t>(rect.width) * rect.height);
     std::array<int, four_three_width> columns;
     for (int x = 0; x < rect.width; ++x)
-        columns[x] = nearest_source(rect.left + x, four_three_width, width) - from.left;
+        columns[x] = nearest_source(rect.x + x, four_three_width, width) - from.x;
     int previous = -1;
     for (int y = 0; y < rect.height; ++y) {
         uint8_t* out = &stretched.pixels[static_cast<size_t>(y) * rect.width];
-        int source = nearest_source(rect.top + y, four_three_height, height) - from.top;
+        int source = nearest_source(rect.y + y, four_three_height, height) - from.y;
         const uint8_t* in = &image.pixels[static_cast<size_t>(source) * from.width];
         // A row shown again is copied whole.
         if (source == previous)
@@ -61,10 +61,10 @@ void stretch_pixels(const FrameImage& image, int width, int height, FrameImage& 
 // The changed pixels of the image stretched: each becomes the block of positions that show it,
 // row by row so that the places stay in order.
 void stretch_changes(const FrameImage& image, int width, int height, FrameImage& stretched) {
-    const Rect& from = image.rect;
-    const Rect& rect = stretched.rect;
-    std::vector<int> columns = first_positions(from.left, from.width, four_three_width, width);
-    std::vector<int> rows = first_positions(from.top, from.height, four_three_height, height);
+    const PixelRect& from = image.rect;
+    const PixelRect& rect = stretched.rect;
+    std::vector<int> columns = first_positions(from.x, from.width, four_three_width, width);
+    std::vector<int> rows = first_positions(from.y, from.height, four_three_height, height);
     stretched.changed.clear();
     auto next = image.changed.begin();
     for (int y = 0; y < from.height; ++y) {

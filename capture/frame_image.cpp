@@ -135,7 +135,7 @@ struct ChangedColumns {
 
 // Finds, row by row, the columns whose colour changed and the rows whose bytes did; returns the
 // bounding rectangle of the changes, empty when there are none.
-Rect find_changes(const Comparison& compare, ChangedColumns& found, RowSpan& rows) {
+PixelRect find_changes(const Comparison& compare, ChangedColumns& found, RowSpan& rows) {
     int width = compare.after.width;
     int height = compare.after.height;
     size_t most = static_cast<size_t>(width) * height;
@@ -166,14 +166,14 @@ using UsedIndices = std::array<uint8_t, 256>;
 
 // The changed pixels, each as its place in the rectangle << 8 | its index, and the indices they
 // use: marked by plain stores, as bits or'ed into one word would make each pixel wait for the last.
-UsedIndices collect_changes(const PictureView& after, const Rect& rect, const ChangedColumns& found,
-                            std::vector<uint32_t>& changed) {
+UsedIndices collect_changes(const PictureView& after, const PixelRect& rect,
+                            const ChangedColumns& found, std::vector<uint32_t>& changed) {
     UsedIndices used{};
     changed.resize(found.rows.empty() ? 0 : static_cast<size_t>(found.rows.back().second));
     int at = 0;
     for (auto [y, end] : found.rows) {
         const uint8_t* row = after.pixels + static_cast<size_t>(y) * after.width;
-        auto row_place = static_cast<uint32_t>((y - rect.top) * rect.width - rect.left);
+        auto row_place = static_cast<uint32_t>((y - rect.y) * rect.width - rect.x);
         for (; at < end; ++at) {
             int x = found.columns[at];
             uint8_t index = row[x];
@@ -192,11 +192,11 @@ int unused_index(const UsedIndices& used, int colour_count) {
 }
 
 // The rectangle's pixels of the picture into the image.
-void copy_rect(const PictureView& picture, const Rect& rect, FrameImage& image) {
+void copy_rect(const PictureView& picture, const PixelRect& rect, FrameImage& image) {
     image.pixels.resize(static_cast<size_t>(rect.width) * rect.height);
     for (int y = 0; y < rect.height; ++y)
         std::memcpy(&image.pixels[static_cast<size_t>(y) * rect.width],
-                    picture.pixels + static_cast<size_t>(rect.top + y) * picture.width + rect.left,
+                    picture.pixels + static_cast<size_t>(rect.y + y) * picture.width + rect.x,
                     static_cast<size_t>(rect.width));
 }
 

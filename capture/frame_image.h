@@ -9,13 +9,6 @@
 
 #include "platform/picture.h"
 
-struct Rect {
-    int left = 0;
-    int top = 0;
-    int width = 0;
-    int height = 0;
-};
-
 // A picture's pixels and colours where they are kept: in an IndexedPicture or in the machine.
 struct PictureView {
     int width = 0;
@@ -32,7 +25,7 @@ bool same_colours(const PictureView& a, const PictureView& b);
 // With a transparent index the image is kept as its changed pixels alone, as put_lzw_changes
 // takes them; without one as all its pixels.
 struct FrameImage {
-    Rect rect;
+    PixelRect rect;
     int transparent = -1;         // the index of the pixels that keep the canvas's colour; -1: none
     std::vector<uint8_t> pixels;  // without a transparent index: the rectangle's, row-major
     std::vector<uint32_t> changed;  // with one: each changed pixel's place << 8 | its index

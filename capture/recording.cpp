@@ -141,7 +141,7 @@ void put_control(int delay_cs, int disposal, int transparent) {
 }
 
 void put_image(const Frame& frame) {
-    const Rect& rect = frame.image.rect;
+    const PixelRect& rect = frame.image.rect;
     ColorMapObject* local = same_colours(view_of(frame.picture), view_of(recorder.first))
                                 ? nullptr
                                 : colour_map(frame.picture);
@@ -152,8 +152,8 @@ void put_image(const Frame& frame) {
         recorder.gif->Image.ColorMap = nullptr;
     }
     if (!recorder.failed)
-        check(EGifPutImageDesc(recorder.gif, rect.left, rect.top, rect.width, rect.height, false,
-                               local));
+        check(
+            EGifPutImageDesc(recorder.gif, rect.x, rect.y, rect.width, rect.height, false, local));
     GifFreeMapObject(local);
     const FrameImage& image = frame.image;
     bool put = image.transparent == NO_TRANSPARENT_COLOR

@@ -6,6 +6,15 @@
 #include <cstdint>
 #include <vector>
 
+// A rectangle of a picture, its top left pixel at (x, y).
+struct PixelRect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    friend bool operator==(const PixelRect&, const PixelRect&) = default;
+};
+
 struct IndexedPicture {
     int width = 0;
     int height = 0;

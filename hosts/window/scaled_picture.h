@@ -10,14 +10,6 @@
 
 #include "platform/picture.h"
 
-struct PixelRect {
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-    friend bool operator==(const PixelRect&, const PixelRect&) = default;
-};
-
 // Where the 640x480 picture goes in a window of this size: scaled to the window's width or
 // height, whichever leaves it whole, and centred (the bars are what is left).
 PixelRect letter_box(int window_width, int window_height);
