@@ -21,6 +21,7 @@
 #include "hosts/terminal/terminal_keys.h"
 #include "hosts/terminal/terminal_sixel.h"
 #include "platform/machine.h"
+#include "platform/picture.h"
 #include "platform/utf8.h"
 
 namespace {
@@ -253,8 +254,9 @@ private:
     void send_sixel_changes(std::string& out) {
         int area_width = columns * cell_width, area_height = (rows - 1) * cell_height;
         // Whole multiples of 640x480 where they fit, so that every pixel is as wide as the next.
-        int scale = std::min(area_width / 640, area_height / 480);
-        int width = scale > 0 ? 640 * scale : std::min(area_width, area_height * 4 / 3);
+        int scale = std::min(area_width / four_three_width, area_height / four_three_height);
+        int width =
+            scale > 0 ? four_three_width * scale : std::min(area_width, area_height * 4 / 3);
         int height = width * 3 / 4;
         if (width < 4 || height < 3) return;
         SixelFrame frame;

@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr int picture_width = 640;
-constexpr int picture_height = 480;
 // Changes are looked for in bands of this many picture rows; each changed band is drawn as one
 // rectangle from its first to its last changed column.
 constexpr int band_rows = 8;
@@ -36,16 +34,16 @@ void map_axis(int count, int sources, std::vector<int>& source, std::vector<int>
 // As SDL's logical size places it, so that the picture sits where it always has.
 PixelRect letter_box(int window_width, int window_height) {
     if (window_width <= 0 || window_height <= 0) return {};
-    float want = static_cast<float>(picture_width) / picture_height;
+    float want = static_cast<float>(four_three_width) / four_three_height;
     float real = static_cast<float>(window_width) / static_cast<float>(window_height);
     if (std::fabs(want - real) < 0.0001f) return {0, 0, window_width, window_height};
     if (want > real) {
-        float scale = static_cast<float>(window_width) / picture_width;
-        int height = static_cast<int>(std::floor(picture_height * scale));
+        float scale = static_cast<float>(window_width) / four_three_width;
+        int height = static_cast<int>(std::floor(four_three_height * scale));
         return {0, (window_height - height) / 2, window_width, height};
     }
-    float scale = static_cast<float>(window_height) / picture_height;
-    int width = static_cast<int>(std::floor(picture_width * scale));
+    float scale = static_cast<float>(window_height) / four_three_height;
+    int width = static_cast<int>(std::floor(four_three_width * scale));
     return {(window_width - width) / 2, 0, width, window_height};
 }
 

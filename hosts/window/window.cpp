@@ -29,9 +29,6 @@
 
 namespace {
 
-// The picture every mode fills: 4:3, the 640x480 mode pixel for pixel.
-constexpr int picture_width = 640;
-constexpr int picture_height = 480;
 constexpr int fallback_refresh_hz = 60;
 
 // The bell: a PC speaker's square wave, as BASIC's BEEP sounds it.
@@ -117,7 +114,7 @@ public:
         int scale = std::max(settings.scale, 1);
         window =
             SDL_CreateWindow(settings.program_name, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             picture_width * scale, picture_height * scale, flags);
+                             four_three_width * scale, four_three_height * scale, flags);
         if (!window || !SDL_GetWindowSurface(window)) return false;
         refresh = refresh_interval(window);
         SDL_StartTextInput();
