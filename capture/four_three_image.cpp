@@ -2,8 +2,6 @@
 #include <gif_lib.h>
 
 #include <algorithm>
-#include <array>
-#include <cstring>
 #include <vector>
 
 #include "capture/frame_image.h"
@@ -39,23 +37,8 @@ void stretch_pixels(const FrameImage& image, int width, int height, FrameImage& 
     const PixelRect& from = image.rect;
     const PixelRect& rect = stretched.rect;
     stretched.pixels.resize(static_cast<size_t>(rect.width) * rect.height);
-    std::array<int, four_three_width> columns;
-    for (int x = 0; x < rect.width; ++x)
-        columns[x] = nearest_source(rect.x + x, four_three_width, width) - from.x;
-    int previous = -1;
-    for (int y = 0; y < rect.height; ++y) {
-        uint8_t* out = &stretched.pixels[static_cast<size_t>(y) * rect.width];
-        int source = nearest_source(rect.y + y, four_three_height, height) - from.y;
-        const uint8_t* in = &image.pixels[static_cast<size_t>(source) * from.width];
-        // A row shown again is copied whole.
-        if (source == previous)
-            std::memcpy(out, out - rect.width, static_cast<size_t>(rect.width));
-        else if (width == four_three_width)
-            std::memcpy(out, in, static_cast<size_t>(rect.width));
-        else
-            for (int x = 0; x < rect.width; ++x) out[x] = in[columns[x]];
-        previous = source;
-    }
+    stretch_part_to_four_three({image.pixels.data(), from.width, from.x, from.y, width, height},
+                               rect, stretched.pixels.data());
 }
 
 // The changed pixels of the image stretched: each becomes the block of positions that show it,

@@ -62,21 +62,26 @@ void stretch_to_four_three(const IndexedPicture& picture, IndexedPicture& stretc
     stretched.pixels.resize(static_cast<size_t>(four_three_width) * four_three_height);
     stretched.colour_count = picture.colour_count;
     stretched.colours = picture.colours;
+    stretch_part_to_four_three(
+        {picture.pixels.data(), picture.width, 0, 0, picture.width, picture.height},
+        {0, 0, four_three_width, four_three_height}, stretched.pixels.data());
+}
+
+void stretch_part_to_four_three(const PicturePart& part, const PixelRect& rect, uint8_t* out) {
     std::array<int, four_three_width> columns;
-    for (int x = 0; x < four_three_width; ++x)
-        columns[x] = nearest_source(x, four_three_width, picture.width);
+    for (int x = 0; x < rect.width; ++x)
+        columns[x] = nearest_source(rect.x + x, four_three_width, part.width) - part.x;
     int previous = -1;
-    for (int y = 0; y < four_three_height; ++y) {
-        uint8_t* out = &stretched.pixels[static_cast<size_t>(y) * four_three_width];
-        int source = nearest_source(y, four_three_height, picture.height);
-        const uint8_t* in = &picture.pixels[static_cast<size_t>(source) * picture.width];
+    for (int y = 0; y < rect.height; ++y, out += rect.width) {
+        int source = nearest_source(rect.y + y, four_three_height, part.height) - part.y;
+        const uint8_t* in = part.pixels + static_cast<size_t>(source) * part.stride;
         // A row shown again is copied whole.
         if (source == previous)
-            std::memcpy(out, out - four_three_width, four_three_width);
-        else if (picture.width == four_three_width)
-            std::memcpy(out, in, four_three_width);
+            std::memcpy(out, out - rect.width, static_cast<size_t>(rect.width));
+        else if (part.width == four_three_width)
+            std::memcpy(out, in + columns[0], static_cast<size_t>(rect.width));
         else
-            for (int x = 0; x < four_three_width; ++x) out[x] = in[columns[x]];
+            for (int x = 0; x < rect.width; ++x) out[x] = in[columns[x]];
         previous = source;
     }
 }

@@ -49,5 +49,18 @@ inline int nearest_source(int position, int count, int sources) {
 // repeated to 480, the text mode's 640x400 with its rows repeated to 480, 640x480 as it is. The
 // indices and colours stay those of the picture.
 void stretch_to_four_three(const IndexedPicture& picture, IndexedPicture& stretched);
+// Part of a width x height picture: its pixels from (x, y) on, rows `stride` bytes apart.
+struct PicturePart {
+    const uint8_t* pixels = nullptr;
+    int stride = 0;
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+// The rectangle `rect` of the 640x480 picture that the picture of `part` stretches to, as
+// stretch_to_four_three stretches it, into `out` (rows rect.width apart); the part must hold
+// every pixel the rectangle shows.
+void stretch_part_to_four_three(const PicturePart& part, const PixelRect& rect, uint8_t* out);
 // The picture's pixels as 0xRRGGBB.
 void picture_rgb(const IndexedPicture& picture, std::vector<uint32_t>& rgb);

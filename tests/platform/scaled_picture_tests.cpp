@@ -89,7 +89,9 @@ void expect_screen_follows(int width, int height, const std::vector<Step>& steps
                 for (int x = rect.x; x < rect.x + rect.width; ++x)
                     screen.pixels[y * screen.width + x] = drawn.pixels[y * drawn.width + x];
         }
-        if (step.change == nothing && &step != &steps[0]) EXPECT_TRUE(changed.empty());
+        if (step.change == nothing && &step != &steps[0]) {
+            EXPECT_TRUE(changed.empty());
+        }
         ScaledPicture fresh;
         Buffer expected(step.window_width, step.window_height);
         std::vector<PixelRect> all;
