@@ -18,11 +18,6 @@ int red(uint32_t rgb) { return static_cast<int>(rgb >> 16 & 0xFF); }
 int green(uint32_t rgb) { return static_cast<int>(rgb >> 8 & 0xFF); }
 int blue(uint32_t rgb) { return static_cast<int>(rgb & 0xFF); }
 
-int distance(uint32_t a, uint32_t b) {
-    int dr = red(a) - red(b), dg = green(a) - green(b), db = blue(a) - blue(b);
-    return dr * dr + dg * dg + db * db;
-}
-
 int nearest_cube_level(int value) {
     int best = 0;
     for (int level = 1; level < 6; ++level)
@@ -44,7 +39,7 @@ uint32_t nearest_256(uint32_t rgb) {
     int mean = (red(rgb) + green(rgb) + blue(rgb)) / 3;
     int step = mean < 8 ? 0 : std::min(23, (mean - 8 + 5) / 10);
     int level = 8 + 10 * step;
-    if (distance(rgb_of(level, level, level), rgb) < distance(cube, rgb))
+    if (colour_distance(rgb_of(level, level, level), rgb) < colour_distance(cube, rgb))
         return static_cast<uint32_t>(232 + step);
     return static_cast<uint32_t>(16 + 36 * r + 6 * g + b);
 }
@@ -52,13 +47,19 @@ uint32_t nearest_256(uint32_t rgb) {
 uint32_t nearest_ansi(uint32_t rgb) {
     uint32_t best = 0;
     for (uint32_t index = 1; index < 16; ++index)
-        if (distance(ansi_colours[index], rgb) < distance(ansi_colours[best], rgb)) best = index;
+        if (colour_distance(ansi_colours[index], rgb) < colour_distance(ansi_colours[best], rgb))
+            best = index;
     return best;
 }
 
 }  // namespace
 
-uint32_t ansi_rgb(int index) { return ansi_colours[index]; }
+int colour_distance(uint32_t a, uint32_t b) {
+    int dr = red(a) - red(b), dg = green(a) - green(b), db = blue(a) - blue(b);
+    return dr * dr + dg * dg + db * db;
+}
+
+int luma(uint32_t rgb) { return (299 * red(rgb) + 587 * green(rgb) + 114 * blue(rgb)) / 1000; }
 
 uint32_t terminal_colour(uint32_t rgb, TerminalColours colours) {
     switch (colours) {
@@ -67,8 +68,8 @@ uint32_t terminal_colour(uint32_t rgb, TerminalColours colours) {
         case TerminalColours::ansi16:
             return nearest_ansi(rgb);
         case TerminalColours::mono:
-            // Rec. 601 luma, in whole numbers: light from half brightness up.
-            return 299 * red(rgb) + 587 * green(rgb) + 114 * blue(rgb) >= 128 * 1000 ? 1 : 0;
+            // Light from half brightness up.
+            return luma(rgb) >= 128 ? 1 : 0;
         default:
             return rgb;
     }

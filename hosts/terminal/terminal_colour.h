@@ -17,5 +17,7 @@ uint32_t terminal_colour(uint32_t rgb, TerminalColours colours);
 // left as it is.
 void append_colours(std::string& out, std::optional<uint32_t> ink, std::optional<uint32_t> paper,
                     TerminalColours colours);
-// The 16 ANSI colours as 0xRRGGBB, in ANSI order.
-uint32_t ansi_rgb(int index);
+// The squared distance between two 0xRRGGBB colours.
+int colour_distance(uint32_t a, uint32_t b);
+// Rec. 601 luma of 0xRRGGBB, 0 to 255, rounded down.
+int luma(uint32_t rgb);

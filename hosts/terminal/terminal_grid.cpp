@@ -23,13 +23,6 @@ constexpr char32_t quadrant_blocks[16] = {
     U'\u2597', U'\u259A', U'\u2590', U'\u259C', U'\u2584', U'\u2599', U'\u259F', U'\u2588',
 };
 
-int distance(uint32_t a, uint32_t b) {
-    int dr = static_cast<int>(a >> 16 & 0xFF) - static_cast<int>(b >> 16 & 0xFF);
-    int dg = static_cast<int>(a >> 8 & 0xFF) - static_cast<int>(b >> 8 & 0xFF);
-    int db = static_cast<int>(a & 0xFF) - static_cast<int>(b & 0xFF);
-    return dr * dr + dg * dg + db * db;
-}
-
 // The largest 4:3 area of the grid, in columns and rows, centred.
 struct Area {
     int left = 0, top = 0, columns = 0, rows = 0;
@@ -67,8 +60,8 @@ struct Palette {
 struct Sampler {
     int across, down;
     uint8_t at(int x, int y) const {
-        int source_x = (2 * x + 1) * machine.width / (2 * across);
-        int source_y = (2 * y + 1) * machine.height / (2 * down);
+        int source_x = nearest_source(x, across, machine.width);
+        int source_y = nearest_source(y, down, machine.height);
         return machine.pixels[static_cast<size_t>(source_y) * machine.width + source_x];
     }
 };
@@ -99,7 +92,7 @@ Cell quadrant_cell(const uint8_t (&sample)[4], const Palette& palette) {
             bool takes_a[4];
             int error = 0;
             for (int q = 0; q < 4; ++q) {
-                int to_a = distance(rgb(q), rgb(a)), to_b = distance(rgb(q), rgb(b));
+                int to_a = colour_distance(rgb(q), rgb(a)), to_b = colour_distance(rgb(q), rgb(b));
                 takes_a[q] = to_a <= to_b;
                 error += std::min(to_a, to_b);
             }
@@ -138,11 +131,7 @@ Cell graphics_cell(const Sampler& sampler, const Palette& palette, int x, int y,
     uint8_t index = sampler.at(x, y);
     if (caps.colours != TerminalColours::mono)
         return coloured({U' ', index, index}, palette, caps.colours);
-    uint32_t rgb = palette.rgb[index];
-    int luma = (299 * static_cast<int>(rgb >> 16 & 0xFF) + 587 * static_cast<int>(rgb >> 8 & 0xFF) +
-                114 * static_cast<int>(rgb & 0xFF)) /
-               1000;
-    return {static_cast<char32_t>(ascii_shades[luma * 10 / 256]), 0, 0};
+    return {static_cast<char32_t>(ascii_shades[luma(palette.rgb[index]) * 10 / 256]), 0, 0};
 }
 
 void draw_notice(Grid& grid, const std::string& text, TerminalColours colours) {
