@@ -1,18 +1,11 @@
 // Frame images stretched to 640x480 as the window shows the picture, by nearest neighbour.
 #include <gif_lib.h>
 
-#include <algorithm>
 #include <vector>
 
 #include "capture/frame_image.h"
 
 namespace {
-
-// Of count positions showing sources, the first that shows source or a later one.
-int first_position(int source, int count, int sources) {
-    int64_t twice = 2 * static_cast<int64_t>(count) * source - sources;  // (2p+1)s >= 2c source
-    return static_cast<int>(std::max<int64_t>(0, (twice + 2 * sources - 1) / (2 * sources)));
-}
 
 // The rectangle of the 640x480 frame that shows the rectangle of a width x height picture.
 PixelRect stretched_rect(const PixelRect& rect, int width, int height) {

@@ -2,6 +2,7 @@
 // terminal, PNG and GIF all start from it.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -44,6 +45,12 @@ inline constexpr int four_three_height = 480;
 // one under the position's centre, by nearest neighbour.
 inline int nearest_source(int position, int count, int sources) {
     return static_cast<int>((2 * static_cast<int64_t>(position) + 1) * sources / (2 * count));
+}
+// Of count positions showing sources, the first that shows `source` or a later one; count for
+// the source past the last.
+inline int first_position(int source, int count, int sources) {
+    int64_t twice = 2 * static_cast<int64_t>(count) * source - sources;  // (2p+1)s >= 2c source
+    return static_cast<int>(std::max<int64_t>(0, (twice + 2 * sources - 1) / (2 * sources)));
 }
 // The picture as the window shows it at 640x480: 320x200 with each pixel 2 wide and its rows
 // repeated to 480, the text mode's 640x400 with its rows repeated to 480, 640x480 as it is. The

@@ -21,12 +21,9 @@ uint32_t* row_of(const PixelTarget& target, int y) {
 // one, and the end.
 void map_axis(int count, int sources, std::vector<int>& source, std::vector<int>& first) {
     source.resize(count);
-    first.assign(sources + 1, count);
-    for (int i = count - 1; i >= 0; --i) {
-        source[i] = nearest_source(i, count, sources);
-        first[source[i]] = i;
-    }
-    for (int s = sources - 1; s >= 0; --s) first[s] = std::min(first[s], first[s + 1]);
+    for (int i = 0; i < count; ++i) source[i] = nearest_source(i, count, sources);
+    first.resize(sources + 1);
+    for (int s = 0; s <= sources; ++s) first[s] = first_position(s, count, sources);
 }
 
 }  // namespace
@@ -74,7 +71,6 @@ void ScaledPicture::draw(const IndexedPicture& picture, bool colours_may_differ,
                 colour_changed[index] = picture.colours[index] != colours[index];
                 any_colour_changed = any_colour_changed || colour_changed[index];
             }
-            colours = picture.colours;
         }
         // Bands in a row with the same changed columns become one rectangle.
         int run_top = 0, run_bottom = 0, run_first = 0, run_last = -1;
