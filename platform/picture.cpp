@@ -51,11 +51,6 @@ void take_screen_picture(IndexedPicture& picture) {
         picture.colours[index] = palette_rgb(index);
 }
 
-void picture_rgb(const IndexedPicture& picture, std::vector<uint32_t>& rgb) {
-    rgb.resize(picture.pixels.size());
-    for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = picture.colours[picture.pixels[i]];
-}
-
 void stretch_to_four_three(const IndexedPicture& picture, IndexedPicture& stretched) {
     stretched.width = four_three_width;
     stretched.height = four_three_height;

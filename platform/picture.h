@@ -69,5 +69,3 @@ struct PicturePart {
 // stretch_to_four_three stretches it, into `out` (rows rect.width apart); the part must hold
 // every pixel the rectangle shows.
 void stretch_part_to_four_three(const PicturePart& part, const PixelRect& rect, uint8_t* out);
-// The picture's pixels as 0xRRGGBB.
-void picture_rgb(const IndexedPicture& picture, std::vector<uint32_t>& rgb);

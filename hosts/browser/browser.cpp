@@ -8,6 +8,7 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -53,14 +54,16 @@ public:
 
     void show() override {
         take_screen_picture(picture);
-        picture_rgb(picture, rgb);
-        // 0xRRGGBB to the canvas's bytes R, G, B, A: on the little-endian wasm, 0xAABBGGRR.
-        rgba.resize(rgb.size());
-        for (size_t i = 0; i < rgb.size(); ++i) {
-            uint32_t colour = rgb[i];
-            rgba[i] =
+        // Each colour 0xRRGGBB as the canvas's bytes R, G, B, A: on the little-endian wasm,
+        // 0xAABBGGRR.
+        std::array<uint32_t, 256> canvas_colours;
+        for (size_t index = 0; index < canvas_colours.size(); ++index) {
+            uint32_t colour = picture.colours[index];
+            canvas_colours[index] =
                 0xFF000000u | (colour & 0xFFu) << 16 | (colour & 0xFF00u) | (colour >> 16 & 0xFFu);
         }
+        rgba.resize(picture.pixels.size());
+        for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = canvas_colours[picture.pixels[i]];
         page_present(reinterpret_cast<const uint8_t*>(rgba.data()), picture.width, picture.height);
     }
 
@@ -102,7 +105,6 @@ private:
     }
 
     IndexedPicture picture;
-    std::vector<uint32_t> rgb;
     std::vector<uint32_t> rgba;
     Steady::time_point last_turn = Steady::now();
 };
