@@ -155,16 +155,14 @@ void set_clock_speed(double speed) {
 double clock_speed() { return clock_state.speed; }
 
 double stepped_speed(double speed, bool faster) {
-    constexpr double slowest = 0.1;
-    constexpr double fastest = 100;
-    return std::clamp(faster ? speed * 2 : speed / 2, slowest, fastest);
+    return std::clamp(faster ? speed * 2 : speed / 2, slowest_speed, fastest_speed);
 }
 
 int64_t microseconds_to_tick(int64_t tick) {
     if (clock_state.is_virtual) return 0;
     constexpr int64_t a_day_us = int64_t{86400} * 1000000;
     if (clock_state.paused) return a_day_us;
-    double boundary = std::floor(clock_state.start_ticks) + static_cast<double>(tick);
+    double boundary = static_cast<double>(clock_state.start_whole + tick);
     double to_tick = boundary - exact_ticks(Steady::now());
     if (to_tick <= 0) return 0;
     double us = to_tick / (pit_tick_rate_hz * clock_state.speed) * 1e6;

@@ -42,6 +42,8 @@ void set_clock_paused(bool paused);
 // The real clock's rate as a multiple of the PC's, changed from this moment on without a jump.
 void set_clock_speed(double speed);
 double clock_speed();
-// The speed after a step slower (halved) or faster (doubled), kept within 0.1 to 100 as
-// --speed is.
+// The speeds the real clock can run at, as --speed gives them and the host's keys step them.
+inline constexpr double slowest_speed = 0.1;
+inline constexpr double fastest_speed = 100;
+// The speed after a step slower (halved) or faster (doubled), kept within those.
 double stepped_speed(double speed, bool faster);

@@ -28,12 +28,12 @@ bool no_key_can_come() {
 // An idle key poll is a loop that waits for a key once it has gone on idle this long: an effect's
 // single key checks between steps that draw nothing (an empty cell of the voxel cube) are far
 // shorter, and must not end the run.
-constexpr int64_t idle_loop_ticks = 5 * 60 * 1193182 / 65536;
+constexpr auto idle_loop_ticks = static_cast<int64_t>(5 * 60 * pit_tick_rate_hz);
 
 // An idle key poll takes a sixteenth of a tick, as on the virtual clock, so that an effect's key
 // checks between steps that draw nothing keep their timeline; once idle polls have gone on this
 // long the screen is still, and a poll waits for input until the core must act.
-constexpr int64_t still_screen_ticks = 10 * 1193182 / 65536;
+constexpr auto still_screen_ticks = static_cast<int64_t>(10 * pit_tick_rate_hz);
 
 // Notes an idle poll; the ticks idle polls have gone on for, this one included.
 int64_t note_idle_poll() {

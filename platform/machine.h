@@ -23,6 +23,8 @@ struct TextCell {
 
 inline constexpr int max_width = 640;
 inline constexpr int max_height = 480;
+// BASIC's random generator starts here, and again on every restart of the sequence.
+inline constexpr uint32_t starting_random_state = 327680;
 inline constexpr int max_text_columns = 80;
 inline constexpr int max_text_rows = 30;
 
@@ -55,7 +57,7 @@ struct Machine {
     // Counts palette writes alone, so a host can re-colour without re-reading pixels.
     uint64_t palette_writes = 0;
 
-    uint32_t random_state = 327680;  // BASIC's generator starts here
+    uint32_t random_state = starting_random_state;
 
     // The BIOS ring: 16 slots, one always free, so it holds 15 keys.
     std::array<uint16_t, 16> key_slots{};

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/quick_service_point.h"
 #include "platform/settings_folder.h"
@@ -148,7 +149,7 @@ std::string apply_option(std::string_view name, std::string_view value, bool has
         if (!parse_terminal_pixels(value, options.terminal_pixels))
             return bad("must be blocks or sixel");
     } else if (name == "speed") {
-        if (!parse_real(value, real) || real < 0.1 || real > 100)
+        if (!parse_real(value, real) || real < slowest_speed || real > fastest_speed)
             return bad("must be a number from 0.1 to 100");
         options.speed = real;
     }

@@ -8,18 +8,17 @@
 
 namespace {
 
-constexpr int cell_width = 8;
 constexpr int cell_height = 16;
 
 void draw_text_grid(IndexedPicture& picture) {
-    picture.width = machine.text_columns * cell_width;
+    picture.width = machine.text_columns * glyph_width;
     picture.height = machine.text_rows * cell_height;
     picture.pixels.resize(static_cast<size_t>(picture.width) * picture.height);
     for (int row = 1; row <= machine.text_rows; ++row) {
         for (int column = 1; column <= machine.text_columns; ++column) {
             const TextCell& cell = text_cell(row, column);
             size_t top = static_cast<size_t>(row - 1) * cell_height;
-            draw_glyph(&picture.pixels[top * picture.width + (column - 1) * cell_width],
+            draw_glyph(&picture.pixels[top * picture.width + (column - 1) * glyph_width],
                        picture.width, cell.character, cell_height,
                        static_cast<uint8_t>(foreground_of(cell.attribute)),
                        static_cast<uint8_t>(background_of(cell.attribute)));

@@ -25,4 +25,4 @@ void seed_random(double v) {
     machine.random_state = (mixed << 8) | (machine.random_state & 0xFF);
 }
 
-void reset_random() { machine.random_state = Machine{}.random_state; }
+void reset_random() { machine.random_state = starting_random_state; }
