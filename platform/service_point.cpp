@@ -14,6 +14,7 @@
 #include "platform/machine.h"
 #include "platform/options.h"
 #include "platform/program.h"
+#include "platform/utf8.h"
 
 namespace {
 
@@ -55,23 +56,35 @@ void show_if_due(Steady::time_point now = Steady::now()) {
     if (now - run.last_show >= run.host->frame_interval()) show(now);
 }
 
+// The host shows the speed, whether the machine is frozen and whether a recording runs.
+void show_host_status() {
+    run.host->show_status(clock_speed(), run.frozen, !run.recording.empty());
+}
+
 void set_frozen(bool frozen) {
     run.frozen = frozen;
     set_clock_paused(frozen);
-    run.host->show_status(clock_speed(), frozen, !run.recording.empty());
+    show_host_status();
 }
 
 void step_speed(bool faster) {
     if (clock_is_virtual()) return;  // virtual time follows the program, not a rate
     set_clock_speed(stepped_speed(clock_speed(), faster));
-    run.host->show_status(clock_speed(), run.frozen, !run.recording.empty());
+    show_host_status();
+}
+
+// Says on standard error what became of a screenshot or a recording file. The path comes from
+// the user's settings, so its control characters are shown escaped.
+void report_file(bool done, const char* done_text, const char* failed_text,
+                 const std::string& path) {
+    std::fprintf(stderr, "%s: %s %s\n", run.program_name, done ? done_text : failed_text,
+                 printable_text(path).c_str());
 }
 
 void save_screenshot() {
     std::string path = screenshot_path(run.screenshot_folder, run.program_name, ".png");
     bool written = run.capture.write_picture && run.capture.write_picture(path);
-    std::fprintf(stderr, written ? "%s: screenshot %s\n" : "%s: cannot write %s\n",
-                 run.program_name, path.c_str());
+    report_file(written, "screenshot", "cannot write", path);
 }
 
 // Starts a recording beside the screenshots, or completes the one that runs. Only one
@@ -81,16 +94,14 @@ void toggle_recording() {
     if (run.recording.empty()) {
         std::string path = screenshot_path(run.screenshot_folder, run.program_name, ".gif");
         bool started = run.capture.start_recording && run.capture.start_recording(path, tick);
-        std::fprintf(stderr, started ? "%s: recording %s\n" : "%s: cannot record %s\n",
-                     run.program_name, path.c_str());
+        report_file(started, "recording", "cannot record", path);
         if (started) run.recording = path;
     } else {
         bool written = run.capture.stop_recording(tick);
-        std::fprintf(stderr, written ? "%s: recorded %s\n" : "%s: cannot write %s\n",
-                     run.program_name, run.recording.c_str());
+        report_file(written, "recorded", "cannot write", run.recording);
         run.recording.clear();
     }
-    run.host->show_status(clock_speed(), run.frozen, !run.recording.empty());
+    show_host_status();
 }
 
 void apply(const HostEvent& event) {
