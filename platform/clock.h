@@ -9,6 +9,8 @@ inline constexpr int64_t ticks_per_day = 0x1800B0;
 
 // Low byte of the tick counter, 0..255, about 18.2 ticks a second, wrapping.
 int tick_byte();
+// The values the tick byte takes before it wraps.
+inline constexpr int tick_byte_values = 256;
 // Seconds since midnight, to hundredths.
 float clock_seconds();
 

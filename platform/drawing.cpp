@@ -21,6 +21,8 @@ Point pixel_point(double x, double y) { return {pixel_coordinate(x), pixel_coord
 struct Style {
     uint16_t mask;
 
+    // A solid mask draws every pixel and turns into itself.
+    bool solid() const { return mask == static_cast<uint16_t>(solid_style); }
     bool next() {
         bool draw = (mask & 0x8000) != 0;
         mask = static_cast<uint16_t>(mask << 1 | mask >> 15);
@@ -84,7 +86,7 @@ Steps minor_steps(Axis minor, int64_t length, int64_t rise) {
 // A run of `count` pixels from `at`, `stride` bytes apart. The loops turn a local copy of the
 // mask: pixel stores through a byte pointer could alias the caller's, keeping it in memory.
 void run_pixels(uint8_t* at, int64_t stride, int64_t count, uint8_t colour, Style& style) {
-    if (style.mask == 0xFFFF) {  // a solid mask turns into itself
+    if (style.solid()) {
         if (stride == 1)
             std::memset(at, colour, static_cast<size_t>(count));
         else
@@ -153,7 +155,7 @@ bool trace(Axis major, Axis minor, int64_t length, int64_t rise, uint8_t colour,
     } else {
         Walk walk{major_stride, major_is_x ? minor.step * width : minor.step, at.remainder,
                   2 * rise, 2 * length};
-        if (style.mask == 0xFFFF)
+        if (style.solid())
             walk_pixels<true>(pixel, count, walk, colour, style);
         else
             walk_pixels<false>(pixel, count, walk, colour, style);

@@ -17,7 +17,6 @@ constexpr int16_t last_frame = 1800;
 
 // The tick byte counts 0 to 255 and wraps; a target passed by fewer than pass_window ticks
 // counts as reached.
-constexpr int tick_byte_wrap = 256;
 constexpr int pass_window = 200;
 // Ticks from one straight run's pause to the next, and from one procession frame to the next.
 constexpr int16_t run_pause_ticks = 3;
@@ -145,7 +144,7 @@ bool is_unmarked(int16_t n) {
 }
 
 void schedule_pause(int16_t d) {
-    sieve().pause_target = static_cast<int16_t>((tick_byte() + d) % tick_byte_wrap);
+    sieve().pause_target = static_cast<int16_t>((tick_byte() + d) % tick_byte_values);
 }
 
 void pause_or_quit() {

@@ -9,16 +9,10 @@
 #include "tavik/shell/player.h"
 #include "tavik/shell/player_state.h"
 
-namespace {
-
-constexpr int tick_cycle = 256;
-
-}  // namespace
-
 void set_tick_target(int16_t n) {
     // A true modulo: a negative pause from tavik.cfg still gives a target the clock can reach.
-    int target = (tick_byte() + n) % tick_cycle;
-    if (target < 0) target += tick_cycle;
+    int target = (tick_byte() + n) % tick_byte_values;
+    if (target < 0) target += tick_byte_values;
     player().tick_target = static_cast<int16_t>(target);
 }
 
