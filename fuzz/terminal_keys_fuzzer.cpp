@@ -8,13 +8,6 @@
 
 namespace {
 
-bool same_keys(const std::vector<PcKey>& a, const std::vector<PcKey>& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (a[i].ascii != b[i].ascii || a[i].scan != b[i].scan) return false;
-    return true;
-}
-
 // Feeds the bytes as a terminal delivers them, cut at `cut`, the way the host keeps the unread
 // rest for the next read.
 std::vector<PcKey> fed_in_two_pieces(std::string_view bytes, size_t cut) {
@@ -43,8 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (waiting.consumed > bytes.size()) abort();
     // A cut inside a sequence delays it; only the Esc that starts one may then differ.
     if (bytes.find('\x1b') == std::string_view::npos &&
-        bytes.find('\x03') == std::string_view::npos &&
-        !same_keys(fed_in_two_pieces(bytes, cut), whole.keys))
+        bytes.find('\x03') == std::string_view::npos && fed_in_two_pieces(bytes, cut) != whole.keys)
         abort();
     return 0;
 }
