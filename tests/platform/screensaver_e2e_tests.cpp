@@ -87,7 +87,7 @@ TEST_F(SaverOnScreen, RootWindowShowsThePictureAndAnyInputEndsIt) {
         Screenshot shot;
         for (int attempt = 0; attempt < 50; ++attempt) {
             shot = take_screenshot(display.name(), dir);
-            if (shot.width == display_width && picture_pixel(shot, 8, 8) == blue) break;
+            if (grid_shown(shot)) break;
             std::this_thread::sleep_for(200ms);
         }
         expect_scaled_grid(shot);

@@ -27,8 +27,9 @@ const Program programs[] = {
 
 size_t line_count(const std::string& text) { return std::count(text.begin(), text.end(), '\n'); }
 
-// Signals each program shown by the host in display, mid-run, and checks the end.
-void expect_clean_signal_ends(const std::string& display) {
+// Signals each program shown by the host in display, mid-run, and checks the end; the programs
+// run with `environment` added to the test's own.
+void expect_clean_signal_ends(const std::string& display, const Environment& environment = {}) {
     for (const Program& program : programs) {
         for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
             std::string what = std::string(program.name) + " " + display + " " + strsignal(signal);
@@ -39,7 +40,7 @@ void expect_clean_signal_ends(const std::string& display) {
             args.insert(args.end(), program.tail.begin(), program.tail.end());
             std::filesystem::copy_file(std::string(PROJECT_DATA_DIR) + "/tavik.cfg",
                                        folder / "tavik.cfg");
-            ChildProcess child(program.binary, args, folder.path());
+            ChildProcess child(program.binary, args, folder.path(), environment);
             // The recording opens its file beside run.gif at the first service point: the
             // program is running then.
             auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -71,9 +72,7 @@ TEST(Signals, EndTheHeadlessProgramsCleanlyAndAreRaisedAgain) { expect_clean_sig
 TEST(Signals, EndTheProgramsInAWindowCleanlyAndAreRaisedAgain) {
     VirtualDisplay display(640, 480);
     if (display.name().empty()) GTEST_SKIP() << "Xvfb is not installed";
-    setenv("DISPLAY", display.name().c_str(), 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    expect_clean_signal_ends("window");
+    expect_clean_signal_ends("window", display_environment(display.name()));
 }
 
 }  // namespace
