@@ -350,6 +350,27 @@ int take_over_mode(int fd, const std::string& target) {
     return 0;
 }
 
+// The folder part of a path, up to and with its last slash; "" for a name alone.
+std::string folder_of(const std::string& path) {
+    return path.substr(0, path.find_last_of('/') + 1);
+}
+
+// Why the file `target`, a path with its links followed, cannot be replaced by a new file; 0
+// when it can.
+int target_problem(const std::string& target) {
+    struct stat info {};
+    if (stat(target.c_str(), &info) != 0) {
+        if (errno != ENOENT) return errno;
+        std::string folder = folder_of(target);
+        return folder.empty() || is_folder(folder) ? 0 : ENOENT;
+    }
+    if (S_ISDIR(info.st_mode)) return EISDIR;
+    if (!S_ISREG(info.st_mode)) return EINVAL;
+    // A file without write permission is read-only, as DOS marks it, for root too.
+    if ((info.st_mode & 0222) == 0 || access(target.c_str(), W_OK) != 0) return EACCES;
+    return 0;
+}
+
 void drop_channel(Channel& channel) {
     if (channel.mode == FileMode::writing) discard_output_file(channel.output);
     channel.open = false;
@@ -463,27 +484,14 @@ bool is_folder(const std::string& path) {
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-int output_path_problem(const std::string& path) {
-    std::string target = replaced_file(path);
-    struct stat info {};
-    if (stat(target.c_str(), &info) != 0) {
-        if (errno != ENOENT) return errno;
-        std::string folder = target.substr(0, target.find_last_of('/') + 1);
-        return folder.empty() || is_folder(folder) ? 0 : ENOENT;
-    }
-    if (S_ISDIR(info.st_mode)) return EISDIR;
-    if (!S_ISREG(info.st_mode)) return EINVAL;
-    // A file without write permission is read-only, as DOS marks it, for root too.
-    if ((info.st_mode & 0222) == 0 || access(target.c_str(), W_OK) != 0) return EACCES;
-    return 0;
-}
+int output_path_problem(const std::string& path) { return target_problem(replaced_file(path)); }
 
 int create_output_file(const std::string& path, OutputFile& file) {
     file = OutputFile{};
-    if (int problem = output_path_problem(path)) return problem;
-    file.target_path = replaced_file(path);
-    size_t slash = file.target_path.find_last_of('/');
-    std::string folder = slash == std::string::npos ? "" : file.target_path.substr(0, slash + 1);
+    std::string target = replaced_file(path);
+    if (int problem = target_problem(target)) return problem;
+    file.target_path = target;
+    std::string folder = folder_of(target);
     std::string leaf = file.target_path.substr(folder.size());
     file.temp_path = folder + "." + leaf + ".XXXXXX";
     file.fd = mkostemp(file.temp_path.data(), O_CLOEXEC);
