@@ -54,42 +54,36 @@ bool parse_key_name(std::string_view name, ScriptedKey& key) {
     return key.ascii >= 32 && key.ascii < 127;
 }
 
-bool parse_display(std::string_view value, DisplayKind& display) {
-    if (value == "window")
-        display = DisplayKind::window;
-    else if (value == "fullscreen")
-        display = DisplayKind::fullscreen;
-    else if (value == "terminal")
-        display = DisplayKind::terminal;
-    else if (value == "none")
-        display = DisplayKind::none;
-    else
-        return false;
-    return true;
-}
+// An option's value by name.
+template <class Value>
+struct Choice {
+    std::string_view name;
+    Value value;
+};
 
-bool parse_terminal_colours(std::string_view value, TerminalColours& colours) {
-    if (value == "24bit")
-        colours = TerminalColours::direct;
-    else if (value == "256")
-        colours = TerminalColours::palette256;
-    else if (value == "16")
-        colours = TerminalColours::ansi16;
-    else if (value == "mono")
-        colours = TerminalColours::mono;
-    else
-        return false;
-    return true;
-}
+constexpr Choice<DisplayKind> display_choices[] = {{"window", DisplayKind::window},
+                                                   {"fullscreen", DisplayKind::fullscreen},
+                                                   {"terminal", DisplayKind::terminal},
+                                                   {"none", DisplayKind::none}};
+constexpr Choice<bool> virtual_clock_choices[] = {{"real", false}, {"virtual", true}};
+constexpr Choice<RecordSize> record_size_choices[] = {{"4:3", RecordSize::four_three},
+                                                      {"native", RecordSize::native}};
+constexpr Choice<TerminalColours> terminal_colour_choices[] = {{"24bit", TerminalColours::direct},
+                                                               {"256", TerminalColours::palette256},
+                                                               {"16", TerminalColours::ansi16},
+                                                               {"mono", TerminalColours::mono}};
+constexpr Choice<TerminalPixels> terminal_pixel_choices[] = {{"blocks", TerminalPixels::blocks},
+                                                             {"sixel", TerminalPixels::sixel}};
 
-bool parse_terminal_pixels(std::string_view value, TerminalPixels& pixels) {
-    if (value == "blocks")
-        pixels = TerminalPixels::blocks;
-    else if (value == "sixel")
-        pixels = TerminalPixels::sixel;
-    else
-        return false;
-    return true;
+// The value named `value` among `choices` into `chosen`; false, leaving it, when none is.
+template <class Value, size_t count>
+bool parse_choice(std::string_view value, const Choice<Value> (&choices)[count], Value& chosen) {
+    for (const Choice<Value>& choice : choices) {
+        if (choice.name != value) continue;
+        chosen = choice.value;
+        return true;
+    }
+    return false;
 }
 
 // Applies one "--name=value" option; returns the error message or "".
@@ -115,15 +109,15 @@ std::string apply_option(std::string_view name, std::string_view value, bool has
     int64_t number = 0;
     double real = 0;
     if (name == "display") {
-        if (!parse_display(value, options.display))
+        if (!parse_choice(value, display_choices, options.display))
             return bad("must be window, fullscreen, terminal or none");
     } else if (name == "scale") {
         if (!parse_int(value, number) || number < 1 || number > 16)
             return bad("must be a whole number from 1 to 16");
         options.scale = static_cast<int>(number);
     } else if (name == "clock") {
-        if (value != "real" && value != "virtual") return bad("must be real or virtual");
-        options.virtual_clock = value == "virtual";
+        if (!parse_choice(value, virtual_clock_choices, options.virtual_clock))
+            return bad("must be real or virtual");
     } else if (name == "time") {
         if (!parse_time(value, options.start_seconds)) return bad("must be HH:MM:SS.hh");
     } else if (name == "keys") {
@@ -138,15 +132,15 @@ std::string apply_option(std::string_view name, std::string_view value, bool has
     } else if (name == "record") {
         options.record = value;
     } else if (name == "record-size") {
-        if (value != "4:3" && value != "native") return bad("must be 4:3 or native");
-        options.record_size = value == "native" ? RecordSize::native : RecordSize::four_three;
+        if (!parse_choice(value, record_size_choices, options.record_size))
+            return bad("must be 4:3 or native");
     } else if (name == "settings") {
         options.settings = value;
     } else if (name == "terminal-colours") {
-        if (!parse_terminal_colours(value, options.terminal_colours))
+        if (!parse_choice(value, terminal_colour_choices, options.terminal_colours))
             return bad("must be 24bit, 256, 16 or mono");
     } else if (name == "terminal-pixels") {
-        if (!parse_terminal_pixels(value, options.terminal_pixels))
+        if (!parse_choice(value, terminal_pixel_choices, options.terminal_pixels))
             return bad("must be blocks or sixel");
     } else if (name == "speed") {
         if (!parse_real(value, real) || real < slowest_speed || real > fastest_speed)
