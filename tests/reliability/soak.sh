@@ -9,6 +9,9 @@ set -euo pipefail
 repo=$(cd "$(dirname "$0")/../.." && pwd)
 ticks=${1:-1573040}
 binary=${2:-$repo/build-sanitize/tavik/tavik}
+# The run changes folder first, so a binary named relative to here is made absolute.
+binary=$(realpath -- "$binary")
+[ -x "$binary" ] || { echo "soak: no program at $binary" >&2; exit 1; }
 start_time=${3:-12:00:00.00}
 folder=$(mktemp -d)
 trap 'rm -rf "$folder"' EXIT

@@ -4,11 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 TEST(Soak, AShortSoakThroughMidnightEndsCleanly) {
     std::string script = std::string(TEST_DATA_DIR) + "/../soak.sh";
-    // Midnight comes 32766 ticks after 23:30.
-    std::string command = "bash " + script + " 40000 " + TAVIK_BINARY + " 23:30:00.00";
+    // Midnight comes 32766 ticks after 23:30. The binary is named as a user in its folder names
+    // it, relative to there: the script changes folder before it starts the program.
+    std::filesystem::path binary = TAVIK_BINARY;
+    std::string command = "cd '" + binary.parent_path().string() + "' && bash " + script +
+                          " 40000 ./" + binary.filename().string() + " 23:30:00.00";
     EXPECT_EQ(std::system(command.c_str()), 0);
 }
