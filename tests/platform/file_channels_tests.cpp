@@ -25,7 +25,10 @@ void write_file(const fs::path& path, const std::string& bytes) {
 class FileChannelsTest : public ::testing::Test {
 protected:
     void SetUp() override { reset_machine(); }
-    void TearDown() override { close_all_files(); }
+    void TearDown() override {
+        close_all_files();
+        set_file_replaced_hook({});
+    }
 
     // Writes bytes to a file in the temporary folder and opens it for reading on channel 1.
     std::string open_with(const std::string& bytes) {
@@ -262,6 +265,29 @@ TEST_F(FileChannelsTest, FolderThatCannotTakeTheSaveStops) {
     fs::permissions(dir / "locked", fs::perms::owner_all);
     EXPECT_EQ(read_whole_file(locked), "old\r\n");
     EXPECT_EQ(folder_entries(dir / "locked"), std::vector<std::string>{"tavik.cfg"});
+}
+
+// The hook hears of each file a close put in place, by the path replaced, and of nothing else:
+// not a read, not a save dropped at the end, not a save that could not start.
+TEST_F(FileChannelsTest, OnlyAPlacedSaveCallsTheFileReplacedHook) {
+    std::vector<std::string> replaced;
+    set_file_replaced_hook([&](const std::string& path) { replaced.push_back(path); });
+    write_file(dir / "TAVIK.CFG", "old\r\n");
+    open_text_file((dir / "tavik.cfg").string(), 1, FileMode::reading);
+    close_file(1);
+    open_text_file((dir / "tavik.cfg").string(), 2, FileMode::writing);
+    write_text(2, "dropped", true);
+    close_all_files();
+    EXPECT_THROW(open_text_file((dir / "nowhere" / "a.cfg").string(), 3, FileMode::writing),
+                 ProgramEnd);
+    EXPECT_TRUE(replaced.empty());
+
+    open_text_file((dir / "tavik.cfg").string(), 4, FileMode::writing);
+    write_text(4, "new", true);
+    EXPECT_TRUE(replaced.empty());
+    close_file(4);
+    EXPECT_EQ(replaced, std::vector<std::string>{(dir / "TAVIK.CFG").string()});
+    EXPECT_EQ(read_whole_file(dir / "TAVIK.CFG"), "new\r\n");
 }
 
 // A write that fails part-way (here: the file size limit) removes the half-written file.
