@@ -1,11 +1,10 @@
-#include "platform/dos_names.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "platform/dos_names.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;

@@ -1,7 +1,4 @@
-#include "platform/output_file.h"
-
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -9,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/output_file.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
