@@ -14,9 +14,9 @@
 
 #include "capture/frame_image.h"
 #include "capture/gif_lzw.h"
-#include "platform/files.h"
 #include "platform/machine.h"
 #include "platform/options.h"
+#include "platform/output_file.h"
 #include "platform/picture.h"
 
 namespace {

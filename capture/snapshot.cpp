@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/files.h"
 #include "platform/machine.h"
+#include "platform/output_file.h"
 #include "platform/picture.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/files.h"
+#include "platform/file_channels.h"
 #include "platform/program.h"
 
 // Each fuzzing process works in a folder of its own, so parallel jobs never share tavik.cfg; the

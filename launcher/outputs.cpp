@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <optional>
 
-#include "platform/files.h"
+#include "platform/dos_names.h"
+#include "platform/output_file.h"
 #include "platform/utf8.h"
 
 namespace {
@@ -32,8 +32,10 @@ bool same_file(const std::string& a, const std::string& b) {
 std::vector<std::string> run_inputs(const ProgramInfo& info) {
     std::vector<std::string> inputs;
     if (!info.settings_file) return inputs;
-    for (const std::string& name : {std::string(info.settings_file), command_argument()})
-        if (std::optional<std::string> path = find_dos_path(name)) inputs.push_back(*path);
+    for (const std::string& name : {std::string(info.settings_file), command_argument()}) {
+        DosPath found = find_dos_path(name);
+        if (found.status == DosPathStatus::found) inputs.push_back(found.path);
+    }
     return inputs;
 }
 

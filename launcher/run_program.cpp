@@ -13,9 +13,10 @@
 #include "launcher/outputs.h"
 #include "launcher/start_hints.h"
 #include "platform/clock.h"
-#include "platform/files.h"
+#include "platform/file_channels.h"
 #include "platform/machine.h"
 #include "platform/options.h"
+#include "platform/output_file.h"
 #include "platform/service_point.h"
 #include "platform/settings_folder.h"
 #include "platform/text.h"
@@ -216,6 +217,7 @@ int run_program(int argc, char** argv, const ProgramInfo& info) {
     }
     set_screen_capture({write_four_three_picture, record_screen, start_recording, stop_recording});
     start_host(std::move(chosen), info.name, screenshot_folder);
+    set_file_replaced_hook(host_file_replaced);
     start_clock(options.virtual_clock, options.start_seconds, options.speed);
     int status = 0;
     draws_before_entry = machine.draw_calls;

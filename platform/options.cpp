@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "platform/clock.h"
-#include "platform/files.h"
+#include "platform/dos_names.h"
 #include "platform/quick_service_point.h"
 #include "platform/settings_folder.h"
 

@@ -12,7 +12,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/files.h"
+#include "platform/dos_names.h"
 
 // The data folder relative to the folder of the installed programs, e.g. "../share".
 #ifndef DATA_FROM_BIN

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/files.h"
+#include "platform/file_channels.h"
 #include "platform/numbers.h"
 #include "platform/program.h"
 #include "platform/random.h"

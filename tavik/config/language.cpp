@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "platform/files.h"
+#include "platform/file_channels.h"
 #include "platform/program.h"
 #include "tavik/config/effect_table.h"
 #include "tavik/shell/player_state.h"

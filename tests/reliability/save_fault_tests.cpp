@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "failing_calls.h"
-#include "platform/files.h"
+#include "platform/file_channels.h"
 #include "platform/machine.h"
 #include "platform/program.h"
 #include "support/temp_dir.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/files.h"
+#include "platform/file_channels.h"
 #include "platform/machine.h"
 #include "platform/program.h"
 #include "support/temp_dir.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/cp866.h"
-#include "platform/files.h"
+#include "platform/file_channels.h"
 #include "platform/machine.h"
 #include "platform/program.h"
 #include "support/host_args.h"

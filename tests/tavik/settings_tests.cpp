@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/files.h"
+#include "platform/file_channels.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/program.h"

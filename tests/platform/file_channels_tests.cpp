@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/files.h"
+#include "platform/file_channels.h"
 #include "platform/machine.h"
 #include "platform/program.h"
 #include "support/temp_dir.h"
@@ -22,10 +22,13 @@ void write_file(const fs::path& path, const std::string& bytes) {
     out << bytes;
 }
 
-class FilesTest : public ::testing::Test {
+class FileChannelsTest : public ::testing::Test {
 protected:
     void SetUp() override { reset_machine(); }
-    void TearDown() override { close_all_files(); }
+    void TearDown() override {
+        close_all_files();
+        set_file_replaced_hook({});
+    }
 
     // Writes bytes to a file in the temporary folder and opens it for reading on channel 1.
     std::string open_with(const std::string& bytes) {
@@ -44,7 +47,7 @@ struct TextCase {
     std::vector<std::string> items;
 };
 
-TEST_F(FilesTest, TextItemsFollowQuotesBlanksCommasAndLineEnds) {
+TEST_F(FileChannelsTest, TextItemsFollowQuotesBlanksCommasAndLineEnds) {
     const TextCase cases[] = {
         {"blanks around, inner tab kept", "  a , b\tc  ,d\r\n", {"a", "b\tc", "d"}},
         {"quoted keeps blanks and commas, tail skipped",
@@ -77,7 +80,7 @@ struct NumberCase {
     std::vector<float> numbers;
 };
 
-TEST_F(FilesTest, NumbersEndAtCommasBlanksAndLineEnds) {
+TEST_F(FileChannelsTest, NumbersEndAtCommasBlanksAndLineEnds) {
     const NumberCase cases[] = {
         {"written layout", "2,3,0\r\n5,4,4,-1,-1,1,-1\r\n", {2, 3, 0, 5, 4, 4, -1, -1, 1, -1}},
         {"blanks and line ends separate", "  4  5\r\n6 ,\r\n\r\n7\n8", {4, 5, 6, 7, 8}},
@@ -100,7 +103,7 @@ TEST_F(FilesTest, NumbersEndAtCommasBlanksAndLineEnds) {
     }
 }
 
-TEST_F(FilesTest, NotANumberNamesFileAndItem) {
+TEST_F(FileChannelsTest, NotANumberNamesFileAndItem) {
     const std::pair<const char*, const char*> cases[] = {
         {"abcdefghijklmnopqrstuvwxyz", "abcdefghijklmnopqrst"},
         {"1.2.3", "1.2.3"},
@@ -123,7 +126,7 @@ TEST_F(FilesTest, NotANumberNamesFileAndItem) {
     }
 }
 
-TEST_F(FilesTest, NamesResolveAsDos) {
+TEST_F(FileChannelsTest, NamesResolveAsDos) {
     fs::create_directories(dir / "data");
     write_file(dir / "data" / "english.txt", "lower\r\n");
     write_file(dir / "data" / "Both.txt", "capital\r\n");
@@ -157,7 +160,7 @@ TEST_F(FilesTest, NamesResolveAsDos) {
     EXPECT_EQ(text, "lower");
 }
 
-TEST_F(FilesTest, OpeningFailuresStop) {
+TEST_F(FileChannelsTest, OpeningFailuresStop) {
     fs::create_directories(dir / "folder");
     write_file(dir / "plain.txt", "x");
     std::string missing_file = (dir / "missing.txt").string();
@@ -191,7 +194,7 @@ TEST_F(FilesTest, OpeningFailuresStop) {
     close_file(3);  // not open: nothing happens
 }
 
-TEST_F(FilesTest, Utf8FilesReadAsCp866) {
+TEST_F(FileChannelsTest, Utf8FilesReadAsCp866) {
     struct Case {
         const char* what;
         std::string bytes;
@@ -214,7 +217,7 @@ TEST_F(FilesTest, Utf8FilesReadAsCp866) {
     }
 }
 
-TEST_F(FilesTest, WritingGivesExactBytesAndNoLeftovers) {
+TEST_F(FileChannelsTest, WritingGivesExactBytesAndNoLeftovers) {
     std::string path = (dir / "tavik.cfg").string();
     open_text_file(path, 1, FileMode::writing);
     write_text(1, "2,3,0", true);
@@ -228,7 +231,7 @@ TEST_F(FilesTest, WritingGivesExactBytesAndNoLeftovers) {
                   fs::perms::others_read);
 }
 
-TEST_F(FilesTest, SaveReplacesTheFileThatMatchesIgnoringCase) {
+TEST_F(FileChannelsTest, SaveReplacesTheFileThatMatchesIgnoringCase) {
     write_file(dir / "TAVIK.CFG", "old\r\n");
     open_text_file((dir / "tavik.cfg").string(), 1, FileMode::writing);
     write_text(1, "new", true);
@@ -238,7 +241,7 @@ TEST_F(FilesTest, SaveReplacesTheFileThatMatchesIgnoringCase) {
     EXPECT_EQ(folder_entries(dir.path()), std::vector<std::string>{"TAVIK.CFG"});
 }
 
-TEST_F(FilesTest, UnclosedSaveAtTheEndLeavesTheOldFile) {
+TEST_F(FileChannelsTest, UnclosedSaveAtTheEndLeavesTheOldFile) {
     write_file(dir / "tavik.cfg", "old\r\n");
     open_text_file((dir / "tavik.cfg").string(), 7, FileMode::writing);
     write_text(7, "half", false);
@@ -247,7 +250,7 @@ TEST_F(FilesTest, UnclosedSaveAtTheEndLeavesTheOldFile) {
     EXPECT_EQ(folder_entries(dir.path()), std::vector<std::string>{"tavik.cfg"});
 }
 
-TEST_F(FilesTest, FolderThatCannotTakeTheSaveStops) {
+TEST_F(FileChannelsTest, FolderThatCannotTakeTheSaveStops) {
     std::string missing = (dir / "nowhere" / "tavik.cfg").string();
     EXPECT_THROW(open_text_file(missing, 1, FileMode::writing), ProgramEnd);
     EXPECT_EQ(last_error_report(), "Path not found: " + missing + " (No such file or directory)");
@@ -264,8 +267,31 @@ TEST_F(FilesTest, FolderThatCannotTakeTheSaveStops) {
     EXPECT_EQ(folder_entries(dir / "locked"), std::vector<std::string>{"tavik.cfg"});
 }
 
+// The hook hears of each file a close put in place, by the path replaced, and of nothing else:
+// not a read, not a save dropped at the end, not a save that could not start.
+TEST_F(FileChannelsTest, OnlyAPlacedSaveCallsTheFileReplacedHook) {
+    std::vector<std::string> replaced;
+    set_file_replaced_hook([&](const std::string& path) { replaced.push_back(path); });
+    write_file(dir / "TAVIK.CFG", "old\r\n");
+    open_text_file((dir / "tavik.cfg").string(), 1, FileMode::reading);
+    close_file(1);
+    open_text_file((dir / "tavik.cfg").string(), 2, FileMode::writing);
+    write_text(2, "dropped", true);
+    close_all_files();
+    EXPECT_THROW(open_text_file((dir / "nowhere" / "a.cfg").string(), 3, FileMode::writing),
+                 ProgramEnd);
+    EXPECT_TRUE(replaced.empty());
+
+    open_text_file((dir / "tavik.cfg").string(), 4, FileMode::writing);
+    write_text(4, "new", true);
+    EXPECT_TRUE(replaced.empty());
+    close_file(4);
+    EXPECT_EQ(replaced, std::vector<std::string>{(dir / "TAVIK.CFG").string()});
+    EXPECT_EQ(read_whole_file(dir / "TAVIK.CFG"), "new\r\n");
+}
+
 // A write that fails part-way (here: the file size limit) removes the half-written file.
-TEST_F(FilesTest, FailedWriteRemovesTheTemporaryFile) {
+TEST_F(FileChannelsTest, FailedWriteRemovesTheTemporaryFile) {
     write_file(dir / "tavik.cfg", "old\r\n");
     rlimit before{};
     getrlimit(RLIMIT_FSIZE, &before);

@@ -1,6 +1,5 @@
-#include "platform/files.h"
+#include "platform/file_channels.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,12 +10,12 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
-#include <optional>
-#include <vector>
+#include <utility>
 
 #include "platform/cp866.h"
+#include "platform/dos_names.h"
+#include "platform/output_file.h"
 #include "platform/program.h"
-#include "platform/service_point.h"
 #include "platform/utf8.h"
 
 namespace {
@@ -43,6 +42,7 @@ struct Channel {
 };
 
 std::array<Channel, last_channel + 1> channels;
+std::function<void(const std::string&)> file_replaced_hook;
 
 std::string with_reason(std::string_view name, std::string_view reason) {
     return std::string(name) + " (" + std::string(reason) + ")";
@@ -52,60 +52,25 @@ std::string with_reason(std::string_view name, int error) {
     return with_reason(name, std::strerror(error));
 }
 
-// --- Names, resolved as DOS resolves them ---------------------------------------------------
+// --- Names ----------------------------------------------------------------------------------
 
-bool same_ignoring_case(std::string_view a, std::string_view b) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [&](char x, char y) { return lower(x) == lower(y); });
-}
-
-bool exists(const std::string& path) {
-    struct stat info {};
-    return stat(path.c_str(), &info) == 0;
-}
-
-std::string join(const std::string& folder, std::string_view entry) {
-    if (folder.empty()) return std::string(entry);
-    if (folder.back() == '/') return folder + std::string(entry);
-    return folder + "/" + std::string(entry);
-}
-
-struct ResolvedName {
-    std::string folder;               // the folder that holds the file, "" for the current one
-    std::string leaf;                 // the file's name as given
-    std::optional<std::string> path;  // the existing entry, when there is one
-};
-
-std::vector<std::string_view> split_path(std::string_view name) {
-    std::vector<std::string_view> parts;
-    size_t start = 0;
-    while (start <= name.size()) {
-        size_t end = name.find_first_of("/\\", start);
-        if (end == std::string_view::npos) end = name.size();
-        if (end > start) parts.push_back(name.substr(start, end - start));
-        start = end + 1;
+// The file name names as DOS finds it (an existing file, or where a new one goes); stops with
+// "File not found" for no name and "Path not found" when a folder on the way is missing. Reports
+// name the file as shown.
+DosPath resolve_name(std::string_view name, std::string_view shown) {
+    DosPath found = find_dos_path(name);
+    switch (found.status) {
+        case DosPathStatus::empty_name:
+            error_stop(PlatformError::file_not_found, shown);
+        case DosPathStatus::folder_missing:
+            error_stop(PlatformError::path_not_found, with_reason(shown, ENOENT));
+        case DosPathStatus::not_a_folder:
+            error_stop(PlatformError::path_not_found, with_reason(shown, ENOTDIR));
+        case DosPathStatus::found:
+        case DosPathStatus::file_missing:
+            break;
     }
-    return parts;
-}
-
-// Resolves every component of name; stops with "Path not found" when a folder on the way is
-// missing. Reports name the file as shown.
-ResolvedName resolve_name(std::string_view name, std::string_view shown) {
-    std::vector<std::string_view> parts = split_path(name);
-    if (parts.empty()) error_stop(PlatformError::file_not_found, shown);
-    ResolvedName resolved;
-    if (name.front() == '/' || name.front() == '\\') resolved.folder = "/";
-    for (size_t i = 0; i + 1 < parts.size(); ++i) {
-        std::optional<std::string> folder = find_dos_entry(resolved.folder, parts[i]);
-        if (!folder || !is_folder(*folder))
-            error_stop(PlatformError::path_not_found,
-                       with_reason(shown, folder ? ENOTDIR : ENOENT));
-        resolved.folder = *folder;
-    }
-    resolved.leaf = std::string(parts.back());
-    resolved.path = find_dos_entry(resolved.folder, resolved.leaf);
-    return resolved;
+    return found;
 }
 
 // --- Channels -------------------------------------------------------------------------------
@@ -179,9 +144,10 @@ std::string read_whole_file(std::string_view name, const std::string& path) {
 }
 
 void open_for_reading(std::string_view name, Channel& channel) {
-    ResolvedName resolved = resolve_name(name, channel.name);
-    if (!resolved.path) error_stop(PlatformError::file_not_found, channel.name);
-    channel.data = as_cp866(read_whole_file(channel.name, *resolved.path));
+    DosPath resolved = resolve_name(name, channel.name);
+    if (resolved.status != DosPathStatus::found)
+        error_stop(PlatformError::file_not_found, channel.name);
+    channel.data = as_cp866(read_whole_file(channel.name, resolved.path));
     channel.position = 0;
 }
 
@@ -308,9 +274,8 @@ void flush_pending(Channel& channel) {
 }
 
 void open_for_writing(std::string_view name, Channel& channel) {
-    ResolvedName resolved = resolve_name(name, channel.name);
-    int error = create_output_file(resolved.path.value_or(join(resolved.folder, resolved.leaf)),
-                                   channel.output);
+    DosPath resolved = resolve_name(name, channel.name);
+    int error = create_output_file(resolved.path, channel.output);
     if (error != 0) error_stop(PlatformError::path_not_found, with_reason(channel.name, error));
 }
 
@@ -318,57 +283,7 @@ void close_writing(Channel& channel) {
     flush_pending(channel);
     std::string target = channel.output.target_path;
     if (int error = commit_output_file(channel.output)) fail_writing(channel, error);
-    host_file_replaced(target);
-}
-
-// The file an output replaces: the file a symbolic link names, so that the link stays (a
-// settings file kept in a dotfiles folder).
-std::string replaced_file(const std::string& path) {
-    struct stat link {};
-    if (lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return path;
-    char* target = realpath(path.c_str(), nullptr);
-    if (!target) return path;  // a dangling link: its own place
-    std::string resolved = target;
-    free(target);
-    return resolved;
-}
-
-// The new file takes the mode of the one it replaces, and its owner where the process may
-// give it; a new file follows the umask.
-int take_over_mode(int fd, const std::string& target) {
-    struct stat old {};
-    if (stat(target.c_str(), &old) != 0) {
-        mode_t mask = umask(0);
-        umask(mask);
-        return fchmod(fd, 0666 & ~mask) == 0 ? 0 : errno;
-    }
-    if (fchmod(fd, old.st_mode & 07777) != 0) return errno;
-    if ((old.st_uid != geteuid() || old.st_gid != getegid()) &&
-        fchown(fd, old.st_uid, old.st_gid) != 0) {
-        // Only a privileged process may give a file away: the save is then the user's own.
-    }
-    return 0;
-}
-
-// The folder part of a path, up to and with its last slash; "" for a name alone.
-std::string folder_of(const std::string& path) {
-    return path.substr(0, path.find_last_of('/') + 1);
-}
-
-// Why the file `target`, a path with its links followed, cannot be replaced by a new file; 0
-// when it can.
-int target_problem(const std::string& target) {
-    struct stat info {};
-    if (stat(target.c_str(), &info) != 0) {
-        if (errno != ENOENT) return errno;
-        std::string folder = folder_of(target);
-        return folder.empty() || is_folder(folder) ? 0 : ENOENT;
-    }
-    if (S_ISDIR(info.st_mode)) return EISDIR;
-    if (!S_ISREG(info.st_mode)) return EINVAL;
-    // A file without write permission is read-only, as DOS marks it, for root too.
-    if ((info.st_mode & 0222) == 0 || access(target.c_str(), W_OK) != 0) return EACCES;
-    return 0;
+    if (file_replaced_hook) file_replaced_hook(target);
 }
 
 void drop_channel(Channel& channel) {
@@ -379,21 +294,6 @@ void drop_channel(Channel& channel) {
 }
 
 }  // namespace
-
-// The entry of folder that is named entry: the exact name when it exists, else the first (in
-// sorted order) that differs only in case; nothing when there is neither.
-std::optional<std::string> find_dos_entry(const std::string& folder, std::string_view entry) {
-    std::string exact = join(folder, entry);
-    if (exists(exact)) return exact;
-    DIR* listing = opendir(folder.empty() ? "." : folder.c_str());
-    if (!listing) return std::nullopt;
-    std::vector<std::string> matches;
-    while (dirent* found = readdir(listing))
-        if (same_ignoring_case(found->d_name, entry)) matches.emplace_back(found->d_name);
-    closedir(listing);
-    if (matches.empty()) return std::nullopt;
-    return join(folder, *std::min_element(matches.begin(), matches.end()));
-}
 
 void open_text_file(std::string_view name, int channel, FileMode mode) {
     if (channel < first_channel || channel > last_channel)
@@ -418,6 +318,10 @@ void close_file(int channel) {
     Channel& chosen = channels[channel];
     if (chosen.mode == FileMode::writing) close_writing(chosen);
     drop_channel(chosen);
+}
+
+void set_file_replaced_hook(std::function<void(const std::string&)> hook) {
+    file_replaced_hook = std::move(hook);
 }
 
 void close_all_files() {
@@ -477,69 +381,4 @@ std::string last_item_place(int channel) {
     if (channel < first_channel || channel > last_channel) return "";
     const Channel& from = channels[channel];
     return from.name + ", item " + std::to_string(from.items);
-}
-
-bool is_folder(const std::string& path) {
-    struct stat info {};
-    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-int output_path_problem(const std::string& path) { return target_problem(replaced_file(path)); }
-
-int create_output_file(const std::string& path, OutputFile& file) {
-    file = OutputFile{};
-    std::string target = replaced_file(path);
-    if (int problem = target_problem(target)) return problem;
-    file.target_path = target;
-    std::string folder = folder_of(target);
-    std::string leaf = file.target_path.substr(folder.size());
-    file.temp_path = folder + "." + leaf + ".XXXXXX";
-    file.fd = mkostemp(file.temp_path.data(), O_CLOEXEC);
-    if (file.fd < 0) {
-        file.temp_path.clear();
-        return errno;
-    }
-    if (int error = take_over_mode(file.fd, file.target_path)) {
-        discard_output_file(file);
-        return error;
-    }
-    return 0;
-}
-
-int write_output_bytes(OutputFile& file, std::string_view bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t wrote = write(file.fd, bytes.data() + done, bytes.size() - done);
-        if (wrote < 0 && errno == EINTR) continue;
-        if (wrote < 0) return errno;
-        done += static_cast<size_t>(wrote);
-    }
-    return 0;
-}
-
-int commit_output_file(OutputFile& file) {
-    int error = fsync(file.fd) == 0 ? 0 : errno;
-    int fd = file.fd;
-    file.fd = -1;
-    if (close(fd) != 0 && error == 0) error = errno;
-    if (error == 0 && rename(file.temp_path.c_str(), file.target_path.c_str()) != 0) error = errno;
-    if (error != 0) discard_output_file(file);
-    file.temp_path.clear();
-    return error;
-}
-
-void discard_output_file(OutputFile& file) {
-    if (file.fd >= 0) close(file.fd);
-    if (!file.temp_path.empty()) unlink(file.temp_path.c_str());
-    file.fd = -1;
-    file.temp_path.clear();
-}
-
-std::optional<std::string> find_dos_path(std::string_view name) {
-    try {
-        return resolve_name(name, name).path;
-    } catch (const ProgramEnd&) {
-        clear_error_report();
-        return std::nullopt;
-    }
 }
