@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/options.h"
+#include "launcher/host_options.h"
+#include "launcher/option_values.h"
 #include "platform/program.h"
 #include "support/host_args.h"
 #include "support/temp_dir.h"
@@ -131,7 +132,6 @@ TEST(OptionsTest, GoodOptions) {
         HostOptions options;
         EXPECT_EQ(set_host_args(c.args, options), "");
         c.check(options);
-        c.check(host_options());
     }
 }
 
