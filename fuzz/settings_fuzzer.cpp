@@ -8,6 +8,7 @@
 
 #include "fuzz_support.h"
 #include "platform/clock.h"
+#include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/run_settings.h"
 #include "tavik/config/effect_table.h"

@@ -1,8 +1,8 @@
 #include "launcher/help.h"
 
 #include <cstdio>
-#include <string>
 #include <span>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -17,10 +17,12 @@ constexpr size_t text_column = 24;
 constexpr size_t line_width = 80;
 
 // text with every {name} of fills replaced.
-std::string filled(std::string_view text, const std::vector<std::pair<std::string, std::string>>& fills) {
+std::string filled(std::string_view text,
+                   const std::vector<std::pair<std::string, std::string>>& fills) {
     std::string out(text);
     for (const auto& [name, value] : fills)
-        for (size_t at = out.find(name); at != std::string::npos; at = out.find(name, at + value.size()))
+        for (size_t at = out.find(name); at != std::string::npos;
+             at = out.find(name, at + value.size()))
             out.replace(at, name.size(), value);
     return out;
 }
@@ -29,7 +31,10 @@ std::string key_name_list() {
     std::string list;
     std::span<const std::string_view> names = scripted_key_names();
     for (size_t i = 0; i < names.size(); ++i)
-        list += std::string(i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + std::string(names[i]);
+        list += std::string(i == 0                  ? ""
+                            : i + 1 == names.size() ? " or "
+                                                    : ", ") +
+                std::string(names[i]);
     return list;
 }
 
@@ -41,7 +46,8 @@ std::vector<std::string> wrapped(const std::string& text) {
         size_t end = text.find(' ', start);
         if (end == std::string::npos) end = text.size();
         std::string word = text.substr(start, end - start);
-        if (!lines.back().empty() && text_column + lines.back().size() + 1 + word.size() > line_width)
+        if (!lines.back().empty() &&
+            text_column + lines.back().size() + 1 + word.size() > line_width)
             lines.emplace_back();
         lines.back() += (lines.back().empty() ? "" : " ") + word;
         start = end + 1;
@@ -66,7 +72,8 @@ void print_entry(const std::string& names, const std::string& help) {
 // The option as help shows it, value included: "--scale=N", "-window-id ID", "-h, --help".
 std::string synopsis(const OptionRow& row) {
     std::string shown = option_spelling(row);
-    if (!row.value.empty()) shown += (row.form == OptionForm::saver ? " " : "=") + std::string(row.value);
+    if (!row.value.empty())
+        shown += (row.form == OptionForm::saver ? " " : "=") + std::string(row.value);
     if (!row.short_name.empty()) shown = "-" + std::string(row.short_name) + ", " + shown;
     return shown;
 }
@@ -110,6 +117,7 @@ void print_help(const ProgramInfo& info) {
     std::printf("\nWindow keys (never passed to the program):\n");
     print_host_keys();
     std::printf(
-        "Closing the window ends the program. F7, F8, F9 and F12 work in the terminal too.\n"
+        "Closing the window ends the program.\n"
+        "F7, F8, F9 and F12 work in the terminal too.\n"
         "Exit status: 0 normal end, 1 error stop, 2 bad host option.\n");
 }

@@ -1,7 +1,7 @@
 #include "launcher/option_values.h"
 
-#include <cctype>
 #include <array>
+#include <cctype>
 #include <charconv>
 #include <cstdlib>
 #include <string>

@@ -16,8 +16,8 @@ struct ScriptedKey {
 
 struct RunSettings {
     bool virtual_clock = false;
-    double start_seconds = 0;  // time of day at start for the virtual clock
-    double speed = 1;          // the real clock's rate, as a multiple of the PC's
+    double start_seconds = 0;       // time of day at start for the virtual clock
+    double speed = 1;               // the real clock's rate, as a multiple of the PC's
     std::vector<ScriptedKey> keys;  // in the order of their ticks
     std::optional<int64_t> run_ticks;
     std::vector<std::string> tail;  // what command_argument sees
