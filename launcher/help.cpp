@@ -16,7 +16,7 @@ namespace {
 constexpr size_t text_column = 24;
 constexpr size_t line_width = 80;
 
-// text with every {name} of fills replaced.
+// Text with each placeholder of fills ("{program}") replaced by its value.
 std::string filled(std::string_view text,
                    const std::vector<std::pair<std::string, std::string>>& fills) {
     std::string out(text);
@@ -27,14 +27,14 @@ std::string filled(std::string_view text,
     return out;
 }
 
+// "Space, Esc, ... or Tab".
 std::string key_name_list() {
     std::string list;
     std::span<const std::string_view> names = scripted_key_names();
-    for (size_t i = 0; i < names.size(); ++i)
-        list += std::string(i == 0                  ? ""
-                            : i + 1 == names.size() ? " or "
-                                                    : ", ") +
-                std::string(names[i]);
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (i > 0) list += i + 1 == names.size() ? " or " : ", ";
+        list += names[i];
+    }
     return list;
 }
 
@@ -69,6 +69,20 @@ void print_entry(const std::string& names, const std::string& help) {
         std::printf("%*s%s\n", static_cast<int>(text_column), "", lines[i].c_str());
 }
 
+// Entries printed in turn; one without help shares the next one's line, its names first.
+class Entries {
+public:
+    void add(const std::string& name, const std::string& help) {
+        names_ += (names_.empty() ? "" : ", ") + name;
+        if (help.empty()) return;
+        print_entry(names_, help);
+        names_.clear();
+    }
+
+private:
+    std::string names_;
+};
+
 // The option as help shows it, value included: "--scale=N", "-window-id ID", "-h, --help".
 std::string synopsis(const OptionRow& row) {
     std::string shown = option_spelling(row);
@@ -84,24 +98,15 @@ void print_options(const ProgramInfo& info) {
         {"{program}", info.name},
         {"{key_names}", key_name_list()},
     };
-    std::string names;
-    for (const OptionRow& row : option_table()) {
-        if (!option_is_for(row, info)) continue;
-        names += (names.empty() ? "" : ", ") + synopsis(row);
-        if (row.help.empty()) continue;
-        print_entry(names, filled(row.help, fills));
-        names.clear();
-    }
+    Entries entries;
+    for (const OptionRow& row : option_table())
+        if (option_is_for(row, info)) entries.add(synopsis(row), filled(row.help, fills));
 }
 
 void print_host_keys() {
-    std::string names;
-    for (const HostKeyRow& row : host_key_table()) {
-        names += (names.empty() ? "" : ", ") + std::string(row.key);
-        if (row.help.empty()) continue;
-        print_entry(names, std::string(row.help));
-        names.clear();
-    }
+    Entries entries;
+    for (const HostKeyRow& row : host_key_table())
+        entries.add(std::string(row.key), std::string(row.help));
 }
 
 }  // namespace

@@ -37,12 +37,13 @@ bool parse_choice(std::string_view value, const Choice<Value> (&choices)[count],
     return false;
 }
 
-// What an option without a value does: the same for every spelling.
+// An option that takes no value: it is on once given.
 std::string set_flag(bool& flag) {
     flag = true;
     return "";
 }
 
+// An option whose value is a name kept as given: a file or a folder.
 std::string keep_text(std::string_view value, std::string& text) {
     text = value;
     return "";
@@ -200,7 +201,7 @@ const OptionRow* find_option(std::string_view name, OptionForm form) {
 
 const OptionRow* find_short_option(std::string_view name) {
     for (const OptionRow& row : rows)
-        if (!row.short_name.empty() && row.short_name == name) return &row;
+        if (!name.empty() && row.short_name == name) return &row;
     return nullptr;
 }
 
