@@ -49,12 +49,12 @@ struct Recorder {
 };
 
 Recorder recorder;
-RecordSettings asked;
+RecordSettings requested;
 
 // Centiseconds from the start to the start of tick `tick`, rounded down, at the exact tick rate.
 int64_t centiseconds_at(int64_t tick) { return tick * 100 * 65536 / 1193182; }
 
-bool four_three() { return asked.size == RecordSize::four_three; }
+bool four_three() { return requested.size == RecordSize::four_three; }
 
 int written_width(const PictureView& picture) {
     return four_three() ? four_three_width : picture.width;
@@ -307,10 +307,10 @@ bool complete_recording(int64_t end_tick) {
 
 }  // namespace
 
-void set_record_settings(RecordSettings settings) { asked = std::move(settings); }
+void set_record_settings(RecordSettings settings) { requested = std::move(settings); }
 
 void record_screen(int64_t now) {
-    const std::string& path = asked.path;
+    const std::string& path = requested.path;
     if (!path.empty() && recorder.path != path) {
         open_recording(path, 0);
         recorder.last_tick = now;
@@ -322,14 +322,14 @@ void record_screen(int64_t now) {
 }
 
 bool finish_recording(int64_t end_tick) {
-    const std::string& path = asked.path;
+    const std::string& path = requested.path;
     if (path.empty() && recorder.path.empty()) return true;
     if (!path.empty() && recorder.path != path) open_recording(path, 0);
     return complete_recording(end_tick);
 }
 
 bool start_recording(const std::string& path, int64_t tick) {
-    if (!recorder.path.empty() || !asked.path.empty()) return false;
+    if (!recorder.path.empty() || !requested.path.empty()) return false;
     open_recording(path, tick);
     if (!recorder.failed) return true;
     discard_recording();

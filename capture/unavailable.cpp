@@ -7,11 +7,11 @@
 
 namespace {
 
-RecordSettings asked;
+RecordSettings requested;
 
 }  // namespace
 
-void set_record_settings(RecordSettings settings) { asked = std::move(settings); }
+void set_record_settings(RecordSettings settings) { requested = std::move(settings); }
 
 bool write_snapshot(const std::string&) { return false; }
 
@@ -19,7 +19,7 @@ bool write_four_three_picture(const std::string&) { return false; }
 
 void record_screen(int64_t) {}
 
-bool finish_recording(int64_t) { return asked.path.empty(); }
+bool finish_recording(int64_t) { return requested.path.empty(); }
 
 void discard_recording() {}
 
