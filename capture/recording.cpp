@@ -15,7 +15,6 @@
 #include "capture/frame_image.h"
 #include "capture/gif_lzw.h"
 #include "platform/machine.h"
-#include "platform/options.h"
 #include "platform/output_file.h"
 #include "platform/picture.h"
 
@@ -50,11 +49,12 @@ struct Recorder {
 };
 
 Recorder recorder;
+RecordSettings requested;
 
 // Centiseconds from the start to the start of tick `tick`, rounded down, at the exact tick rate.
 int64_t centiseconds_at(int64_t tick) { return tick * 100 * 65536 / 1193182; }
 
-bool four_three() { return host_options().record_size == RecordSize::four_three; }
+bool four_three() { return requested.size == RecordSize::four_three; }
 
 int written_width(const PictureView& picture) {
     return four_three() ? four_three_width : picture.width;
@@ -307,8 +307,10 @@ bool complete_recording(int64_t end_tick) {
 
 }  // namespace
 
+void set_record_settings(RecordSettings settings) { requested = std::move(settings); }
+
 void record_screen(int64_t now) {
-    const std::string& path = host_options().record;
+    const std::string& path = requested.path;
     if (!path.empty() && recorder.path != path) {
         open_recording(path, 0);
         recorder.last_tick = now;
@@ -320,14 +322,14 @@ void record_screen(int64_t now) {
 }
 
 bool finish_recording(int64_t end_tick) {
-    const std::string& path = host_options().record;
+    const std::string& path = requested.path;
     if (path.empty() && recorder.path.empty()) return true;
     if (!path.empty() && recorder.path != path) open_recording(path, 0);
     return complete_recording(end_tick);
 }
 
 bool start_recording(const std::string& path, int64_t tick) {
-    if (!recorder.path.empty() || !host_options().record.empty()) return false;
+    if (!recorder.path.empty() || !requested.path.empty()) return false;
     open_recording(path, tick);
     if (!recorder.failed) return true;
     discard_recording();

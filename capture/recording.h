@@ -5,6 +5,20 @@
 #include <cstdint>
 #include <string>
 
+// The frames of a recording: every mode at 640x480 as the window shows it, or each mode at its
+// own resolution.
+enum class RecordSize { four_three, native };
+
+// What the command line asks to record: the file of the whole run ("" for none) and the size of
+// its frames, which a recording started mid-run takes too.
+struct RecordSettings {
+    std::string path;
+    RecordSize size = RecordSize::four_three;
+};
+
+// Set once before the run starts, by the launcher (and by tests).
+void set_record_settings(RecordSettings settings);
+
 // At every service point: when the tick counter moved since the last frame, the screen becomes
 // the frame for tick now. The first call opens the file; its screen is the first frame, shown
 // from tick 0. Does nothing without --record or a recording started by start_recording.

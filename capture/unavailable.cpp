@@ -1,8 +1,17 @@
 // Capture where no PNG or GIF library is built (the browser): nothing is written, so a
 // --snapshot or --record run reports that its file could not be written.
+#include <utility>
+
 #include "capture/recording.h"
 #include "capture/snapshot.h"
-#include "platform/options.h"
+
+namespace {
+
+RecordSettings requested;
+
+}  // namespace
+
+void set_record_settings(RecordSettings settings) { requested = std::move(settings); }
 
 bool write_snapshot(const std::string&) { return false; }
 
@@ -10,7 +19,7 @@ bool write_four_three_picture(const std::string&) { return false; }
 
 void record_screen(int64_t) {}
 
-bool finish_recording(int64_t) { return host_options().record.empty(); }
+bool finish_recording(int64_t) { return requested.path.empty(); }
 
 void discard_recording() {}
 

@@ -13,7 +13,6 @@
 #include "capture/snapshot.h"
 #include "fuzz_support.h"
 #include "platform/machine.h"
-#include "platform/options.h"
 #include "platform/picture.h"
 #include "platform/screen.h"
 #include "platform/text.h"
@@ -103,9 +102,7 @@ void check_gif(const char* path) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     enter_private_folder();
     reset_machine();
-    HostOptions options;
-    options.record = "run.gif";
-    set_host_options(options);
+    set_record_settings({.path = "run.gif"});
     Reader in(data, size);
     int64_t tick = 0;
     int frames = 0;

@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/options.h"
+#include "launcher/parse_options.h"
+#include "launcher/settle_saver.h"
 
 namespace {
 

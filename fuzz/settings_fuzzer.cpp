@@ -3,12 +3,14 @@
 // configuration and the language file of those lengths, then the keys, one a byte.
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fuzz_support.h"
 #include "platform/clock.h"
+#include "platform/keyboard.h"
 #include "platform/machine.h"
-#include "platform/options.h"
+#include "platform/run_settings.h"
 #include "tavik/config/effect_table.h"
 #include "tavik/config/language.h"
 #include "tavik/settings/settings_screen.h"
@@ -30,12 +32,9 @@ ScriptedKey key_of(uint8_t byte, int64_t tick) {
 
 // The language file reaches the loader as the command argument; the keys arrive one a tick.
 void set_options(const uint8_t* keys, size_t count) {
-    std::string program = "tavik", file = "lang.txt";
-    std::vector<char*> argv = {program.data(), file.data()};
-    HostOptions options;
-    parse_host_options(2, argv.data(), options);
-    for (size_t i = 0; i < count; ++i) options.keys.push_back(key_of(keys[i], 1 + 2 * i));
-    set_host_options(options);
+    RunSettings settings{.tail = {"lang.txt"}};
+    for (size_t i = 0; i < count; ++i) settings.keys.push_back(key_of(keys[i], 1 + 2 * i));
+    set_run_settings(std::move(settings));
 }
 
 bool loads() {

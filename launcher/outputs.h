@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/options.h"
+#include "launcher/host_options.h"
 #include "platform/program.h"
 
 struct NamedFile {

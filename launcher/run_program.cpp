@@ -5,20 +5,27 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "capture/recording.h"
 #include "capture/snapshot.h"
 #include "launcher/choose_host.h"
+#include "launcher/help.h"
+#include "launcher/host_options.h"
 #include "launcher/outputs.h"
+#include "launcher/parse_options.h"
+#include "launcher/pictures_folder.h"
+#include "launcher/settings_folder.h"
+#include "launcher/settle_saver.h"
 #include "launcher/start_hints.h"
 #include "platform/clock.h"
 #include "platform/file_channels.h"
 #include "platform/machine.h"
-#include "platform/options.h"
 #include "platform/output_file.h"
+#include "platform/run_settings.h"
 #include "platform/service_point.h"
-#include "platform/settings_folder.h"
 #include "platform/text.h"
 #include "platform/utf8.h"
 
@@ -27,63 +34,6 @@
 #endif
 
 namespace {
-
-void print_help(const ProgramInfo& info) {
-    // A program without arguments has no "--" to separate them from the host options.
-    bool takes_arguments = *info.usage != '\0';
-    std::printf("Usage: %s [HOST OPTIONS]%s%s\n%s\n\n", info.name, takes_arguments ? " [--] " : "",
-                info.usage, info.summary);
-    if (info.keys) std::printf("Keys:\n%s\n", info.keys);
-    std::printf(
-        "Host options:\n"
-        "  --display=window|fullscreen|terminal|none  how the screen is shown\n"
-        "                        (default: a window when a display can be opened, else the\n"
-        "                        terminal when output is a terminal, else none)\n"
-        "  --scale=N             window size as a multiple of 640x480\n"
-        "  --clock=real|virtual  real time (default) or deterministic time for tests\n"
-        "  --time=HH:MM:SS.hh    time of day at start for the virtual clock\n"
-        "  --keys=TICK:KEY,...   scripted keys; KEY is a character or Space, Esc, Enter,\n"
-        "                        Comma, Up, Down, Left, Right\n"
-        "  --run-ticks=T         end after T clock ticks (18.2 a second)\n"
-        "  --snapshot=FILE.png   write the screen as PNG when the program ends\n"
-        "  --text-dump=FILE      write the text grid as UTF-8 when the program ends\n"
-        "  --record=FILE.gif     record one frame per tick\n"
-        "  --record-size=4:3|native\n"
-        "                        recorded frames at 640x480 as the window shows every\n"
-        "                        mode (default), or at each mode's own resolution\n"
-        "  --speed=X             run the real clock X times as fast (0.1 to 100)\n"
-        "  --terminal-colours=24bit|256|16|mono\n"
-        "                        colours sent to the terminal (default: what its\n"
-        "                        terminfo entry and COLORTERM say)\n"
-        "  --terminal-pixels=blocks|sixel\n"
-        "                        graphics as character blocks or as sixel pixels\n"
-        "                        (default: sixel when the terminal reports it)\n"
-        "  -root, -window-id ID  screen-saver mode: draw into the root window (or the\n"
-        "                        window in XSCREENSAVER_WINDOW), or the X window ID;\n"
-        "                        any key or mouse button ends the program. Also with\n"
-        "                        two dashes and as --window-id=ID; -fps and -delay N\n"
-        "                        are accepted and unused\n"
-        "  -h, --help, --version this text; the version\n");
-    if (info.settings_file)
-        std::printf(
-            "  --settings=DIR        keep %s in DIR and run there; DIR is created if\n"
-            "                        needed and seeded with the installed %s when it\n"
-            "                        has none (an existing one is never replaced). File\n"
-            "                        names on the command line still mean the start folder.\n"
-            "                        Default: the current folder when it holds %s,\n"
-            "                        else, when installed, $XDG_CONFIG_HOME/%s\n"
-            "                        (~/.config/%s when XDG_CONFIG_HOME is unset)\n",
-            info.settings_file, info.settings_file, info.settings_file, info.name, info.name);
-    std::printf(
-        "\nWindow keys (never passed to the program):\n"
-        "  Alt+Enter, F11        toggle fullscreen\n"
-        "  F12                   save the screen as PNG in $XDG_PICTURES_DIR (else the\n"
-        "                        current folder), named after the program and the time\n"
-        "  F9                    freeze the machine (clock and keys stop); F9 resumes\n"
-        "  F7, F8                halve, double the real clock's speed (0.1 to 100)\n"
-        "Closing the window ends the program. F7, F8, F9 and F12 work in the terminal too.\n"
-        "Exit status: 0 normal end, 1 error stop, 2 bad host option.\n");
-}
 
 bool write_text_dump(const std::string& path) {
     std::string text;
@@ -111,21 +61,26 @@ void print_text_screen() {
     std::fflush(stdout);
 }
 
-// The drawing calls made before the program started: the machine's own start.
-uint64_t draws_before_entry = 0;
+// A run as the launcher keeps it for its end: the program and the options it was started with.
+struct Run {
+    const ProgramInfo& info;
+    HostOptions options;
+    // The drawing calls made before the program started: the machine's own start.
+    uint64_t draws_before_entry = 0;
+};
 
 // The end's files. A run whose start stopped on a bad input, before anything was drawn, writes
 // none of them: there is nothing of the run to keep.
-int write_end_files(const ProgramInfo& info, int status) {
-    const HostOptions& options = host_options();
-    bool drew = machine.draw_calls != draws_before_entry;
+int write_end_files(const Run& run, int status) {
+    const HostOptions& options = run.options;
+    bool drew = machine.draw_calls != run.draws_before_entry;
     if (status == 1 && !last_error_report().empty() && !drew) {
         discard_recording();
         return status;
     }
     // A file asked for that could not be written fails an otherwise normal run.
     auto report_unwritten = [&](const std::string& path) {
-        std::fprintf(stderr, "%s: cannot write %s\n", info.name, printable_text(path).c_str());
+        std::fprintf(stderr, "%s: cannot write %s\n", run.info.name, printable_text(path).c_str());
         if (status == 0) status = 1;
     };
     if (!options.snapshot.empty() && !write_snapshot(options.snapshot))
@@ -143,32 +98,30 @@ void print_error_report(const ProgramInfo& info) {
                      last_error_report().data());
 }
 
-int finish_run(const ProgramInfo& info, int status) {
-    status = write_end_files(info, status);
+int finish_run(const Run& run, int status) {
+    status = write_end_files(run, status);
     close_host();
     close_all_files();
     print_text_screen();
-    print_error_report(info);
+    print_error_report(run.info);
     return status;
 }
 
-const ProgramInfo* running_program = nullptr;
-
 // The display went away under the host: the run ends as a closed window ends it, but with
 // status 1, and without closing the host, whose every call would wait on the lost display.
-[[noreturn]] void end_after_display_lost() {
-    int status = write_end_files(*running_program, 1);
+[[noreturn]] void end_after_display_lost(const Run& run) {
+    int status = write_end_files(run, 1);
     close_all_files();
-    std::fprintf(stderr, "%s: the connection to the display was lost\n", running_program->name);
+    std::fprintf(stderr, "%s: the connection to the display was lost\n", run.info.name);
     std::fflush(stdout);
     std::fflush(stderr);
     _exit(status);
 }
 
-}  // namespace
-
-int run_program(int argc, char** argv, const ProgramInfo& info) {
-    HostOptions options;
+// Reads and settles the command line; the exit status when the run ends there (a bad option,
+// --help, --version), else nothing.
+std::optional<int> read_command_line(int argc, char** argv, const ProgramInfo& info,
+                                     HostOptions& options) {
     std::string error = parse_host_options(argc, argv, options);
     if (!error.empty()) {
         report_option_error(info, error);
@@ -187,27 +140,31 @@ int run_program(int argc, char** argv, const ProgramInfo& info) {
         report_option_error(info, error);
         return 2;
     }
+    return std::nullopt;
+}
+
+}  // namespace
+
+int run_program(int argc, char** argv, const ProgramInfo& info) {
+    Run run{info, HostOptions{}};
+    if (std::optional<int> status = read_command_line(argc, argv, info, run.options))
+        return *status;
     reset_machine();
-    set_host_options(options);
     // Screenshots fall back to the folder the program was started in.
     std::string screenshot_folder = pictures_folder();
-    if (int status = enter_settings_folder(info, options)) return status;
-    std::vector<NamedFile> outputs = requested_outputs(host_options());
-    error = clashing_output(info, outputs);
+    if (int status = enter_settings_folder(info, run.options)) return status;
+    const HostOptions& options = run.options;
+    set_run_settings(run_settings_from(options, screenshot_folder));
+    set_record_settings(record_settings_from(options));
+    std::vector<NamedFile> outputs = requested_outputs(options);
+    std::string error = clashing_output(info, outputs);
     if (!error.empty()) {
         report_option_error(info, error);
         return 2;
     }
     if (!outputs_can_be_written(info, outputs)) return 1;
-    running_program = &info;
-    HostSettings settings{options.display,
-                          options.scale,
-                          info.name,
-                          options.saver == SaverTarget::root,
-                          options.window_id,
-                          options.terminal_colours,
-                          options.terminal_pixels,
-                          end_after_display_lost};
+    HostSettings settings =
+        host_settings_from(options, info.name, [&run] { end_after_display_lost(run); });
     // Signals are caught before a host takes the terminal, so none can leave it raw.
     catch_signals();
     std::unique_ptr<Host> chosen = choose_host(settings);
@@ -216,17 +173,18 @@ int run_program(int argc, char** argv, const ProgramInfo& info) {
         return 1;
     }
     set_screen_capture({write_four_three_picture, record_screen, start_recording, stop_recording});
-    start_host(std::move(chosen), info.name, screenshot_folder);
+    const RunSettings& start = run_settings();
+    start_host(std::move(chosen), info.name, start.screenshot_folder);
     set_file_replaced_hook(host_file_replaced);
-    start_clock(options.virtual_clock, options.start_seconds, options.speed);
+    start_clock(start.virtual_clock, start.start_seconds, start.speed);
     int status = 0;
-    draws_before_entry = machine.draw_calls;
+    run.draws_before_entry = machine.draw_calls;
     try {
         info.entry();
     } catch (const ProgramEnd& end) {
         status = end.status;
     }
-    status = finish_run(info, status);
+    status = finish_run(run, status);
     print_start_hints(info, status);
     if (status > 128) {
         // Ended by a signal: re-raise it after clean-up, as shells expect.

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/settings_folder.h"
+#include "launcher/settings_folder.h"
 
 // The source tree's data folder, for programs run from their build folder.
 #ifndef SOURCE_DATA_DIR

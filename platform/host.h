@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,11 +29,12 @@ struct HostSettings {
     // mouse button ends the program.
     bool saver_root = false;
     uint64_t saver_window = 0;
+    bool show_fps = false;  // a frame-rate counter drawn over the picture, for a window host
     TerminalColours terminal_colours = TerminalColours::automatic;
     TerminalPixels terminal_pixels = TerminalPixels::automatic;
     // Called when the display goes away beneath the host, where the run cannot unwind (Xlib ends
     // the process once its handler returns): writes the end's files and exits. Never returns.
-    void (*display_lost)() = nullptr;
+    std::function<void()> display_lost = nullptr;
 };
 
 enum class HostEventKind {

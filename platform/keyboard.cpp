@@ -3,8 +3,8 @@
 #include "platform/clock.h"
 #include "platform/cp866.h"
 #include "platform/machine.h"
-#include "platform/options.h"
 #include "platform/program.h"
+#include "platform/run_settings.h"
 #include "platform/service_point.h"
 #include "platform/utf8.h"
 
@@ -21,7 +21,7 @@ std::string take_key() {
 // True when no key can ever come: no host input and no scripted key still to arrive.
 bool no_key_can_come() {
     if (host_delivers_keys()) return false;
-    const auto& keys = host_options().keys;
+    const auto& keys = run_settings().keys;
     return keys.empty() || keys.back().tick < ticks_since_start();
 }
 

@@ -1,6 +1,5 @@
 #include "platform/machine.h"
 
-#include "platform/options.h"
 #include "platform/program.h"
 #include "platform/screen.h"
 
@@ -9,6 +8,5 @@ Machine machine;
 void reset_machine() {
     machine = Machine{};
     set_mode(ScreenMode::text_80x25);
-    set_host_options(HostOptions{});
     clear_error_report();
 }

@@ -77,8 +77,8 @@ struct Machine {
 extern Machine machine;
 
 // Back to the machine a program starts on: text mode, empty key buffer, the random generator's
-// starting state, default host options (no scripted keys), no error report. Tests call it
-// before each case.
+// starting state, no error report. The run's settings (run_settings.h) stay as they were handed
+// over. Tests call it before each case.
 void reset_machine();
 
 // Notes a drawing call, and a change of the screen when it made one.

@@ -2,7 +2,7 @@
 
 #include <csignal>
 
-#include "platform/options.h"
+#include "platform/run_settings.h"
 #include "platform/utf8.h"
 
 volatile std::sig_atomic_t program_detail::pending_signal = 0;
@@ -42,7 +42,7 @@ namespace {
 // The command tail joined, from its first non-blank up to the line end.
 std::string typed_command_tail() {
     std::string tail;
-    for (const std::string& part : host_options().tail) {
+    for (const std::string& part : run_settings().tail) {
         if (!tail.empty()) tail += ' ';
         tail += part;
     }

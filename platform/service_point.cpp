@@ -12,8 +12,8 @@
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
-#include "platform/options.h"
 #include "platform/program.h"
+#include "platform/run_settings.h"
 #include "platform/utf8.h"
 
 namespace {
@@ -161,7 +161,7 @@ void pump_input(Steady::time_point now) {
 }
 
 void deliver_scripted_keys(int64_t now) {
-    const std::vector<ScriptedKey>& keys = host_options().keys;
+    const std::vector<ScriptedKey>& keys = run_settings().keys;
     while (machine.next_scripted_key < keys.size() && keys[machine.next_scripted_key].tick <= now) {
         push_key(keys[machine.next_scripted_key].ascii, keys[machine.next_scripted_key].scan);
         ++machine.next_scripted_key;
@@ -197,7 +197,7 @@ void service_point(Steady::time_point now) {
     int64_t ticks = ticks_since_start(now);
     if (run.capture.record_frame) run.capture.record_frame(ticks);
     deliver_scripted_keys(ticks);
-    const HostOptions& options = host_options();
+    const RunSettings& options = run_settings();
     if (options.run_ticks && ticks >= *options.run_ticks) switch_off();
     pump_input(now);
     show_if_due(now);
@@ -235,7 +235,7 @@ void wait_for_input(int64_t timeout_us) {
 
 void wait_for_input_while_idle() {
     int64_t wait_us = idle_wait_us;
-    const HostOptions& options = host_options();
+    const RunSettings& options = run_settings();
     if (machine.next_scripted_key < options.keys.size())
         wait_us =
             std::min(wait_us, microseconds_to_tick(options.keys[machine.next_scripted_key].tick));

@@ -4,8 +4,8 @@
 
 #include "platform/clock.h"
 #include "platform/keyboard.h"
-#include "platform/options.h"
 #include "platform/program.h"
+#include "platform/run_settings.h"
 #include "platform/screen.h"
 #include "platform/text.h"
 #include "vortelan/cells.h"

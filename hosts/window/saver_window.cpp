@@ -2,6 +2,8 @@
 
 #include <X11/Xlib.h>
 
+#include <utility>
+
 namespace {
 
 Display* display = nullptr;
@@ -63,7 +65,7 @@ bool saver_window_lost() { return window_lost; }
 
 namespace {
 
-void (*display_lost_end)() = nullptr;
+std::function<void()> display_lost_end;
 
 int on_lost_display(Display*) {
     if (display_lost_end) display_lost_end();
@@ -72,8 +74,8 @@ int on_lost_display(Display*) {
 
 }  // namespace
 
-void call_when_display_lost(void (*end)()) {
-    display_lost_end = end;
+void call_when_display_lost(std::function<void()> end) {
+    display_lost_end = std::move(end);
     XSetIOErrorHandler(on_lost_display);
 }
 

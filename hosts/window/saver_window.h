@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 // Opens the connection and listens for keys and buttons in the window; returns its id, 0 when
 // the display or the window is not there.
@@ -18,7 +19,7 @@ void watch_for_lost_window();
 bool saver_window_lost();
 // From now on a lost connection to the X server (the server ended or crashed), on SDL's
 // connection or this one, calls end, which must not return, instead of Xlib's exit.
-void call_when_display_lost(void (*end)());
+void call_when_display_lost(std::function<void()> end);
 void close_saver_window();
 // From now on an X request that fails (on a window already gone while the program ends) is
 // passed over instead of ending the process with status 1 through Xlib's default handler.

@@ -40,7 +40,8 @@ void BM_WindowPresentation(benchmark::State& state) {
         return;
     }
     draw_test_picture();
-    auto window = make_window_host(HostSettings{DisplayKind::window, 1, "benchmark"});
+    auto window =
+        make_window_host(HostSettings{.display = DisplayKind::window, .program_name = "benchmark"});
     if (!window) {
         state.SkipWithError("no window");
         return;
@@ -76,7 +77,8 @@ void BM_TerminalFrame(benchmark::State& state) {
             if (count > 0) bytes_sent += static_cast<size_t>(count);
         }
     });
-    auto terminal = make_terminal_host(HostSettings{DisplayKind::terminal, 1, "benchmark"});
+    auto terminal = make_terminal_host(
+        HostSettings{.display = DisplayKind::terminal, .program_name = "benchmark"});
     int frame = 0;
     for (auto _ : state) {
         change_picture(++frame);

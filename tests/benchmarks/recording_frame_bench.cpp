@@ -10,7 +10,6 @@
 
 #include "capture/recording.h"
 #include "platform/machine.h"
-#include "platform/options.h"
 #include "platform/screen.h"
 
 namespace {
@@ -80,10 +79,7 @@ void draw(Change change, int64_t tick) {
 }
 
 void start_recording_into(const std::string& path, RecordSize size) {
-    HostOptions options;
-    options.record = path;
-    options.record_size = size;
-    set_host_options(options);
+    set_record_settings({.path = path, .size = size});
 }
 
 void bm_recorded_tick(benchmark::State& state) {
@@ -103,7 +99,7 @@ void bm_recorded_tick(benchmark::State& state) {
     bool written = finish_recording(tick);
     std::filesystem::remove(path);
     if (!written) state.SkipWithError("the recording could not be written");
-    set_host_options(HostOptions{});
+    set_record_settings({});
     state.SetLabel(std::string(label_of(change)) +
                    (size == RecordSize::native ? ", native" : ", 4:3"));
     state.SetItemsProcessed(state.iterations());

@@ -4,8 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/options.h"
+#include "launcher/host_options.h"
+#include "launcher/option_values.h"
 #include "platform/program.h"
+#include "platform/run_settings.h"
 #include "support/host_args.h"
 #include "support/temp_dir.h"
 
@@ -36,6 +38,7 @@ TEST(OptionsTest, KeyLists) {
          true,
          {{0, ' ', 0x39}, {3, 27, 0x01}, {3, 13, 0x1C}, {9, ',', 0x33}}},
         {"1:Up,2:Down,3:Left,4:Right", true, {{1, 0, 'H'}, {2, 0, 'P'}, {3, 0, 'K'}, {4, 0, 'M'}}},
+        {"1:Backspace,2:Tab", true, {{1, 8, 0x0E}, {2, 9, 0x0F}}},
         {"1:,,2:+", true, {{1, ',', 0}, {2, '+', 0}}},
         {"", false, {}},
         {"5", false, {}},
@@ -125,13 +128,25 @@ TEST(OptionsTest, GoodOptions) {
         {{"-h"}, [](const HostOptions& o) { EXPECT_TRUE(o.help); }},
         {{"-"}, [](const HostOptions& o) { EXPECT_EQ(o.tail, std::vector<std::string>{"-"}); }},
         {{"--version"}, [](const HostOptions& o) { EXPECT_TRUE(o.version); }},
+        // A settings dialog writes the language file as an option.
+        {{"--language=my lang.txt", "-root"},
+         [](const HostOptions& o) {
+             EXPECT_EQ(o.tail, std::vector<std::string>{"my lang.txt"});
+             EXPECT_EQ(o.saver, SaverTarget::root);
+         }},
+        {{"--fps", "lang.txt"},
+         [](const HostOptions& o) {
+             EXPECT_TRUE(o.show_fps);
+             EXPECT_EQ(o.tail, std::vector<std::string>{"lang.txt"});
+         }},
+        {{"lang.txt", "-fps"}, [](const HostOptions& o) { EXPECT_TRUE(o.show_fps); }},
+        {{"lang.txt"}, [](const HostOptions& o) { EXPECT_FALSE(o.show_fps); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));
         HostOptions options;
         EXPECT_EQ(set_host_args(c.args, options), "");
         c.check(options);
-        c.check(host_options());
     }
 }
 
@@ -155,6 +170,11 @@ TEST(OptionsTest, BadOptionsNameTheOption) {
         {"--snapshot", "--snapshot"},
         {"--record-size=16:9", "--record-size"},
         {"--help=1", "--help"},
+        {"--language", "--language"},
+        {"--language=", "--language"},
+        // The language file named twice, as an option and as the tail.
+        {"--language=other.txt", "option --language: the command tail names a file as well"},
+        {"-fps=1", "unknown option -fps=1"},
         {"--frobnicate", "unknown option --frobnicate"},
         {"--Display=none", "unknown option --Display"},
         // One dash and no such file: not taken as the language file's name.
@@ -183,6 +203,46 @@ TEST(OptionsTest, AFileNamedWithADashIsTheTail) {
     std::filesystem::current_path(start);
 }
 
+// The machine, capture and the host each receive their part of the command line at start.
+TEST(OptionsTest, TheRunIsHandedWhatTheCommandLineSays) {
+    HostOptions options;
+    ASSERT_EQ(set_host_args(
+                  {"--clock=virtual", "--time=01:00:00", "--speed=2", "--keys=4:x", "--run-ticks=9",
+                   "--record=r.gif", "--record-size=native", "--display=window", "--scale=2",
+                   "-fps", "-window-id", "0x20", "--", "a", "b"},
+                  options),
+              "");
+    const RunSettings& run = run_settings();
+    EXPECT_TRUE(run.virtual_clock);
+    EXPECT_DOUBLE_EQ(run.start_seconds, 3600);
+    EXPECT_DOUBLE_EQ(run.speed, 2);
+    EXPECT_EQ(plain(run.keys), (std::vector<Key>{{4, 'x', 0}}));
+    EXPECT_EQ(run.run_ticks, 9);
+    EXPECT_EQ(run.tail, (std::vector<std::string>{"a", "b"}));
+    EXPECT_TRUE(run.screen_saver);
+    EXPECT_TRUE(screen_saver_mode());
+    EXPECT_EQ(run_settings_from(options, "/pictures").screenshot_folder, "/pictures");
+
+    RecordSettings record = record_settings_from(options);
+    EXPECT_EQ(record.path, "r.gif");
+    EXPECT_EQ(record.size, RecordSize::native);
+
+    bool lost = false;
+    HostSettings host = host_settings_from(options, "prog", [&lost] { lost = true; });
+    EXPECT_EQ(host.display, DisplayKind::window);
+    EXPECT_EQ(host.scale, 2);
+    EXPECT_STREQ(host.program_name, "prog");
+    EXPECT_FALSE(host.saver_root);
+    EXPECT_EQ(host.saver_window, 0x20u);
+    EXPECT_TRUE(host.show_fps);
+    host.display_lost();
+    EXPECT_TRUE(lost);
+
+    ASSERT_EQ(set_host_args({"lang.txt"}), "");
+    EXPECT_FALSE(screen_saver_mode());
+    EXPECT_TRUE(run_settings().keys.empty());
+}
+
 TEST(OptionsTest, CommandArgumentIsTheUpperCasedTail) {
     struct Case {
         std::vector<std::string> args;
@@ -195,6 +255,7 @@ TEST(OptionsTest, CommandArgumentIsTheUpperCasedTail) {
         {{"\xD0\xB0z"}, "\xD0\xB0Z"},  // only a-z change
         {{"   "}, ""},
         {{"--display=none"}, ""},
+        {{"--language=data/english.txt"}, "DATA/ENGLISH.TXT"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));

@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/options.h"
+#include "launcher/host_options.h"
+#include "launcher/settle_saver.h"
 #include "platform/program.h"
 #include "support/host_args.h"
 

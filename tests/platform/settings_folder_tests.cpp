@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/settings_folder.h"
+#include "launcher/settings_folder.h"
 #include "support/host_args.h"
 #include "support/temp_dir.h"
 
@@ -123,7 +123,7 @@ TEST_F(SettingsFolderTest, EnteringKeepsCommandLineNamesInTheStartFolder) {
     EXPECT_EQ(enter_settings_folder(tavik_like, options), 0);
 
     EXPECT_EQ(fs::current_path(), start / "conf");
-    const HostOptions& seen = host_options();
+    const HostOptions& seen = options;
     ASSERT_EQ(seen.tail.size(), 1u);
     EXPECT_EQ(seen.tail[0], (start / "my lang.txt").string());
     EXPECT_EQ(seen.snapshot, (start / "shot.png").string());
@@ -137,8 +137,8 @@ TEST_F(SettingsFolderTest, StayingPutChangesNothing) {
     ASSERT_EQ(set_host_args({"--snapshot=shot.png", "lang.txt"}, options), "");
     EXPECT_EQ(enter_settings_folder(tavik_like, options), 0);
     EXPECT_EQ(fs::current_path(), start_.path());
-    EXPECT_EQ(host_options().tail, std::vector<std::string>{"lang.txt"});
-    EXPECT_EQ(host_options().snapshot, "shot.png");
+    EXPECT_EQ(options.tail, std::vector<std::string>{"lang.txt"});
+    EXPECT_EQ(options.snapshot, "shot.png");
 }
 
 TEST_F(SettingsFolderTest, FolderThatCannotBeMadeIsAnErrorStop) {

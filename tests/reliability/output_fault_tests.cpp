@@ -12,7 +12,6 @@
 #include "capture/snapshot.h"
 #include "failing_calls.h"
 #include "platform/machine.h"
-#include "platform/options.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -20,9 +19,7 @@ namespace fs = std::filesystem;
 namespace {
 
 bool record_two_frames(const std::string& path) {
-    HostOptions options;
-    options.record = path;
-    set_host_options(options);
+    set_record_settings({.path = path});
     record_screen(0);
     return finish_recording(3);
 }

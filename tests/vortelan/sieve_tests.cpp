@@ -6,7 +6,6 @@
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
-#include "platform/options.h"
 #include "platform/program.h"
 #include "platform/screen.h"
 #include "platform/text.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/options.h"
+#include "launcher/host_options.h"
 #include "platform/program.h"
 
 // A file of an installed program's data: in share/PROGRAM beside the folder of the running
@@ -35,5 +35,6 @@ std::string prepare_settings_folder(const std::string& folder, std::string_view 
 
 // Applies the above before the program starts: relative file names on the command line (the
 // command tail and the files of --snapshot, --text-dump and --record) keep meaning the start
-// folder. Returns 0, or the exit status after reporting what failed on standard error.
+// folder, as options now name them absolutely. Returns 0, or the exit status after reporting
+// what failed on standard error.
 int enter_settings_folder(const ProgramInfo& info, HostOptions& options);

@@ -1,4 +1,4 @@
-#include "platform/settings_folder.h"
+#include "launcher/settings_folder.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -135,6 +135,5 @@ int enter_settings_folder(const ProgramInfo& info, HostOptions& options) {
     anchor_tail(start, options.tail);
     for (std::string* name : {&options.snapshot, &options.text_dump, &options.record})
         *name = absolute_in(start, *name);
-    set_host_options(options);
     return 0;
 }

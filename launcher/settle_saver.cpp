@@ -1,0 +1,18 @@
+#include "launcher/settle_saver.h"
+
+#include "launcher/option_values.h"
+
+std::string settle_saver_window(HostOptions& options, const char* daemon_window) {
+    bool shown_in_window =
+        options.display == DisplayKind::automatic || options.display == DisplayKind::window;
+    if (options.saver != SaverTarget::window && daemon_window && *daemon_window &&
+        shown_in_window) {
+        if (!parse_window_id(daemon_window, options.window_id))
+            return "XSCREENSAVER_WINDOW: not an X window id";
+        options.saver = SaverTarget::window;
+    }
+    if (options.saver == SaverTarget::none) return "";
+    if (!shown_in_window) return "-root and -window-id draw in a window: not with this --display";
+    options.display = DisplayKind::window;
+    return "";
+}
