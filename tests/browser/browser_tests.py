@@ -386,7 +386,8 @@ class Phone(PageTest):
         self.assertEqual(['text: '], self.shown_keys())
         for shown in ([], ['text: ']):
             self.browser.tap_on('#keys-toggle')
-            self.browser.wait_for('true')
+            self.browser.wait_for('document.getElementById("keys").hidden === %s'
+                                  % ('true' if not shown else 'false'))
             self.assertEqual(shown, self.shown_keys())
 
 
