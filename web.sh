@@ -13,9 +13,10 @@ if [ "${1:-}" = serve ]; then
 fi
 
 "$repo/install-deps.sh" web
-# The font tables are made by a tool that runs here, so it comes from the native build.
+# The font tables are made by a tool that runs here, so it comes from the native build; so do
+# the programs' icons, which the pages show as their favicons.
 cmake -S "$repo" -B "$repo/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-ninja -C "$repo/build" font_embed >/dev/null
+ninja -C "$repo/build" font_embed tavik_icon vortelan_icon >/dev/null
 # emscripten's JavaScript optimizer needs Debian's node modules when another node comes first.
 export NODE_PATH=/usr/share/nodejs
 emcmake cmake -S "$repo" -B "$repo/build-web-cmake" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
@@ -28,6 +29,7 @@ pages="$repo/hosts/browser/site"
 cp "$pages/index.html" "$pages/site.css" "$repo/docs/tavik.png" "$repo/docs/vortelan.png" "$site/"
 for program in tavik vortelan; do
   cp "$repo/build-web-cmake/$program/$program.js" "$repo/build-web-cmake/$program/$program.wasm" "$site/"
+  cp "$repo/build/data/$program.png" "$site/$program-icon.png"
   sed "s/@PROGRAM@/$program/g" "$pages/program.html" >"$site/$program.html"
 done
 echo "Built the site in $site"

@@ -1,5 +1,6 @@
-// The page's side of the browser host (Module.page): the canvas, the key queue, the turns the
-// program gives the browser, the bell, the settings kept in IndexedDB and the end of the run.
+// The page's side of the browser host (Module.page): the canvas, the key queue fed by the
+// keyboard, the on-screen key bar and taps on the picture, the turns the program gives the
+// browser, the bell, the settings kept in IndexedDB and the end of the run.
 // The page that loads a program sets Module.program ("tavik", "vortelan") first.
 
 // The program's command line from the page's address: the host options a link may set, each
@@ -25,6 +26,36 @@ const pageKeyNames = new Set([
   'F7', 'F8', 'F9',
 ]);
 
+// The on-screen keys of each program, [label, key name], for the screen they act on: the
+// picture's modes ("graphics") or the 80x25 text screen ("text", tavik's settings).
+const settingsKeys = [
+  ['↑', 'ArrowUp'], ['↓', 'ArrowDown'], ['←', 'ArrowLeft'], ['→', 'ArrowRight'],
+  ['+', 'text:+'], ['-', 'text:-'], ['*', 'text:*'], ['/', 'text:/'],
+  ['Space', 'text: '], ['S', 'text:s'], ['Enter', 'Enter'], ['Esc', 'Escape'],
+];
+const barKeys = {
+  tavik: {graphics: [['Space', 'text: '], ['M', 'text:m'], ['Esc', 'Escape']], text: settingsKeys},
+  vortelan: {graphics: [['key', 'text: ']], text: [['key', 'text: ']]},
+};
+
+// A tap on the picture is the key the program most needs: Space, which ends one of tavik's
+// effects and ends vortelan. On tavik's settings screen Space would change a setting, so a tap
+// there does nothing.
+function tapKey(program, screen) {
+  return program === 'tavik' && screen === 'text' ? null : 'text: ';
+}
+
+// The key name of a printable key press. A letter key of a non-Latin layout (the Russian M key
+// types "ь") gives the Latin letter at its place, so that the programs' letter keys work from
+// the same keys on every layout; digits, symbols, AltGr and Latin layouts keep what they type.
+function typedKeyName(event) {
+  const place = /^Key([A-Z])$/.exec(event.code);
+  const otherLetter = event.key.codePointAt(0) >= 0x80 && /^\p{L}$/u.test(event.key);
+  if (!place || !otherLetter || event.getModifierState('AltGraph')) return 'text:' + event.key;
+  const upper = event.shiftKey !== event.getModifierState('CapsLock');
+  return 'text:' + (upper ? place[1] : place[1].toLowerCase());
+}
+
 const settingsFolder = '/settings';
 const settingsFile = settingsFolder + '/tavik.cfg';
 
@@ -38,12 +69,15 @@ const page = {
   audio: null,
   saves: 0,         // saves the program made
   storing: Promise.resolve(),  // settles when the last save is in the browser's storage
+  hostNotes: '',    // what the host keys changed
+  savedNote: '',    // the file saved last
   turn: new MessageChannel(),  // a turn for the browser with no timer's delay
 
   present(rgba, width, height) {
     if (!this.image || this.image.width !== width || this.image.height !== height)
       this.image = new ImageData(width, height);
     this.image.data.set(rgba);
+    document.body.dataset.screen = width === 640 && height === 400 ? 'text' : 'graphics';
     if (this.frameRequested) return;
     this.frameRequested = true;
     requestAnimationFrame(() => this.draw());
@@ -90,13 +124,25 @@ const page = {
       return;
     }
     let name = null;
-    if ([...event.key].length === 1) name = 'text:' + event.key;
+    if ([...event.key].length === 1) name = typedKeyName(event);
     else if (pageKeyNames.has(event.key)) name = event.key;
     if (name === null) return;
     event.preventDefault();
+    this.press(name);
+  },
+
+  // A key for the program, from the keyboard, the key bar or a tap.
+  press(name) {
     if (document.body.dataset.state !== 'running') return;
     this.keys.push(name);
     if (this.wake) this.wake();
+  },
+
+  onTap(event) {
+    event.preventDefault();
+    this.startAudio();
+    const name = tapKey(Module.program, document.body.dataset.screen);
+    if (name !== null) this.press(name);
   },
 
   // Browsers let a page make sound only once the user has pressed something.
@@ -118,14 +164,31 @@ const page = {
     tone.stop(this.audio.currentTime + 0.25);
   },
 
-  status(text) { document.getElementById('status').textContent = text; },
+  // The status line: what the host keys changed and the file saved last, or a failure.
+  status(text) {
+    this.hostNotes = text;
+    this.showNotes();
+  },
 
-  // Copies the settings folder into IndexedDB, after any copy still going.
-  store() {
+  showNotes() {
+    const notes = [this.hostNotes, this.savedNote].filter(note => note !== '');
+    document.getElementById('status').textContent = notes.join(', ');
+  },
+
+  fail(text) { document.getElementById('status').textContent = text; },
+
+  // Copies the settings folder into IndexedDB, after any copy still going; the status line
+  // says when the saved file is there.
+  store(path) {
     ++this.saves;
     this.storing = this.storing.then(() => new Promise(resolve => {
       FS.syncfs(false, error => {
-        if (error) this.status('The settings could not be kept: ' + error);
+        if (error) {
+          this.fail('The settings could not be kept: ' + error);
+        } else if (path) {
+          this.savedNote = 'saved ' + path.split('/').pop();
+          this.showNotes();
+        }
         resolve();
       });
     }));
@@ -158,7 +221,7 @@ function mountSettings() {
   addRunDependency('settings');
   // Runs once every preRun step is done, so the embedded default is there.
   FS.syncfs(true, error => {
-    if (error) page.status('The saved settings could not be read: ' + error);
+    if (error) page.fail('The saved settings could not be read: ' + error);
     if (!FS.analyzePath(settingsFile).exists)
       FS.writeFile(settingsFile, FS.readFile('/data/tavik.cfg'));
     FS.chdir(settingsFolder);
@@ -166,9 +229,50 @@ function mountSettings() {
   });
 }
 
+// The key bar below the picture, for touch screens: shown at once on one, and on request (the
+// keys button) anywhere.
+function setUpKeyBar() {
+  const bar = document.getElementById('keys');
+  // (No destructuring in these loops: emscripten's JavaScript optimizer mangles it.)
+  const screens = barKeys[Module.program];
+  for (const screen of Object.keys(screens)) {
+    const group = document.createElement('div');
+    group.dataset.screen = screen;
+    for (const key of screens[screen]) {
+      const name = key[1];
+      const button = document.createElement('button');
+      button.type = 'button';
+      button.textContent = key[0];
+      button.dataset.key = name;
+      // On the press, not the click: a key acts when it goes down, and the button takes no focus.
+      button.addEventListener('pointerdown', event => {
+        event.preventDefault();
+        page.startAudio();
+        page.press(name);
+      });
+      group.append(button);
+    }
+    // Up to six keys a row, the rows even.
+    const count = screens[screen].length;
+    group.style.gridTemplateColumns = 'repeat(' + Math.ceil(count / Math.ceil(count / 6)) + ', 1fr)';
+    bar.append(group);
+  }
+  const touch = matchMedia('(pointer: coarse)').matches || navigator.maxTouchPoints > 0;
+  const toggle = document.getElementById('keys-toggle');
+  const show = shown => {
+    bar.hidden = !shown;
+    toggle.setAttribute('aria-pressed', shown ? 'true' : 'false');
+  };
+  show(touch);
+  toggle.addEventListener('click', () => show(bar.hidden));
+  document.getElementById('stage').addEventListener('pointerdown', event => page.onTap(event));
+}
+
 function setUpPage() {
   document.body.dataset.state = 'running';
+  document.body.dataset.screen = 'graphics';
   addEventListener('keydown', event => page.onKey(event));
+  setUpKeyBar();
   document.getElementById('fullscreen').addEventListener('click', toggleFullscreen);
   document.getElementById('again').href = location.href;
   if (Module.program !== 'tavik') return;
@@ -184,7 +288,7 @@ Module.page = page;
 Module.arguments = pageArguments(Module.program, location.search);
 Module.printErr = text => {
   console.error(text);
-  page.status(text);
+  page.fail(text);
 };
 // Added to what the build put there (the embedded files); the settings are read after those.
 if (Module.program === 'tavik') Module.preRun = (Module.preRun || []).concat(mountSettings);

@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,9 +54,11 @@ Steady::duration refresh_interval(SDL_Window* window) {
     return std::chrono::duration_cast<Steady::duration>(std::chrono::duration<double>(1.0 / rate));
 }
 
-// The title shows what the host keys changed: the clock's speed, a frozen machine, a recording.
-std::string window_title(const char* program, double speed, bool frozen, bool recording) {
-    std::string notes = host_status_text(speed, frozen, recording);
+// The title shows what the host keys changed (the clock's speed, a frozen machine, a
+// recording) and the file the program saved last.
+std::string window_title(const char* program, const std::string& status, const std::string& saved) {
+    std::string notes = status;
+    if (!saved.empty()) notes += (notes.empty() ? "saved " : ", saved ") + saved;
     return notes.empty() ? program : std::string(program) + " (" + notes + ")";
 }
 
@@ -184,7 +187,13 @@ public:
     }
 
     void show_status(double speed, bool frozen, bool recording) override {
-        SDL_SetWindowTitle(window, window_title(program_name, speed, frozen, recording).c_str());
+        status = host_status_text(speed, frozen, recording);
+        SDL_SetWindowTitle(window, window_title(program_name, status, saved).c_str());
+    }
+
+    void file_replaced(const std::string& path) override {
+        saved = std::filesystem::path(path).filename().string();
+        SDL_SetWindowTitle(window, window_title(program_name, status, saved).c_str());
     }
 
     void beep() override {
@@ -249,8 +258,10 @@ private:
                 break;
             case SDL_TEXTINPUT:
                 if (saver) break;
-                for (PcKey key : translate_text_input(event.text.text))
+                for (PcKey key :
+                     translate_typed_text(event.text.text, typed_scancode, typed_modifiers))
                     events.push_back({HostEventKind::key, key});
+                typed_scancode = SDL_SCANCODE_UNKNOWN;
                 break;
             case SDL_WINDOWEVENT:
                 if (window_needs_redraw(event.window.event)) {
@@ -264,6 +275,9 @@ private:
     }
 
     void handle_key(const SDL_KeyboardEvent& key_event, std::vector<HostEvent>& events) {
+        // The text this press types comes next, as its own event.
+        typed_scancode = key_event.keysym.scancode;
+        typed_modifiers = key_event.keysym.mod;
         WindowKey key = translate_window_key(key_event.keysym.sym, key_event.keysym.mod);
         bool host_key =
             key.toggle_fullscreen || (key.event && key.event->kind != HostEventKind::key);
@@ -306,6 +320,8 @@ private:
 
     bool started = false;
     const char* program_name = "";
+    std::string status;  // what the host keys changed, for the title
+    std::string saved;   // the name of the file saved last, for the title
     bool saver = false;
     SDL_Window* window = nullptr;
     SDL_Surface* staging = nullptr;  // only for a surface not of 0xXXRRGGBB pixels
@@ -320,6 +336,9 @@ private:
     int last_height = 0;
     bool redraw_all = true;
     Steady::duration refresh{};
+    // The key press the next text input comes from.
+    SDL_Scancode typed_scancode = SDL_SCANCODE_UNKNOWN;
+    uint16_t typed_modifiers = 0;
     bool audio_tried = false;
     SDL_AudioDeviceID audio = 0;
 };

@@ -1,6 +1,11 @@
 #include "hosts/window/window_keys.h"
 
 #include <SDL_keycode.h>
+#include <SDL_scancode.h>
+
+#include <string>
+
+#include "platform/utf8.h"
 
 namespace {
 
@@ -22,6 +27,12 @@ WindowKey keypad_key(int32_t keycode) {
         default:
             return {};
     }
+}
+
+// One character outside ASCII: a letter of a non-Latin layout (or a symbol no program takes).
+bool one_non_ascii_character(std::string_view utf8) {
+    if (utf8.empty() || static_cast<uint8_t>(utf8[0]) < 0x80) return false;
+    return utf8_sequence_length(static_cast<uint8_t>(utf8[0])) == utf8.size();
 }
 
 }  // namespace
@@ -64,4 +75,15 @@ WindowKey translate_window_key(int32_t keycode, uint16_t modifiers) {
     }
     if ((modifiers & KMOD_NUM) == 0) return keypad_key(keycode);
     return {};
+}
+
+std::vector<PcKey> translate_typed_text(std::string_view utf8, int32_t sdl_scancode,
+                                        uint16_t sdl_modifiers) {
+    bool letter_key = sdl_scancode >= SDL_SCANCODE_A && sdl_scancode <= SDL_SCANCODE_Z;
+    // AltGr picks a layout's third symbol on a key (€ on E), not its letter.
+    bool alt_gr = (sdl_modifiers & (KMOD_RALT | KMOD_MODE)) != 0;
+    if (!letter_key || alt_gr || !one_non_ascii_character(utf8)) return translate_text_input(utf8);
+    bool upper = ((sdl_modifiers & KMOD_SHIFT) != 0) != ((sdl_modifiers & KMOD_CAPS) != 0);
+    char letter = static_cast<char>((upper ? 'A' : 'a') + (sdl_scancode - SDL_SCANCODE_A));
+    return translate_text_input(std::string(1, letter));
 }

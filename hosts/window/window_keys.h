@@ -3,6 +3,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
+#include <vector>
 
 #include "platform/host.h"
 
@@ -18,3 +20,11 @@ struct WindowKey {
 // A key press (SDL key code and modifiers). Printable characters come through text input
 // instead and are ignored here, so every layout and the keypad give what they show.
 WindowKey translate_window_key(int32_t sdl_keycode, uint16_t sdl_modifiers);
+
+// The text a key press typed (SDL text input), with the SDL scan code and modifiers of that
+// press. A letter key on a layout whose letters are not Latin (the Russian M key types "ь")
+// gives the Latin letter printed at its place on a PC keyboard, so that the programs' letter
+// keys work from the same keys on every layout; digits, symbols and the letters of Latin
+// layouts stay as typed.
+std::vector<PcKey> translate_typed_text(std::string_view utf8, int32_t sdl_scancode,
+                                        uint16_t sdl_modifiers);

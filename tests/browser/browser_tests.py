@@ -21,6 +21,7 @@ import chromium
 REPO = os.path.abspath(os.path.join(os.path.dirname(__file__), '..', '..'))
 SITE = os.path.join(REPO, 'build-web')
 NATIVE = os.path.join(REPO, 'build')
+PHONE_PICTURE = None  # where the phone test saves its screenshot, when asked to
 
 GRID_BLUE = (85, 85, 255)
 PRIME_GREY = (85, 85, 85)
@@ -88,6 +89,16 @@ class PageTest(unittest.TestCase):
 
     def stored_settings(self):
         return bytes(self.browser.evaluate('Array.from(FS.readFile("/settings/tavik.cfg"))'))
+
+    def status(self):
+        return self.browser.evaluate('document.getElementById("status").textContent')
+
+    def settle_saves(self, count):
+        self.browser.wait_for('Module.page.saves === %d' % count)
+        self.browser.evaluate('Module.page.storing')
+
+    def on_settings_screen(self):
+        self.browser.wait_for('document.getElementById("screen").height === 400')
 
 
 class VortelanPage(PageTest):
@@ -192,8 +203,8 @@ class TavikSettings(PageTest):
         self.browser.wait_for('document.getElementById("screen").height === 400')
         self.browser.press('+', 'Equal', 187)
         self.browser.press('s', 'KeyS', 83)
-        self.browser.wait_for('Module.page.saves === 1')
-        self.browser.evaluate('Module.page.storing')
+        self.settle_saves(1)
+        self.assertEqual('saved tavik.cfg', self.status())
         saved = headless_save('1:M,2:+,3:s,4:Esc')
         self.assertNotEqual(default_settings(), saved)
 
@@ -207,13 +218,201 @@ class TavikSettings(PageTest):
         self.assertEqual(default_settings(), self.stored_settings())
 
 
+class Layouts(PageTest):
+    """The letter keys act from their places whatever the layout types on them; digits and
+    symbols act as typed."""
+
+    def test_russian_layout_opens_the_settings_and_saves(self):
+        self.open('tavik.html?lang=russian')
+        saves = self.browser.evaluate('Module.page.saves')
+        self.browser.press('ь', 'KeyM', 77)
+        self.on_settings_screen()
+        self.browser.press('ы', 'KeyS', 83)
+        self.settle_saves(saves + 1)
+        self.assertEqual('saved tavik.cfg', self.status())
+
+    def test_a_symbol_on_a_letter_place_stays_a_symbol(self):
+        # A French keyboard types a comma where a US one has M, and its M where the US
+        # semicolon is: the comma is no key of tavik's, the M opens the settings.
+        self.open('tavik.html')
+        self.browser.press(',', 'KeyM', 188)
+        self.browser.wait_for('Module.page.keys.length === 0')
+        time.sleep(0.5)
+        self.assertEqual(200, self.browser.evaluate('document.getElementById("screen").height'))
+        self.browser.press('m', 'Semicolon', 77)
+        self.on_settings_screen()
+        self.browser.press('+', 'Equal', 187)
+        self.browser.press('ы', 'KeyS', 83)
+        self.settle_saves(1)
+        self.assertEqual(headless_save('1:M,2:+,3:s,4:Esc'), self.stored_settings())
+
+
+class FailedSave(PageTest):
+    def test_the_status_line_says_why_and_the_program_ends(self):
+        self.open('tavik.html')
+        self.browser.press('m', 'KeyM', 77)
+        self.on_settings_screen()
+        self.browser.evaluate('FS.chmod("/settings", 0o555)')
+        self.browser.press('s', 'KeyS', 83)
+        self.wait_for_end()
+        self.assertEqual('tavik: Path not found: tavik.cfg (Permission denied)', self.status())
+        self.assertEqual(default_settings(), self.stored_settings())
+
+
+class Favicons(PageTest):
+    """Every page shows its program's icon, and loads nothing that is not there."""
+
+    def test_every_page_has_its_icon_and_no_failed_load(self):
+        pages = [('index.html', 'tavik-icon.png'), ('tavik.html', 'tavik-icon.png'),
+                 ('tavik.html?lang=russian', 'tavik-icon.png'),
+                 ('vortelan.html', 'vortelan-icon.png')]
+        for page, icon in pages:
+            with self.subTest(page=page):
+                self.browser.problems.clear()
+                self.browser.call('Page.navigate', url=self.site.url(page))
+                self.browser.wait_for('document.readyState === "complete"')
+                link = self.browser.evaluate(
+                    'document.querySelector("link[rel=icon]").getAttribute("href")')
+                self.assertEqual(icon, link)
+                size = self.browser.evaluate('''new Promise(resolve => {
+                    const image = new Image();
+                    image.onload = () => resolve([image.naturalWidth, image.naturalHeight]);
+                    image.onerror = () => resolve(null);
+                    image.src = document.querySelector("link[rel=icon]").href; })''')
+                self.assertEqual([64, 64], size)
+                time.sleep(0.5)  # the browser's own look for an icon comes after the load
+                self.browser.evaluate('0')
+                self.assertEqual([], self.browser.problems)
+
+
+class Phone(PageTest):
+    """The pages on a 390x844 touch screen: taps on the picture and the key bar below it."""
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.browser.phone(390, 844)
+
+    def key_button(self, name):
+        """The button of the key in the bar for the screen the program shows."""
+        screen = self.browser.evaluate('document.body.dataset.screen')
+        return '#keys > [data-screen="%s"] > [data-key="%s"]' % (screen, name)
+
+    def tap_key(self, name):
+        self.browser.tap_on(self.key_button(name))
+
+    def keys_taken(self):
+        """Waits until the program has taken every key queued for it."""
+        self.browser.wait_for('Module.page.keys.length === 0')
+
+    def shown_keys(self):
+        return self.browser.evaluate('''Array.from(document.querySelectorAll("#keys button"))
+            .filter(button => button.offsetParent !== null).map(button => button.dataset.key)''')
+
+    def test_page_fits_with_a_four_to_three_picture_above_the_bar(self):
+        self.open('tavik.html')
+        self.assertEqual([390, 844], self.browser.evaluate('[innerWidth, innerHeight]'))
+        self.assertLessEqual(self.browser.evaluate('document.documentElement.scrollHeight'), 844)
+        left, top, width, height = self.browser.box('#screen')
+        self.assertEqual(390, width)
+        self.assertAlmostEqual(width / height, 4 / 3, delta=0.01)
+        for screen, keys in [('effects', ['text: ', 'text:m', 'Escape']),
+                             ('settings', ['ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight',
+                                           'text:+', 'text:-', 'text:*', 'text:/', 'text: ',
+                                           'text:s', 'Enter', 'Escape'])]:
+            with self.subTest(screen=screen):
+                if screen == 'settings':
+                    self.tap_key('text:m')
+                    self.on_settings_screen()
+                self.assertEqual(keys, self.shown_keys())
+                bar_left, bar_top, bar_width, bar_height = self.browser.box('#keys')
+                self.assertGreaterEqual(bar_top, top + height, 'the bar covers the picture')
+                for key in keys:
+                    k_left, k_top, k_width, k_height = self.browser.box(self.key_button(key))
+                    self.assertGreaterEqual(min(k_width, k_height), 40, key)
+                    self.assertLessEqual(k_left + k_width, 390, key)
+                    self.assertLessEqual(k_top + k_height, 844, key)
+                if screen == 'effects' and PHONE_PICTURE:
+                    # Past the start screen, an effect well under way.
+                    self.browser.tap_on('#screen')
+                    time.sleep(4)
+                    self.browser.screenshot().save(PHONE_PICTURE)
+
+    def test_tap_is_space_in_effects_and_nothing_on_the_settings_screen(self):
+        self.open('tavik.html')
+        self.browser.evaluate('''window.sent = [];
+            const push = Module.page.keys.push;
+            Module.page.keys.push = function (name) {
+                window.sent.push(name); return push.call(this, name); }; 0''')
+        self.browser.tap_on('#screen')
+        self.keys_taken()
+        self.assertEqual(['text: '], self.browser.evaluate('window.sent'))
+        self.tap_key('text:m')
+        self.on_settings_screen()
+        self.browser.tap_on('#screen')
+        self.tap_key('Enter')
+        self.browser.wait_for('document.getElementById("screen").height === 200')
+        self.assertEqual(['text: ', 'text:m', 'Enter'], self.browser.evaluate('window.sent'))
+
+    def test_tap_ends_vortelan(self):
+        self.open('vortelan.html')
+        self.browser.tap_on('#screen')
+        self.wait_for_end()
+        self.assertSamePicture(headless_snapshot('vortelan', '--keys=30:Space'),
+                               self.browser.canvas())
+        self.assertEqual([], self.shown_keys())
+
+    def test_bar_changes_a_setting_saves_it_and_it_stays_over_a_reload(self):
+        self.open('tavik.html')
+        self.tap_key('text:m')
+        self.on_settings_screen()
+        for key in ['ArrowDown', 'text:+', 'text:*', 'text:s']:
+            self.tap_key(key)
+        self.settle_saves(1)
+        self.assertEqual('saved tavik.cfg', self.status())
+        saved = headless_save('1:M,2:Down,3:+,4:*,5:s,6:Esc')
+        self.assertNotEqual(default_settings(), saved)
+        self.assertEqual(saved, self.stored_settings())
+
+        self.browser.reload()
+        self.assertEqual(saved, self.stored_settings())
+        self.tap_key('Escape')
+        self.wait_for_end()
+        self.browser.reload('document.getElementById("reset").click()')
+        self.assertEqual(default_settings(), self.stored_settings())
+
+    def test_keys_button_hides_and_shows_the_bar(self):
+        self.open('vortelan.html')
+        self.assertEqual(['text: '], self.shown_keys())
+        for shown in ([], ['text: ']):
+            self.browser.tap_on('#keys-toggle')
+            self.browser.wait_for('document.getElementById("keys").hidden === %s'
+                                  % ('true' if not shown else 'false'))
+            self.assertEqual(shown, self.shown_keys())
+
+
+class KeysOnRequest(PageTest):
+    """Without a touch screen the bar waits for the keys button."""
+
+    def test_keys_button_shows_the_bar(self):
+        self.open('tavik.html')
+        self.assertTrue(self.browser.evaluate('document.getElementById("keys").hidden'))
+        self.browser.evaluate('document.getElementById("keys-toggle").click()')
+        self.assertFalse(self.browser.evaluate('document.getElementById("keys").hidden'))
+        left, top, width, height = self.browser.box('#screen')
+        self.assertGreaterEqual(self.browser.box('#keys')[1], top + height)
+
+
 def main():
-    global SITE, NATIVE
+    global SITE, NATIVE, PHONE_PICTURE
     parser = argparse.ArgumentParser()
     parser.add_argument('--site', default=SITE)
     parser.add_argument('--native', default=NATIVE)
+    parser.add_argument('--phone-picture', help='save the phone test\'s screenshot here')
     options, rest = parser.parse_known_args()
     SITE, NATIVE = os.path.abspath(options.site), os.path.abspath(options.native)
+    if options.phone_picture:
+        PHONE_PICTURE = os.path.abspath(options.phone_picture)
     unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
 
 

@@ -64,8 +64,11 @@ class Browser:
         self.socket = websocket.create_connection(self._page_socket(), timeout=60,
                                                   suppress_origin=True)
         self.next_id = 0
+        self.problems = []  # failed loads and errors the page reported, as text
         self.call('Page.enable')
         self.call('Runtime.enable')
+        self.call('Network.enable')
+        self.call('Log.enable')
 
     def _page_socket(self):
         browser_socket = None
@@ -88,10 +91,27 @@ class Browser:
         self.socket.send(json.dumps({'id': self.next_id, 'method': method, 'params': params}))
         while True:
             message = json.loads(self.socket.recv())
+            self._note_problem(message)
             if message.get('id') == self.next_id:
                 if 'error' in message:
                     raise RuntimeError('%s: %s' % (method, message['error']))
                 return message['result']
+
+    def _note_problem(self, message):
+        """Keeps what a person would see as a fault in the console: a load that failed or
+        answered with an error status, an error logged by the page or the browser."""
+        method, params = message.get('method'), message.get('params', {})
+        if method == 'Network.responseReceived' and params['response']['status'] >= 400:
+            response = params['response']
+            self.problems.append('%d %s' % (response['status'], response['url']))
+        elif method == 'Network.loadingFailed' and not params.get('canceled'):
+            self.problems.append('failed to load: %s' % params.get('errorText'))
+        elif method == 'Log.entryAdded' and params['entry']['level'] == 'error':
+            self.problems.append('console: %s' % params['entry']['text'])
+        elif method == 'Runtime.exceptionThrown':
+            self.problems.append('exception: %s' % params['exceptionDetails'].get('text'))
+        elif method == 'Runtime.consoleAPICalled' and params['type'] == 'error':
+            self.problems.append('console.error: %s' % params['args'][0].get('value'))
 
     def evaluate(self, expression):
         result = self.call('Runtime.evaluate', expression=expression, awaitPromise=True,
@@ -129,6 +149,30 @@ class Browser:
         self.call('Input.dispatchKeyEvent', **down)
         self.call('Input.dispatchKeyEvent', type='keyUp', key=key, code=code or key,
                   windowsVirtualKeyCode=key_code)
+
+    def phone(self, width, height):
+        """From now on the page is shown as on a phone of width x height CSS pixels that has a
+        touch screen and no mouse."""
+        self.call('Emulation.setDeviceMetricsOverride', width=width, height=height,
+                  deviceScaleFactor=2, mobile=True)
+        self.call('Emulation.setTouchEmulationEnabled', enabled=True, maxTouchPoints=5)
+
+    def tap(self, x, y):
+        """A finger put down at x, y (CSS pixels) and lifted."""
+        self.call('Input.dispatchTouchEvent', type='touchStart',
+                  touchPoints=[{'x': x, 'y': y}])
+        self.call('Input.dispatchTouchEvent', type='touchEnd', touchPoints=[])
+
+    def box(self, selector):
+        """The element's box in CSS pixels: left, top, width, height."""
+        return self.evaluate('''(() => {
+            const r = document.querySelector(%s).getBoundingClientRect();
+            return [r.left, r.top, r.width, r.height]; })()''' % json.dumps(selector))
+
+    def tap_on(self, selector):
+        """A tap in the middle of the element."""
+        left, top, width, height = self.box(selector)
+        self.tap(left + width / 2, top + height / 2)
 
     def canvas(self):
         """The canvas as it is drawn, read back through the canvas itself, as an RGB image."""

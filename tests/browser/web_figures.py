@@ -12,9 +12,10 @@ import statistics
 import chromium
 
 PAGES = {
-    'index.html': ['index.html', 'site.css', 'tavik.png', 'vortelan.png'],
-    'tavik.html': ['tavik.html', 'site.css', 'tavik.js', 'tavik.wasm'],
-    'vortelan.html': ['vortelan.html', 'site.css', 'vortelan.js', 'vortelan.wasm'],
+    'index.html': ['index.html', 'site.css', 'tavik.png', 'vortelan.png', 'tavik-icon.png'],
+    'tavik.html': ['tavik.html', 'site.css', 'tavik.js', 'tavik.wasm', 'tavik-icon.png'],
+    'vortelan.html': ['vortelan.html', 'site.css', 'vortelan.js', 'vortelan.wasm',
+                      'vortelan-icon.png'],
 }
 LOADS = 5
 

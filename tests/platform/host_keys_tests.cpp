@@ -1,4 +1,5 @@
 #include <SDL_keycode.h>
+#include <SDL_scancode.h>
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -71,6 +72,39 @@ TEST(WindowKeys, TextInputGivesCodePageCharacters) {
               (std::vector<PcKey>{ch('+'), ch('*'), ch('/'), ch(' '), ch('-')}));
     // Cyrillic in CP866: А is 0x80, я is 0xEF; a character the code page lacks is dropped.
     EXPECT_EQ(translate_text_input("Ая€?"), (std::vector<PcKey>{{0x80, 0}, {0xEF, 0}, ch('?')}));
+}
+
+// A letter key of a non-Latin layout types the Latin letter at its place; what Latin layouts,
+// digits, symbols, AltGr and text from no key press type stays as typed.
+TEST(WindowKeys, LetterKeysGiveTheirLatinLetterOnEveryLayout) {
+    struct Case {
+        const char* typed;
+        SDL_Scancode scancode;
+        uint16_t modifiers;
+        std::vector<PcKey> keys;
+    };
+    const Case cases[] = {
+        {"ь", SDL_SCANCODE_M, KMOD_NONE, {ch('m')}},  // Russian: M opens the settings
+        {"Ь", SDL_SCANCODE_M, KMOD_LSHIFT, {ch('M')}},
+        {"Ы", SDL_SCANCODE_S, KMOD_CAPS, {ch('S')}},
+        {"ы", SDL_SCANCODE_S, KMOD_CAPS | KMOD_RSHIFT, {ch('s')}},
+        {"ф", SDL_SCANCODE_A, KMOD_NUM, {ch('a')}},
+        {"ω", SDL_SCANCODE_V, KMOD_NONE, {ch('v')}},  // Greek
+        {"m", SDL_SCANCODE_M, KMOD_NONE, {ch('m')}},
+        {",", SDL_SCANCODE_M, KMOD_NONE, {ch(',')}},  // French: M's place types a comma
+        {"m", SDL_SCANCODE_SEMICOLON, KMOD_NONE, {ch('m')}},
+        {"ж", SDL_SCANCODE_SEMICOLON, KMOD_NONE, {{0xA6, 0}}},
+        {"+", SDL_SCANCODE_EQUALS, KMOD_LSHIFT, {ch('+')}},
+        {"*", SDL_SCANCODE_KP_MULTIPLY, KMOD_NUM, {ch('*')}},
+        {"7", SDL_SCANCODE_7, KMOD_NONE, {ch('7')}},
+        {"€", SDL_SCANCODE_E, KMOD_RALT, {}},
+        {"€", SDL_SCANCODE_E, KMOD_MODE, {}},
+        {"ь", SDL_SCANCODE_UNKNOWN, KMOD_NONE, {{0xEC, 0}}},
+        {"ьы", SDL_SCANCODE_M, KMOD_NONE, {{0xEC, 0}, {0xEB, 0}}},  // composed text
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(translate_typed_text(c.typed, c.scancode, c.modifiers), c.keys)
+            << c.typed << " from scan code " << c.scancode << " mod " << c.modifiers;
 }
 
 struct TerminalCase {
