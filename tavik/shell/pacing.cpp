@@ -4,6 +4,7 @@
 
 #include "platform/clock.h"
 #include "platform/keyboard.h"
+#include "platform/pacing.h"
 #include "tavik/config/effect_table.h"
 #include "tavik/settings/settings_screen.h"
 #include "tavik/shell/player.h"
@@ -18,9 +19,7 @@ void set_tick_target(int16_t n) {
 
 bool tick_target_reached() {
     if (player().free_running == 1) return true;
-    int d = tick_byte() - player().tick_target;
-    // On the target, passed by fewer than 100 ticks, or passed before a wrap of the counter.
-    return d == 0 || (d > 0 && d < 100) || d < -100;
+    return tick_target_passed(tick_byte(), player().tick_target, tavik_wrap_window);
 }
 
 void wait_tick_target() {
