@@ -14,7 +14,7 @@
 #include "tavik/effects/effects.h"
 #include "tavik/shell/pacing.h"
 #include "tavik/shell/palette.h"
-#include "tavik/shell/player_state.h"
+#include "tavik/state/player_state.h"
 
 namespace {
 

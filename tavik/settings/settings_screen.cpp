@@ -12,7 +12,7 @@
 #include "tavik/config/effect_table.h"
 #include "tavik/config/language.h"
 #include "tavik/shell/player.h"
-#include "tavik/shell/player_state.h"
+#include "tavik/state/player_state.h"
 
 namespace {
 

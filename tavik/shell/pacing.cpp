@@ -8,7 +8,7 @@
 #include "tavik/config/effect_table.h"
 #include "tavik/settings/settings_screen.h"
 #include "tavik/shell/player.h"
-#include "tavik/shell/player_state.h"
+#include "tavik/state/player_state.h"
 
 void set_tick_target(int16_t n) {
     // A true modulo: a negative pause from tavik.cfg still gives a target the clock can reach.

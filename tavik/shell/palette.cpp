@@ -6,7 +6,7 @@
 #include "platform/random.h"
 #include "platform/screen.h"
 #include "tavik/shell/pacing.h"
-#include "tavik/shell/player_state.h"
+#include "tavik/state/player_state.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "platform/screen.h"
 #include "tavik/config/effect_table.h"
 #include "tavik/effects/effects.h"
-#include "tavik/shell/player_state.h"
+#include "tavik/state/player_state.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "platform/clock.h"
 #include "platform/machine.h"
 #include "platform/screen.h"
-#include "tavik/shell/player_state.h"
+#include "tavik/state/player_state.h"
 
 // The machine reset and in 320x200 graphics, the player fresh with bank_base Bank.
 template <int Bank = 128>

@@ -13,7 +13,7 @@
 #include "tavik/shell/pacing.h"
 #include "tavik/shell/palette.h"
 #include "tavik/shell/player.h"
-#include "tavik/shell/player_state.h"
+#include "tavik/state/player_state.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "tavik/effect_fixture.h"
 #include "tavik/effects/effects.h"
 #include "tavik/effects/rotating_rings.h"
-#include "tavik/shell/player_state.h"
+#include "tavik/state/player_state.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "tavik/config/effect_table.h"
 #include "tavik/config/language.h"
 #include "tavik/settings/settings_screen.h"
-#include "tavik/shell/player_state.h"
+#include "tavik/state/player_state.h"
 
 namespace {
 

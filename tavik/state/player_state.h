@@ -1,14 +1,19 @@
 // Everything the player keeps from effect to effect: the effect table and its settings, the
-// weighted list, the screen texts, the palette bank, the pacing target and the settings screen's
-// highlight. One Player holds it all, reached through player().
+// weighted list, the screen texts, the palette bank, the pacing target and the settings
+// screen's highlight. One Player holds it all, reached through player().
+// The shell, the configuration and the settings screen all work on it; it depends on none of
+// them.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string>
 
-#include "tavik/config/effect_table.h"
-#include "tavik/config/language.h"
+#include "tavik/state/effect_record.h"
+
+inline constexpr int max_effect_records = 20;
+inline constexpr int weighted_list_size = 1001;
+inline constexpr int screen_text_count = 21;
 
 struct Player {
     // Records 1..max_effect_records; entry 0 is unused so that record k is effect_table[k].
