@@ -72,7 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     start_clock(true, 0, 1);
     // Enter returns to the effects; the screen opens again until the keys run out or Esc.
     run_stopping([] {
-        for (;;) run_settings_screen();
+        while (run_settings_screen() == SettingsChoice::back_to_effects) {
+        }
     });
     if (!loads()) abort();
     return 0;

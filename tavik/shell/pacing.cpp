@@ -5,9 +5,8 @@
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/pacing.h"
-#include "tavik/config/effect_table.h"
 #include "tavik/settings/settings_screen.h"
-#include "tavik/shell/player.h"
+#include "tavik/shell/quit.h"
 #include "tavik/state/player_state.h"
 
 void set_tick_target(int16_t n) {
@@ -39,7 +38,7 @@ KeyOutcome effect_key_outcome(const std::string& k) {
     if (k == key_text(pc_key::esc)) quit_player();
     // An extended key is two characters, so the right arrow (NUL and "M") is not M.
     if (k == "M" || k == "m") {
-        run_settings_screen();
+        if (run_settings_screen() == SettingsChoice::end_program) quit_player();
         return KeyOutcome::end_effect;
     }
     return KeyOutcome::keep_going;

@@ -86,13 +86,6 @@ void run_effect(int16_t index) {
     maybe_clear(record.clear_after);
 }
 
-void quit_player() {
-    set_mode(ScreenMode::text_80x25);
-    set_text_size(80, 25);
-    clear_screen();
-    end_program();
-}
-
 void run_player() {
     if (command_argument().empty()) {
         print_text("Please run VODUVedo.riv or TAVIKeng.bat", true);

@@ -13,6 +13,7 @@
 #include "tavik/shell/pacing.h"
 #include "tavik/shell/palette.h"
 #include "tavik/shell/player.h"
+#include "tavik/shell/quit.h"
 #include "tavik/state/player_state.h"
 
 namespace {
