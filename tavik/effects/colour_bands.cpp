@@ -28,7 +28,7 @@ ColourBand draw_colour_band() {
 
 // Inline, so that the batch stays in registers across the band.
 inline void add_to_pixel(PixelBatch& pixels, int x, int y, int j, int bank_base) {
-    pixels.plot(x, y, bank_base + (pixels.read(x, y) + j) % 128);
+    pixels.plot(x, y, bank_base + (pixels.read(x, y) + j) % palette_bank_size);
 }
 
 }  // namespace

@@ -43,12 +43,12 @@ void colour_ring_point(PixelBatch& pixels, float x, float y,
         const int p = pixels.read(double(x) + offset.dx, double(y) + offset.dy);
         if (p != 0) {
             count += 1;
-            sum += float(p % 128);
+            sum += float(p % palette_bank_size);
         }
     }
     if (count > 1) sum = to_single(double(sum) / count);
     const float v = to_single(std::floor(sum) + double(random_below(3)) + 1);
-    pixels.plot(x, y, player().bank_base + static_cast<int>(basic_mod(v, 128)));
+    pixels.plot(x, y, player().bank_base + static_cast<int>(basic_mod(v, palette_bank_size)));
 }
 
 }  // namespace

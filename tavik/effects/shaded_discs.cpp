@@ -30,7 +30,7 @@ void stamp_column(PixelBatch& pixels, double x, float cy, int i) {
         const int u = pixels.read(x, y);
         const long n =
             round_even(u + (radius - std::sqrt(static_cast<double>(i * i) + double{j} * j)));
-        pixels.plot(x, y, static_cast<int>(player().bank_base + n % 128));
+        pixels.plot(x, y, static_cast<int>(player().bank_base + n % palette_bank_size));
     }
 }
 

@@ -67,9 +67,11 @@ void print_centred(int16_t row, int16_t text_index, int16_t colour) {
     print_text(text, true);
 }
 
+// The start texts are drawn in the upper bank, so each one lights up as the start fill ramps it.
 void show_start_screen() {
     for (int16_t row = 8; row <= 15; ++row)
-        print_centred(row, static_cast<int16_t>(row + 4), static_cast<int16_t>(4 * row + 128));
+        print_centred(row, static_cast<int16_t>(row + 4),
+                      static_cast<int16_t>(4 * row + palette_bank_size));
 }
 
 void run_effect(int16_t index) {

@@ -14,6 +14,9 @@
 inline constexpr int max_effect_records = 20;
 inline constexpr int weighted_list_size = 1001;
 inline constexpr int screen_text_count = 21;
+// The 256 palette entries are used as two banks of this many colours, at bank_base 0 and at
+// bank_base palette_bank_size; an effect draws in one while the other keeps the last picture's.
+inline constexpr int palette_bank_size = 128;
 
 struct Player {
     // Records 1..max_effect_records; entry 0 is unused so that record k is effect_table[k].
@@ -26,7 +29,7 @@ struct Player {
 
     std::array<std::string, screen_text_count> screen_texts{};
 
-    // 0 or 128: the bank the next effect draws in.
+    // 0 or palette_bank_size: the bank the next effect draws in.
     int16_t bank_base = 0;
     // The tick byte that ends the current frame, or no_tick_target.
     int16_t tick_target = 0;
