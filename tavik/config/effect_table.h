@@ -4,20 +4,6 @@
 
 #include <cstdint>
 
-// Each effect's record in the effect table: the effect of index i has record i + 1.
-enum EffectRecordNumber : int {
-    column_fill_record = 1,
-    voxel_cube_record,
-    expanding_rings_record,
-    formula_patterns_record,
-    pulsing_boxes_record,
-    bouncing_path_record,
-    colour_bands_record,
-    wandering_boxes_record,
-    shaded_discs_record,
-    rotating_rings_record,
-};
-
 void load_configuration();
 // The sum of the positive weights of the table's records, which the loader refuses above
 // weighted_list_size.

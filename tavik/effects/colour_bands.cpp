@@ -6,7 +6,6 @@
 #include "platform/random.h"
 #include "platform/screen.h"
 #include "tavik/config/effect_table.h"
-#include "tavik/effects/effects.h"
 #include "tavik/shell/pacing.h"
 #include "tavik/shell/palette.h"
 #include "tavik/state/player_state.h"
@@ -55,7 +54,7 @@ void paint_colour_band(ColourBand band) {
 
 void run_colour_bands() {
     generate_palette(PaletteFill::mirrored_ramp);
-    const int16_t last_band = iteration_count(colour_bands_record);
+    const int16_t last_band = iteration_count(player().effect_record);
     for (int k = 0; k <= last_band; ++k) {
         set_tick_target(5);
         paint_colour_band(draw_colour_band());

@@ -8,7 +8,6 @@
 #include "platform/numbers.h"
 #include "platform/pixels.h"
 #include "platform/random.h"
-#include "tavik/effects/effects.h"
 #include "tavik/shell/pacing.h"
 #include "tavik/shell/palette.h"
 #include "tavik/state/player_state.h"

@@ -9,7 +9,6 @@
 #include "platform/pixels.h"
 #include "platform/random.h"
 #include "platform/screen.h"
-#include "tavik/effects/effects.h"
 #include "tavik/shell/pacing.h"
 #include "tavik/shell/palette.h"
 #include "tavik/state/player_state.h"

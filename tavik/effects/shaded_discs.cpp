@@ -10,7 +10,6 @@
 #include "platform/random.h"
 #include "platform/screen.h"
 #include "tavik/config/effect_table.h"
-#include "tavik/effects/effects.h"
 #include "tavik/shell/pacing.h"
 #include "tavik/shell/palette.h"
 #include "tavik/state/player_state.h"
@@ -47,7 +46,7 @@ void stamp_shaded_disc(float cx, float cy) {
 
 void run_shaded_discs() {
     generate_palette(PaletteFill::mirrored_ramp);
-    const int16_t last_disc = iteration_count(shaded_discs_record);
+    const int16_t last_disc = iteration_count(player().effect_record);
     for (int k = 0; k <= last_disc; ++k) {
         const float cx = random_centre(384);
         const float cy = random_centre(264);

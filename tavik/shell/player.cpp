@@ -21,14 +21,6 @@ constexpr int16_t no_effect = -1;
 constexpr double chance_steps = 20;
 constexpr int text_grid_columns = 40;
 
-using EffectEntry = void (*)();
-constexpr EffectEntry effect_entries[] = {
-    run_column_fill,   run_voxel_cube,     run_expanding_rings, run_formula_patterns,
-    run_pulsing_boxes, run_bouncing_path,  run_colour_bands,    run_wandering_boxes,
-    run_shaded_discs,  run_rotating_rings,
-};
-constexpr int16_t entry_count = sizeof(effect_entries) / sizeof(effect_entries[0]);
-
 // What a pass with no record uses: no chance of a clear.
 const EffectRecord without_record{};
 
@@ -81,10 +73,12 @@ void run_effect(int16_t index) {
     maybe_clear(record.clear_before);
     set_tick_target(player().pause_ticks);
     wait_tick_target();
-    if (index >= 0 && index < entry_count)
-        effect_entries[index]();
-    else
+    if (const EffectEntry* effect = effect_with_record(k)) {
+        player().effect_record = effect->record;
+        effect->run();
+    } else {
         watch_keys_for_a_tick();
+    }
     maybe_clear(record.clear_after);
 }
 

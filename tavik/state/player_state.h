@@ -1,6 +1,6 @@
 // Everything the player keeps from effect to effect: the effect table and its settings, the
-// weighted list, the screen texts, the palette bank, the pacing target and the settings
-// screen's highlight. One Player holds it all, reached through player().
+// weighted list, the screen texts, the palette bank, the pacing target, the running effect's
+// record and the settings screen's highlight. One Player holds it all, reached through player().
 // The shell, the configuration and the settings screen all work on it; it depends on none of
 // them.
 #pragma once
@@ -33,6 +33,8 @@ struct Player {
     int16_t bank_base = 0;
     // The tick byte that ends the current frame, or no_tick_target.
     int16_t tick_target = 0;
+    // The record of the effect being run, whose iteration count the effect draws.
+    int16_t effect_record = 0;
 
     // The settings screen's highlighted cell: a record 1..N and a table column 0..4.
     int16_t selected_row = 1;

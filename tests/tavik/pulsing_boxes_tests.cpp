@@ -13,7 +13,7 @@
 
 namespace {
 
-class PulsingBoxes : public EffectTest<pulsing_boxes_record> {
+class PulsingBoxes : public EffectTest<record_of(run_pulsing_boxes)> {
 protected:
     int coloured_pixels() {
         int count = 0;
