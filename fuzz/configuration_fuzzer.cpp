@@ -3,7 +3,7 @@
 
 #include "fuzz_support.h"
 #include "tavik/config/effect_table.h"
-#include "tavik/shell/player_state.h"
+#include "tavik/state/player_state.h"
 
 namespace {
 

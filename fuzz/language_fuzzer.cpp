@@ -3,7 +3,7 @@
 #include "fuzz_support.h"
 #include "tavik/config/effect_table.h"
 #include "tavik/config/language.h"
-#include "tavik/shell/player_state.h"
+#include "tavik/state/player_state.h"
 #include "tests/support/host_args.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "tavik/config/effect_table.h"
 #include "tavik/config/language.h"
 #include "tavik/settings/settings_screen.h"
-#include "tavik/shell/player_state.h"
+#include "tavik/state/player_state.h"
 
 namespace {
 
@@ -71,7 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     start_clock(true, 0, 1);
     // Enter returns to the effects; the screen opens again until the keys run out or Esc.
     run_stopping([] {
-        for (;;) run_settings_screen();
+        while (run_settings_screen() == SettingsChoice::back_to_effects) {
+        }
     });
     if (!loads()) abort();
     return 0;

@@ -4,6 +4,7 @@
 
 #include "platform/clock.h"
 #include "platform/keyboard.h"
+#include "platform/pacing.h"
 #include "platform/program.h"
 #include "platform/run_settings.h"
 #include "platform/screen.h"
@@ -15,9 +16,6 @@ namespace {
 constexpr int16_t last_number = 999;
 constexpr int16_t last_frame = 1800;
 
-// The tick byte counts 0 to 255 and wraps; a target passed by fewer than pass_window ticks
-// counts as reached.
-constexpr int pass_window = 200;
 // Ticks from one straight run's pause to the next, and from one procession frame to the next.
 constexpr int16_t run_pause_ticks = 3;
 constexpr int16_t frame_pause_ticks = 1;
@@ -46,13 +44,6 @@ constexpr const char* credit_line =
     print_text(title_line, true);
     print_text(credit_line, true);
     end_program();
-}
-
-// The target counts as reached when the counter equals it or has passed it by fewer than
-// pass_window ticks, or lies more than pass_window below it (wrapped past 255).
-bool pause_reached(int n) {
-    int t = sieve().pause_target;
-    return n == t || (t < n && n < t + pass_window) || t - n > pass_window;
 }
 
 // The multiples of p form straight runs down the grid when p divides below_left + i, for i the
@@ -153,7 +144,7 @@ void pause_or_quit() {
     while (true) {
         int n = tick_byte();
         if (!poll_key().empty()) quit();
-        if (pause_reached(n)) break;
+        if (tick_target_passed(n, pause_target, vortelan_wrap_window)) break;
     }
     pause_target = no_pause;
 }

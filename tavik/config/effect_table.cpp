@@ -9,7 +9,7 @@
 #include "platform/numbers.h"
 #include "platform/program.h"
 #include "platform/random.h"
-#include "tavik/shell/player_state.h"
+#include "tavik/state/player_state.h"
 
 namespace {
 

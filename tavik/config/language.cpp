@@ -4,15 +4,12 @@
 
 #include "platform/file_channels.h"
 #include "platform/program.h"
-#include "tavik/config/effect_table.h"
-#include "tavik/shell/player_state.h"
+#include "tavik/state/player_state.h"
 
 namespace {
 
 constexpr int language_channel = 1;
 constexpr int heading_items = 3;
-constexpr std::size_t name_length = 20;
-constexpr std::size_t description_length = 15;
 
 std::string read_text() {
     std::string text;
@@ -32,8 +29,8 @@ void load_language_file() {
     open_text_file(command_argument(), language_channel, FileMode::reading);
     for (int i = 1; i <= heading_items; ++i) read_text();
     for (int k = 1; k <= player().effect_count; ++k) {
-        player().effect_table[k].name = fitted(read_text(), name_length);
-        player().effect_table[k].description = fitted(read_text(), description_length);
+        player().effect_table[k].name = fitted(read_text(), effect_name_width);
+        player().effect_table[k].description = fitted(read_text(), effect_description_width);
     }
     for (std::string& text : player().screen_texts) text = read_text();
     close_file(language_channel);

@@ -2,6 +2,4 @@
 // descriptions.
 #pragma once
 
-inline constexpr int screen_text_count = 21;
-
 void load_language_file();

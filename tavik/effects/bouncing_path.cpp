@@ -8,10 +8,9 @@
 #include "platform/random.h"
 #include "platform/screen.h"
 #include "tavik/config/effect_table.h"
-#include "tavik/effects/effects.h"
 #include "tavik/shell/pacing.h"
 #include "tavik/shell/palette.h"
-#include "tavik/shell/player_state.h"
+#include "tavik/state/player_state.h"
 
 namespace {
 
@@ -54,7 +53,7 @@ void trace_bouncing_path(float k, int16_t bounce_count) {
 
 void run_bouncing_path() {
     generate_palette(PaletteFill::one_colour);
-    const int16_t bounce_count = iteration_count(bouncing_path_record);
+    const int16_t bounce_count = iteration_count(player().effect_record);
     const float k = to_single((random_below(16) + 1) / 10.0);
     trace_bouncing_path(k, bounce_count);
 }

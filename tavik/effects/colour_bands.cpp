@@ -6,10 +6,9 @@
 #include "platform/random.h"
 #include "platform/screen.h"
 #include "tavik/config/effect_table.h"
-#include "tavik/effects/effects.h"
 #include "tavik/shell/pacing.h"
 #include "tavik/shell/palette.h"
-#include "tavik/shell/player_state.h"
+#include "tavik/state/player_state.h"
 
 namespace {
 
@@ -28,7 +27,7 @@ ColourBand draw_colour_band() {
 
 // Inline, so that the batch stays in registers across the band.
 inline void add_to_pixel(PixelBatch& pixels, int x, int y, int j, int bank_base) {
-    pixels.plot(x, y, bank_base + (pixels.read(x, y) + j) % 128);
+    pixels.plot(x, y, bank_base + (pixels.read(x, y) + j) % palette_bank_size);
 }
 
 }  // namespace
@@ -55,7 +54,7 @@ void paint_colour_band(ColourBand band) {
 
 void run_colour_bands() {
     generate_palette(PaletteFill::mirrored_ramp);
-    const int16_t last_band = iteration_count(colour_bands_record);
+    const int16_t last_band = iteration_count(player().effect_record);
     for (int k = 0; k <= last_band; ++k) {
         set_tick_target(5);
         paint_colour_band(draw_colour_band());

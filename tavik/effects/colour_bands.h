@@ -1,5 +1,8 @@
-// One band of the wrapping colour bands, reachable for tests.
+// The wrapping colour bands: the entry, and one band reachable for tests.
 #pragma once
+
+// The effect as the player runs it; returns when it has ended, and on Esc does not.
+void run_colour_bands();
 
 struct ColourBand {
     int x0 = 0;  // start of stroke 0; not wrapped itself

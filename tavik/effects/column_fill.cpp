@@ -8,10 +8,9 @@
 #include "platform/numbers.h"
 #include "platform/pixels.h"
 #include "platform/random.h"
-#include "tavik/effects/effects.h"
 #include "tavik/shell/pacing.h"
 #include "tavik/shell/palette.h"
-#include "tavik/shell/player_state.h"
+#include "tavik/state/player_state.h"
 
 namespace {
 

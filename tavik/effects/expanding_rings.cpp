@@ -9,10 +9,9 @@
 #include "platform/pixels.h"
 #include "platform/random.h"
 #include "platform/screen.h"
-#include "tavik/effects/effects.h"
 #include "tavik/shell/pacing.h"
 #include "tavik/shell/palette.h"
-#include "tavik/shell/player_state.h"
+#include "tavik/state/player_state.h"
 
 namespace {
 
@@ -43,12 +42,12 @@ void colour_ring_point(PixelBatch& pixels, float x, float y,
         const int p = pixels.read(double(x) + offset.dx, double(y) + offset.dy);
         if (p != 0) {
             count += 1;
-            sum += float(p % 128);
+            sum += float(p % palette_bank_size);
         }
     }
     if (count > 1) sum = to_single(double(sum) / count);
     const float v = to_single(std::floor(sum) + double(random_below(3)) + 1);
-    pixels.plot(x, y, player().bank_base + static_cast<int>(basic_mod(v, 128)));
+    pixels.plot(x, y, player().bank_base + static_cast<int>(basic_mod(v, palette_bank_size)));
 }
 
 }  // namespace

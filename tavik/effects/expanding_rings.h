@@ -1,9 +1,12 @@
-// The steps of the expanding averaged rings, reachable by tests.
+// The expanding averaged rings: the entry, and its steps reachable by tests.
 #pragma once
 
 #include <cstdint>
 #include <span>
 #include <vector>
+
+// The effect as the player runs it; returns when it has ended, and on Esc does not.
+void run_expanding_rings();
 
 struct NeighbourOffset {
     int16_t dx = 0;

@@ -10,10 +10,9 @@
 #include "platform/pixels.h"
 #include "platform/random.h"
 #include "platform/screen.h"
-#include "tavik/effects/effects.h"
 #include "tavik/shell/pacing.h"
 #include "tavik/shell/palette.h"
-#include "tavik/shell/player_state.h"
+#include "tavik/state/player_state.h"
 
 namespace {
 
@@ -58,7 +57,7 @@ float centre_distance(float t, float centre, float zoom) {
 float formula_value(int f, float p, float q) { return to_single(formulas[f](p, q)); }
 
 int repainted_colour(int bank_base, int present, float v) {
-    return bank_base + static_cast<int>(round_even(present + double(v)) % 128);
+    return bank_base + static_cast<int>(round_even(present + double(v)) % palette_bank_size);
 }
 
 void run_formula_patterns() {

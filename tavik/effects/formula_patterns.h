@@ -1,5 +1,8 @@
-// The formula table and the repainting of one pixel, reachable by tests.
+// The formula pattern sweep: the entry, the formula table and the repainting of one pixel.
 #pragma once
+
+// The effect as the player runs it; returns when it has ended, and on Esc does not.
+void run_formula_patterns();
 
 inline constexpr int formula_count = 17;
 

@@ -9,10 +9,9 @@
 #include "platform/random.h"
 #include "platform/screen.h"
 #include "tavik/config/effect_table.h"
-#include "tavik/effects/effects.h"
 #include "tavik/shell/pacing.h"
 #include "tavik/shell/palette.h"
-#include "tavik/shell/player_state.h"
+#include "tavik/state/player_state.h"
 
 namespace {
 
@@ -39,7 +38,7 @@ void draw_next_box(PulsingBox& box, int16_t style) {
 void run_pulsing_boxes() {
     PulsingBox box;
     generate_palette(PaletteFill::ramp);
-    const int16_t periods = iteration_count(pulsing_boxes_record);
+    const int16_t periods = iteration_count(player().effect_record);
     for (int i = 1; i <= periods; ++i) {
         set_tick_target(period_ticks);
         do {

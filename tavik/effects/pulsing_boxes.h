@@ -1,7 +1,10 @@
-// One step of the pulsing dashed boxes, reachable by tests.
+// The pulsing dashed boxes: the entry, and one step reachable by tests.
 #pragma once
 
 #include <cstdint>
+
+// The effect as the player runs it; returns when it has ended, and on Esc does not.
+void run_pulsing_boxes();
 
 // What carries over from box to box; the values a run starts with.
 struct PulsingBox {

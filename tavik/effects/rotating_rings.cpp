@@ -6,9 +6,8 @@
 
 #include "platform/screen.h"
 #include "tavik/config/effect_table.h"
-#include "tavik/effects/effects.h"
 #include "tavik/shell/pacing.h"
-#include "tavik/shell/player_state.h"
+#include "tavik/state/player_state.h"
 
 namespace {
 
@@ -42,7 +41,7 @@ void turn_rings(std::span<int16_t> strip) {
 void run_rotating_rings() {
     // Released by its destructor on every ending; Esc ends the whole program.
     std::vector<int16_t> strip(strip_words);
-    const int16_t last_pass = iteration_count(rotating_rings_record);
+    const int16_t last_pass = iteration_count(player().effect_record);
     for (int k = 0; k <= last_pass; ++k) {
         set_tick_target(2);
         turn_rings(strip);

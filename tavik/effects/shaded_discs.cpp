@@ -10,10 +10,9 @@
 #include "platform/random.h"
 #include "platform/screen.h"
 #include "tavik/config/effect_table.h"
-#include "tavik/effects/effects.h"
 #include "tavik/shell/pacing.h"
 #include "tavik/shell/palette.h"
-#include "tavik/shell/player_state.h"
+#include "tavik/state/player_state.h"
 
 namespace {
 
@@ -30,7 +29,7 @@ void stamp_column(PixelBatch& pixels, double x, float cy, int i) {
         const int u = pixels.read(x, y);
         const long n =
             round_even(u + (radius - std::sqrt(static_cast<double>(i * i) + double{j} * j)));
-        pixels.plot(x, y, static_cast<int>(player().bank_base + n % 128));
+        pixels.plot(x, y, static_cast<int>(player().bank_base + n % palette_bank_size));
     }
 }
 
@@ -47,7 +46,7 @@ void stamp_shaded_disc(float cx, float cy) {
 
 void run_shaded_discs() {
     generate_palette(PaletteFill::mirrored_ramp);
-    const int16_t last_disc = iteration_count(shaded_discs_record);
+    const int16_t last_disc = iteration_count(player().effect_record);
     for (int k = 0; k <= last_disc; ++k) {
         const float cx = random_centre(384);
         const float cy = random_centre(264);

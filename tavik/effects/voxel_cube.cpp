@@ -11,10 +11,9 @@
 #include "platform/random.h"
 #include "platform/screen.h"
 #include "tavik/config/effect_table.h"
-#include "tavik/effects/effects.h"
 #include "tavik/shell/pacing.h"
 #include "tavik/shell/palette.h"
-#include "tavik/shell/player_state.h"
+#include "tavik/state/player_state.h"
 
 namespace {
 
@@ -108,7 +107,7 @@ bool large_cell_filled(const CellArray& cells, int a, int b, int h) {
 }
 
 void run_voxel_cube() {
-    const int16_t edge = iteration_count(voxel_cube_record);
+    const int16_t edge = iteration_count(player().effect_record);
     const float m = float(edge) - 1;
     const float colour_step = to_single(16.0 / (2.0 * edge - 1));
     CellArray cells = make_cell_array(edge);

@@ -1,9 +1,12 @@
-// The cell array of the patterned voxel cube and the steps that fill it, reachable by tests.
+// The patterned voxel cube: the entry, its cell array and the steps that fill it.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+
+// The effect as the player runs it; returns when it has ended, and on Esc does not.
+void run_voxel_cube();
 
 // A(i, j, k), each index 0..edge - 1: i the screen column, j the screen row, k the depth.
 struct CellArray {

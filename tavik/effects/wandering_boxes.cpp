@@ -12,10 +12,9 @@
 #include "platform/random.h"
 #include "platform/screen.h"
 #include "tavik/config/effect_table.h"
-#include "tavik/effects/effects.h"
 #include "tavik/shell/pacing.h"
 #include "tavik/shell/palette.h"
-#include "tavik/shell/player_state.h"
+#include "tavik/state/player_state.h"
 
 namespace {
 
@@ -81,7 +80,7 @@ void run_wandering_boxes() {
     Wanderer w;
     generate_palette(PaletteFill::ramp);
     seed_random(clock_seconds());
-    const int16_t last_frame = iteration_count(wandering_boxes_record);
+    const int16_t last_frame = iteration_count(player().effect_record);
     for (int k = 0; k <= last_frame; ++k) {
         if (k % 2 == 1) next_frame(1);
         draw_boxes(w);

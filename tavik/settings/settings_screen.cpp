@@ -10,9 +10,7 @@
 #include "platform/screen.h"
 #include "platform/text.h"
 #include "tavik/config/effect_table.h"
-#include "tavik/config/language.h"
-#include "tavik/shell/player.h"
-#include "tavik/shell/player_state.h"
+#include "tavik/state/player_state.h"
 
 namespace {
 
@@ -279,7 +277,7 @@ std::string format_field5(float x) {
     return text;
 }
 
-void run_settings_screen() {
+SettingsChoice run_settings_screen() {
     open_settings_screen();
     RecordTable table;
     for (;;) {
@@ -291,9 +289,9 @@ void run_settings_screen() {
         if (k == enter_key) {
             build_weighted_list();
             set_mode(ScreenMode::graphics_320x200);
-            return;
+            return SettingsChoice::back_to_effects;
         }
-        if (k == esc_key) quit_player();
+        if (k == esc_key) return SettingsChoice::end_program;
         change_pause(k);
         change_value(k);
     }

@@ -4,10 +4,10 @@
 
 #include "platform/clock.h"
 #include "platform/keyboard.h"
-#include "tavik/config/effect_table.h"
+#include "platform/pacing.h"
 #include "tavik/settings/settings_screen.h"
-#include "tavik/shell/player.h"
-#include "tavik/shell/player_state.h"
+#include "tavik/shell/quit.h"
+#include "tavik/state/player_state.h"
 
 void set_tick_target(int16_t n) {
     // A true modulo: a negative pause from tavik.cfg still gives a target the clock can reach.
@@ -18,9 +18,7 @@ void set_tick_target(int16_t n) {
 
 bool tick_target_reached() {
     if (player().free_running == 1) return true;
-    int d = tick_byte() - player().tick_target;
-    // On the target, passed by fewer than 100 ticks, or passed before a wrap of the counter.
-    return d == 0 || (d > 0 && d < 100) || d < -100;
+    return tick_target_passed(tick_byte(), player().tick_target, tavik_wrap_window);
 }
 
 void wait_tick_target() {
@@ -40,7 +38,7 @@ KeyOutcome effect_key_outcome(const std::string& k) {
     if (k == key_text(pc_key::esc)) quit_player();
     // An extended key is two characters, so the right arrow (NUL and "M") is not M.
     if (k == "M" || k == "m") {
-        run_settings_screen();
+        if (run_settings_screen() == SettingsChoice::end_program) quit_player();
         return KeyOutcome::end_effect;
     }
     return KeyOutcome::keep_going;

@@ -6,11 +6,10 @@
 #include "platform/random.h"
 #include "platform/screen.h"
 #include "tavik/shell/pacing.h"
-#include "tavik/shell/player_state.h"
+#include "tavik/state/player_state.h"
 
 namespace {
 
-constexpr int bank_size = 128;
 constexpr int ramp_length = 64;
 constexpr int entries_per_tick = 4;
 
@@ -42,7 +41,7 @@ int32_t ramp_colour(int16_t c0, int16_t c1, int16_t c2, int16_t j) {
 
 void generate_palette(PaletteFill fill) {
     set_tick_target(0);
-    player().bank_base = static_cast<int16_t>(bank_size - player().bank_base);
+    player().bank_base = static_cast<int16_t>(palette_bank_size - player().bank_base);
     Components c = random_components();
     if (fill == PaletteFill::one_colour) {
         set_palette(player().bank_base, packed(c[0], c[1], c[2]));
@@ -53,6 +52,6 @@ void generate_palette(PaletteFill fill) {
         int32_t colour = ramp_colour(c[0], c[1], c[2], j);
         set_palette(player().bank_base + j, colour);
         if (fill == PaletteFill::mirrored_ramp)
-            set_palette(player().bank_base + bank_size - 1 - j, colour);
+            set_palette(player().bank_base + palette_bank_size - 1 - j, colour);
     }
 }

@@ -13,21 +13,13 @@
 #include "tavik/effects/effects.h"
 #include "tavik/shell/pacing.h"
 #include "tavik/shell/palette.h"
-#include "tavik/shell/player_state.h"
+#include "tavik/state/player_state.h"
 
 namespace {
 
 constexpr int16_t no_effect = -1;
 constexpr double chance_steps = 20;
 constexpr int text_grid_columns = 40;
-
-using EffectEntry = void (*)();
-constexpr EffectEntry effect_entries[] = {
-    run_column_fill,   run_voxel_cube,     run_expanding_rings, run_formula_patterns,
-    run_pulsing_boxes, run_bouncing_path,  run_colour_bands,    run_wandering_boxes,
-    run_shaded_discs,  run_rotating_rings,
-};
-constexpr int16_t entry_count = sizeof(effect_entries) / sizeof(effect_entries[0]);
 
 // What a pass with no record uses: no chance of a clear.
 const EffectRecord without_record{};
@@ -67,9 +59,11 @@ void print_centred(int16_t row, int16_t text_index, int16_t colour) {
     print_text(text, true);
 }
 
+// The start texts are drawn in the upper bank, so each one lights up as the start fill ramps it.
 void show_start_screen() {
     for (int16_t row = 8; row <= 15; ++row)
-        print_centred(row, static_cast<int16_t>(row + 4), static_cast<int16_t>(4 * row + 128));
+        print_centred(row, static_cast<int16_t>(row + 4),
+                      static_cast<int16_t>(4 * row + palette_bank_size));
 }
 
 void run_effect(int16_t index) {
@@ -79,18 +73,13 @@ void run_effect(int16_t index) {
     maybe_clear(record.clear_before);
     set_tick_target(player().pause_ticks);
     wait_tick_target();
-    if (index >= 0 && index < entry_count)
-        effect_entries[index]();
-    else
+    if (const EffectEntry* effect = effect_with_record(k)) {
+        player().effect_record = effect->record;
+        effect->run();
+    } else {
         watch_keys_for_a_tick();
+    }
     maybe_clear(record.clear_after);
-}
-
-void quit_player() {
-    set_mode(ScreenMode::text_80x25);
-    set_text_size(80, 25);
-    clear_screen();
-    end_program();
 }
 
 void run_player() {

@@ -11,8 +11,7 @@
 #include "platform/clock.h"
 #include "platform/machine.h"
 #include "platform/screen.h"
-#include "tavik/config/effect_table.h"
-#include "tavik/shell/player_state.h"
+#include "tavik/state/player_state.h"
 
 namespace effect_bench {
 
@@ -24,6 +23,7 @@ inline void start_run(int record, int16_t count) {
     set_mode(ScreenMode::graphics_320x200);
     start_clock(true, 0, 1);
     player().free_running = 1;
+    player().effect_record = static_cast<int16_t>(record);
     EffectRecord& counted = player().effect_table[record];
     counted.iter_min = count;
     counted.iter_span = 0;

@@ -8,7 +8,7 @@
 #include "platform/machine.h"
 #include "tavik/config/effect_table.h"
 #include "tavik/shell/pacing.h"
-#include "tavik/shell/player_state.h"
+#include "tavik/state/player_state.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "tavik/effects/bouncing_path.h"
 #include "tavik/effects/effects.h"
 #include "tavik/shell/palette.h"
-#include "tavik/shell/player_state.h"
+#include "tavik/state/player_state.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ struct Pixel {
     int y;
 };
 
-class BouncingPath : public EffectTest<bouncing_path_record> {
+class BouncingPath : public EffectTest<record_of(run_bouncing_path)> {
 protected:
     // The newest corner is the one pixel in colour 5.
     Pixel find_mark() {

@@ -7,11 +7,11 @@
 #include "tavik/effects/colour_bands.h"
 #include "tavik/effects/effects.h"
 #include "tavik/shell/palette.h"
-#include "tavik/shell/player_state.h"
+#include "tavik/state/player_state.h"
 
 namespace {
 
-class ColourBands : public EffectTest<colour_bands_record> {
+class ColourBands : public EffectTest<record_of(run_colour_bands)> {
 protected:
     void run_with_bands(int16_t last_band) { run_with_iterations(last_band, run_colour_bands); }
 };

@@ -10,7 +10,7 @@
 #include "tavik/effects/column_fill.h"
 #include "tavik/effects/effects.h"
 #include "tavik/shell/palette.h"
-#include "tavik/shell/player_state.h"
+#include "tavik/state/player_state.h"
 
 namespace {
 

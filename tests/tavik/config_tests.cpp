@@ -11,7 +11,7 @@
 #include "platform/program.h"
 #include "support/temp_dir.h"
 #include "tavik/config/effect_table.h"
-#include "tavik/shell/player_state.h"
+#include "tavik/state/player_state.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include <ostream>
 #include <string>
 
+#include "effect_fixture.h"
 #include "platform/clock.h"
 #include "platform/machine.h"
 #include "platform/screen.h"
-#include "tavik/config/effect_table.h"
 #include "tavik/effects/effects.h"
-#include "tavik/shell/player_state.h"
+#include "tavik/state/player_state.h"
 
 namespace {
 
@@ -31,11 +31,12 @@ void PrintTo(const CountedRun& c, std::ostream* os) { *os << c.name; }
 constexpr double ramp_fill_ticks = 15;
 
 const CountedRun counted_runs[] = {
-    {"colour_bands", run_colour_bands, colour_bands_record, 1, ramp_fill_ticks, 5},
-    {"shaded_discs", run_shaded_discs, shaded_discs_record, 1, ramp_fill_ticks, 3},
-    {"rotating_rings", run_rotating_rings, rotating_rings_record, 1, 0, 2},
-    {"wandering_boxes", run_wandering_boxes, wandering_boxes_record, 1, ramp_fill_ticks, 0.5},
-    {"pulsing_boxes", run_pulsing_boxes, pulsing_boxes_record, 0, ramp_fill_ticks, 18},
+    {"colour_bands", run_colour_bands, record_of(run_colour_bands), 1, ramp_fill_ticks, 5},
+    {"shaded_discs", run_shaded_discs, record_of(run_shaded_discs), 1, ramp_fill_ticks, 3},
+    {"rotating_rings", run_rotating_rings, record_of(run_rotating_rings), 1, 0, 2},
+    {"wandering_boxes", run_wandering_boxes, record_of(run_wandering_boxes), 1, ramp_fill_ticks,
+     0.5},
+    {"pulsing_boxes", run_pulsing_boxes, record_of(run_pulsing_boxes), 0, ramp_fill_ticks, 18},
 };
 
 using Screen = decltype(machine.pixels);
@@ -57,6 +58,7 @@ protected:
             start_clock(true, 0, 1);
         player().free_running = free_running ? 1 : 0;
         player().bank_base = 128;
+        player().effect_record = static_cast<int16_t>(GetParam().record);
         EffectRecord& record = player().effect_table[GetParam().record];
         record.iter_min = count;
         record.iter_span = 0;

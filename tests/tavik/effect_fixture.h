@@ -10,7 +10,15 @@
 #include "platform/clock.h"
 #include "platform/machine.h"
 #include "platform/screen.h"
-#include "tavik/shell/player_state.h"
+#include "tavik/effects/effects.h"
+#include "tavik/state/player_state.h"
+
+// The record the player's effect table gives the effect with entry run, 0 for none.
+constexpr int record_of(void (*run)()) {
+    for (const EffectEntry& entry : effect_list)
+        if (entry.run == run) return entry.record;
+    return 0;
+}
 
 // The machine reset and in 320x200 graphics, the player fresh with bank_base Bank.
 template <int Bank = 128>
@@ -32,7 +40,8 @@ protected:
 };
 
 // As EffectScreenTest, with the clock started at one tick a step and free running on; the clock
-// is stopped after each test. Record is the effect's record in the effect table.
+// is stopped after each test. Record is the effect's record in the effect table, the one the
+// effect draws its iteration count from.
 template <int Record, int Bank = 128>
 class EffectTest : public EffectScreenTest<Bank> {
 protected:
@@ -40,6 +49,7 @@ protected:
         EffectScreenTest<Bank>::SetUp();
         start_clock(true, 0, 1);
         player().free_running = 1;
+        player().effect_record = Record;
     }
     void TearDown() override { start_clock(false, 0, 1); }
 

@@ -50,6 +50,7 @@ TEST_F(EffectReferenceTest, EachReferenceDrawsTheEffectsPixels) {
         set_mode(ScreenMode::graphics_320x200);
         start_clock(true, 0, 1);
         player().free_running = 1;
+        player().effect_record = static_cast<int16_t>(c.record);
         EffectRecord& record = player().effect_table[c.record];
         record.iter_min = c.count;
         record.iter_span = 0;

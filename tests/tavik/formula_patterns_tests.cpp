@@ -10,11 +10,11 @@
 #include "tavik/effects/effects.h"
 #include "tavik/effects/formula_patterns.h"
 #include "tavik/shell/palette.h"
-#include "tavik/shell/player_state.h"
+#include "tavik/state/player_state.h"
 
 namespace {
 
-class FormulaPatterns : public EffectTest<formula_patterns_record, 0> {};
+class FormulaPatterns : public EffectTest<record_of(run_formula_patterns), 0> {};
 
 TEST_F(FormulaPatterns, TableOfFormulas) {
     struct Case {

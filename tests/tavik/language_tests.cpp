@@ -11,7 +11,7 @@
 #include "support/temp_dir.h"
 #include "tavik/config/effect_table.h"
 #include "tavik/config/language.h"
-#include "tavik/shell/player_state.h"
+#include "tavik/state/player_state.h"
 
 namespace {
 

@@ -6,9 +6,8 @@
 #include "platform/program.h"
 #include "platform/screen.h"
 #include "support/host_args.h"
-#include "tavik/config/effect_table.h"
 #include "tavik/shell/pacing.h"
-#include "tavik/shell/player_state.h"
+#include "tavik/state/player_state.h"
 
 namespace {
 
@@ -165,6 +164,29 @@ TEST_F(PacingTest, SecondKeyWaitsForTheNextCheck) {
         EXPECT_EQ(end.status, 0);
         EXPECT_EQ(machine.mode, ScreenMode::text_80x25);
     }
+}
+
+// Esc on the settings screen that M opened from an effect ends the program on a cleared text
+// screen, as Esc in the effect itself does.
+TEST_F(PacingTest, EscOnTheSettingsScreenEndsTheProgram) {
+    player().screen_texts[0] = "Settings heading";
+    set_mode(ScreenMode::graphics_320x200);
+    push_key('M', 0x32);
+    push_key(27, 0x01);
+    try {
+        effect_key_check();
+        ADD_FAILURE() << "Esc on the settings screen did not end the program";
+    } catch (const ProgramEnd& end) {
+        EXPECT_EQ(end.status, 0);
+    }
+    EXPECT_EQ(machine.mode, ScreenMode::text_80x25);
+    EXPECT_EQ(machine.text_columns, 80);
+    EXPECT_EQ(machine.text_rows, 25);
+    int written = 0;
+    for (int row = 1; row <= 25; ++row)
+        for (int column = 1; column <= 80; ++column)
+            written += text_cell(row, column).character != ' ';
+    EXPECT_EQ(written, 0);  // the heading and the table are gone
 }
 
 }  // namespace

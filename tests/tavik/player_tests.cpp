@@ -7,13 +7,16 @@
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/program.h"
+#include "platform/random.h"
 #include "platform/screen.h"
 #include "tavik/config/effect_table.h"
 #include "tavik/config/language.h"
+#include "tavik/effects/effects.h"
 #include "tavik/shell/pacing.h"
 #include "tavik/shell/palette.h"
 #include "tavik/shell/player.h"
-#include "tavik/shell/player_state.h"
+#include "tavik/shell/quit.h"
+#include "tavik/state/player_state.h"
 
 namespace {
 
@@ -127,6 +130,40 @@ TEST_F(PlayerTest, KeysStillWorkWhenNoEffectRuns) {
     push_key(27, 0x01);
     EXPECT_THROW(run_effect(index_without_effect), ProgramEnd);
     EXPECT_EQ(machine.mode, ScreenMode::text_80x25);
+}
+
+// Every row of the effect list is found by its record, and effect index record - 1 runs that
+// row's entry with that record: the picture equals the entry's own run from the same start,
+// after the one random draw the before-chance takes.
+TEST_F(PlayerTest, EachIndexRunsTheEffectOfItsRecord) {
+    // A patterned screen, so that an effect that only moves pixels shows too.
+    auto start = [this](const EffectEntry& effect) {
+        SetUp();
+        EffectRecord& record = player().effect_table[effect.record];
+        record.iter_min = 2;
+        record.iter_span = 0;
+        record.iter_scale = 1;
+        record.iter_cap = 2;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 320; ++x) plot(x, y, (x * 7 + y * 13) % 256);
+        return machine.pixels;
+    };
+    for (const EffectEntry& effect : effect_list) {
+        SCOPED_TRACE(std::string(effect.name));
+        EXPECT_EQ(effect_with_record(effect.record), &effect);
+        const auto pattern = start(effect);
+        run_effect(static_cast<int16_t>(effect.record - 1));
+        EXPECT_EQ(player().effect_record, effect.record);
+        const auto dispatched = machine.pixels;
+        start(effect);
+        random_unit();
+        player().effect_record = effect.record;
+        effect.run();
+        EXPECT_TRUE(machine.pixels == dispatched);
+        EXPECT_FALSE(dispatched == pattern);
+    }
+    EXPECT_EQ(effect_with_record(0), nullptr);
+    EXPECT_EQ(effect_with_record(index_without_effect + 1), nullptr);
 }
 
 TEST_F(PlayerTest, QuitPlayerEndsInTheTextMode) {

@@ -9,11 +9,11 @@
 #include "tavik/effects/effects.h"
 #include "tavik/effects/pulsing_boxes.h"
 #include "tavik/shell/palette.h"
-#include "tavik/shell/player_state.h"
+#include "tavik/state/player_state.h"
 
 namespace {
 
-class PulsingBoxes : public EffectTest<pulsing_boxes_record> {
+class PulsingBoxes : public EffectTest<record_of(run_pulsing_boxes)> {
 protected:
     int coloured_pixels() {
         int count = 0;

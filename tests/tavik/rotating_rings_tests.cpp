@@ -9,7 +9,7 @@
 #include "tavik/effect_fixture.h"
 #include "tavik/effects/effects.h"
 #include "tavik/effects/rotating_rings.h"
-#include "tavik/shell/player_state.h"
+#include "tavik/state/player_state.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ struct Pixel {
     int y;
 };
 
-class RotatingRings : public EffectTest<rotating_rings_record> {
+class RotatingRings : public EffectTest<record_of(run_rotating_rings)> {
 protected:
     void turn(int passes) {
         for (int pass = 0; pass < passes; ++pass) turn_rings(strip_);

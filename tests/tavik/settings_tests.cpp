@@ -13,7 +13,7 @@
 #include "tavik/config/effect_table.h"
 #include "tavik/config/language.h"
 #include "tavik/settings/settings_screen.h"
-#include "tavik/shell/player_state.h"
+#include "tavik/state/player_state.h"
 
 namespace {
 
@@ -405,14 +405,20 @@ TEST_F(SettingsTest, SaveWritesThatMomentAndEnterRebuildsTheList) {
     EXPECT_EQ(machine.mode, ScreenMode::graphics_320x200);
 }
 
-TEST_F(SettingsTest, EscEndsTheProgramWithoutRebuildingTheList) {
+TEST_F(SettingsTest, EscChoosesTheEndWithoutRebuildingTheList) {
     build_weighted_list();
-    push_keys({"Left", "+", "S", "Esc"});
-    EXPECT_THROW(run_settings_screen(), ProgramEnd);
+    push_keys({"Left", "+", "S", "Esc", "Enter"});
+    EXPECT_EQ(run_settings_screen(), SettingsChoice::end_program);
+    EXPECT_TRUE(key_waiting());             // nothing after Esc is read
     EXPECT_EQ(player().weighted_count, 3);  // the saved weight counts only after Enter
     EXPECT_EQ(read_whole_file(folder_ / "tavik.cfg").substr(0, 9), "3,0,0\r\n2,");
     EXPECT_EQ(machine.mode, ScreenMode::text_80x25);
-    EXPECT_EQ(row_text(1), "");
+}
+
+TEST_F(SettingsTest, EnterChoosesTheEffects) {
+    push_keys({"Enter"});
+    EXPECT_EQ(run_settings_screen(), SettingsChoice::back_to_effects);
+    EXPECT_EQ(machine.mode, ScreenMode::graphics_320x200);
 }
 
 }  // namespace

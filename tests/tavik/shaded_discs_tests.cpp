@@ -7,11 +7,11 @@
 #include "tavik/effects/effects.h"
 #include "tavik/effects/shaded_discs.h"
 #include "tavik/shell/palette.h"
-#include "tavik/shell/player_state.h"
+#include "tavik/state/player_state.h"
 
 namespace {
 
-class ShadedDiscs : public EffectTest<shaded_discs_record> {
+class ShadedDiscs : public EffectTest<record_of(run_shaded_discs)> {
 protected:
     void run_with_discs(int16_t last_disc) { run_with_iterations(last_disc, run_shaded_discs); }
 };

@@ -13,11 +13,11 @@
 #include "tavik/effects/effects.h"
 #include "tavik/effects/voxel_cube.h"
 #include "tavik/shell/palette.h"
-#include "tavik/shell/player_state.h"
+#include "tavik/state/player_state.h"
 
 namespace {
 
-class VoxelCube : public EffectTest<voxel_cube_record, 0> {
+class VoxelCube : public EffectTest<record_of(run_voxel_cube), 0> {
 protected:
     void set_edge(int16_t n) { set_iterations(n); }
     CellArray pattern(int16_t edge) {

@@ -7,11 +7,11 @@
 #include "tavik/effects/effects.h"
 #include "tavik/effects/wandering_boxes.h"
 #include "tavik/shell/palette.h"
-#include "tavik/shell/player_state.h"
+#include "tavik/state/player_state.h"
 
 namespace {
 
-class WanderingBoxes : public EffectTest<wandering_boxes_record> {
+class WanderingBoxes : public EffectTest<record_of(run_wandering_boxes)> {
 protected:
     void run_with_frames(int16_t last_frame) {
         run_with_iterations(last_frame, run_wandering_boxes);

@@ -1,14 +1,22 @@
 // Everything the player keeps from effect to effect: the effect table and its settings, the
-// weighted list, the screen texts, the palette bank, the pacing target and the settings screen's
-// highlight. One Player holds it all, reached through player().
+// weighted list, the screen texts, the palette bank, the pacing target, the running effect's
+// record and the settings screen's highlight. One Player holds it all, reached through player().
+// The shell, the configuration and the settings screen all work on it; it depends on none of
+// them.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string>
 
-#include "tavik/config/effect_table.h"
-#include "tavik/config/language.h"
+#include "tavik/state/effect_record.h"
+
+inline constexpr int max_effect_records = 20;
+inline constexpr int weighted_list_size = 1001;
+inline constexpr int screen_text_count = 21;
+// The 256 palette entries are used as two banks of this many colours, at bank_base 0 and at
+// bank_base palette_bank_size; an effect draws in one while the other keeps the last picture's.
+inline constexpr int palette_bank_size = 128;
 
 struct Player {
     // Records 1..max_effect_records; entry 0 is unused so that record k is effect_table[k].
@@ -21,10 +29,12 @@ struct Player {
 
     std::array<std::string, screen_text_count> screen_texts{};
 
-    // 0 or 128: the bank the next effect draws in.
+    // 0 or palette_bank_size: the bank the next effect draws in.
     int16_t bank_base = 0;
     // The tick byte that ends the current frame, or no_tick_target.
     int16_t tick_target = 0;
+    // The record of the effect being run, whose iteration count the effect draws.
+    int16_t effect_record = 0;
 
     // The settings screen's highlighted cell: a record 1..N and a table column 0..4.
     int16_t selected_row = 1;
