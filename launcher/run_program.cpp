@@ -2,9 +2,11 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -53,12 +55,17 @@ void report_option_error(const ProgramInfo& info, const std::string& error) {
 }
 
 // The text screen a program leaves behind, as a DOS prompt would show it.
-void print_text_screen() {
-    if (machine.mode != ScreenMode::text_80x25) return;
+// Standard output that cannot take it (a full disk, a closed pipe) fails the run: the text is
+// what the user ran the program to see.
+int print_text_screen(const ProgramInfo& info, int status) {
+    if (machine.mode != ScreenMode::text_80x25) return status;
     std::vector<std::string> lines = text_grid_lines();
     while (!lines.empty() && lines.back().empty()) lines.pop_back();
     for (const std::string& line : lines) std::printf("%s\n", line.c_str());
-    std::fflush(stdout);
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return status;
+    std::fprintf(stderr, "%s: cannot write the text screen to standard output: %s\n", info.name,
+                 std::strerror(errno));
+    return status == 0 ? 1 : status;
 }
 
 // A run as the launcher keeps it for its end: the program and the options it was started with.
@@ -102,7 +109,7 @@ int finish_run(const Run& run, int status) {
     status = write_end_files(run, status);
     close_host();
     close_all_files();
-    print_text_screen();
+    status = print_text_screen(run.info, status);
     print_error_report(run.info);
     return status;
 }
@@ -165,8 +172,10 @@ int run_program(int argc, char** argv, const ProgramInfo& info) {
     if (!outputs_can_be_written(info, outputs)) return 1;
     HostSettings settings =
         host_settings_from(options, info.name, [&run] { end_after_display_lost(run); });
-    // Signals are caught before a host takes the terminal, so none can leave it raw.
+    // Signals are caught before a host takes the terminal, so none can leave it raw. A reader
+    // that goes away shows as a failed write, reported, instead of a death by SIGPIPE.
     catch_signals();
+    std::signal(SIGPIPE, SIG_IGN);
     std::unique_ptr<Host> chosen = choose_host(settings);
     if (!chosen) {
         std::fprintf(stderr, "%s: %s\n", info.name, host_open_error(settings).c_str());
