@@ -24,7 +24,8 @@ std::vector<std::string> split_at_nul(const uint8_t* data, size_t size) {
 void check_accepted(const HostOptions& options) {
     if (options.scale < 1 || options.scale > 16) abort();
     if (!(options.speed >= 0.1 && options.speed <= 100)) abort();
-    if (options.start_seconds < 0 || options.start_seconds >= 86400) abort();
+    if (options.start_seconds && (*options.start_seconds < 0 || *options.start_seconds >= 86400))
+        abort();
     if (options.run_ticks && *options.run_ticks < 0) abort();
     for (size_t i = 1; i < options.keys.size(); ++i)
         if (options.keys[i].tick < options.keys[i - 1].tick) abort();

@@ -5,7 +5,7 @@
 RunSettings run_settings_from(const HostOptions& options, std::string screenshot_folder) {
     return RunSettings{
         .virtual_clock = options.virtual_clock,
-        .start_seconds = options.start_seconds,
+        .start_seconds = options.start_seconds.value_or(0),
         .speed = options.speed,
         .keys = options.keys,
         .run_ticks = options.run_ticks,

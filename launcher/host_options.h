@@ -19,7 +19,7 @@ struct HostOptions {
     DisplayKind display = DisplayKind::automatic;
     int scale = 1;
     bool virtual_clock = false;
-    double start_seconds = 0;  // time of day at start for the virtual clock
+    std::optional<double> start_seconds;  // time of day at start, for the virtual clock only
     std::vector<ScriptedKey> keys;
     std::optional<int64_t> run_ticks;
     std::string snapshot;

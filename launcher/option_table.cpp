@@ -75,18 +75,24 @@ constexpr OptionRow rows[] = {
      "real time (default) or deterministic time for tests"},
     {"time", "HH:MM:SS.hh", OptionForm::long_form,
      [](std::string_view v, HostOptions& o) -> std::string {
-         return parse_time(v, o.start_seconds) ? "" : "must be HH:MM:SS.hh";
+         double seconds = 0;
+         if (!parse_time(v, seconds)) return "must be HH:MM:SS.hh";
+         o.start_seconds = seconds;
+         return "";
      },
-     "time of day at start for the virtual clock"},
+     "time of day at start for the virtual clock (needs --clock=virtual)"},
     {"keys", "TICK:KEY,...", OptionForm::long_form,
      [](std::string_view v, HostOptions& o) -> std::string {
-         return parse_keys(v, o.keys) ? "" : "must be a list of TICK:KEY";
+         return parse_keys(v, o.keys) ? ""
+                                      : "must be a list of TICK:KEY, TICK from 0 to " +
+                                            std::to_string(max_option_ticks);
      },
      "scripted keys; KEY is a character or {key_names}"},
     {"run-ticks", "T", OptionForm::long_form,
      [](std::string_view v, HostOptions& o) -> std::string {
          int64_t number = 0;
-         if (!parse_whole_number(v, number) || number < 0) return "must be a whole number of ticks";
+         if (!parse_whole_number(v, number) || number < 0 || number > max_option_ticks)
+             return "must be a whole number of ticks from 0 to " + std::to_string(max_option_ticks);
          o.run_ticks = number;
          return "";
      },

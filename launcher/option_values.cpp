@@ -56,6 +56,16 @@ bool parse_whole_number(std::string_view text, int64_t& value) {
 
 bool parse_real(std::string_view text, double& value) {
     if (text.empty() || text.size() > 32) return false;
+    size_t digits = 0, points = 0;
+    for (char c : text) {
+        if (c == '.')
+            ++points;
+        else if (std::isdigit(static_cast<unsigned char>(c)))
+            ++digits;
+        else
+            return false;
+    }
+    if (digits == 0 || points > 1) return false;
     std::string copy(text);
     char* end = nullptr;
     double parsed = std::strtod(copy.c_str(), &end);
@@ -95,7 +105,8 @@ bool parse_keys(std::string_view list, std::vector<ScriptedKey>& keys) {
         size_t end = colon + 1 < list.size() ? list.find(',', colon + 2) : std::string_view::npos;
         if (end == std::string_view::npos) end = list.size();
         ScriptedKey key;
-        if (!parse_whole_number(list.substr(start, colon - start), key.tick) || key.tick < 0)
+        if (!parse_whole_number(list.substr(start, colon - start), key.tick) || key.tick < 0 ||
+            key.tick > max_option_ticks)
             return false;
         if (!parse_key_name(list.substr(colon + 1, end - colon - 1), key)) return false;
         parsed.push_back(key);

@@ -114,5 +114,8 @@ std::string parse_host_options(int argc, char** argv, HostOptions& options) {
         }
         options.tail.emplace_back(argv[i]);
     }
+    // The real clock starts at the time of day; a start time given for it would be ignored.
+    if (options.start_seconds && !options.virtual_clock)
+        return "option --time: needs --clock=virtual";
     return take_language(options);
 }

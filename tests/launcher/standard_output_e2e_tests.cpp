@@ -20,8 +20,8 @@ namespace {
 namespace fs = std::filesystem;
 
 struct Ended {
-    int status = -1;       // exit status, or 128 + signal
-    std::string errors;    // standard error
+    int status = -1;     // exit status, or 128 + signal
+    std::string errors;  // standard error
 };
 
 // vortelan ended by a key, its two lines to standard output, which is stdout_fd.

@@ -95,7 +95,7 @@ TEST(OptionsTest, GoodOptions) {
          [](const HostOptions& o) {
              EXPECT_EQ(o.display, DisplayKind::none);
              EXPECT_TRUE(o.virtual_clock);
-             EXPECT_DOUBLE_EQ(o.start_seconds, 86399);
+             EXPECT_DOUBLE_EQ(o.start_seconds.value_or(0), 86399);
              EXPECT_EQ(o.run_ticks, 40);
          }},
         {{"--scale=3", "--speed=0.5", "--keys=2:M", "--snapshot=a.png", "--text-dump=t",
@@ -160,13 +160,23 @@ TEST(OptionsTest, BadOptionsNameTheOption) {
         {"--scale=", "--scale"},
         {"--clock=fast", "--clock"},
         {"--time=25:00:00", "--time"},
+        {"--time=01:00:00", "option --time: needs --clock=virtual"},
         {"--keys=5", "--keys"},
         {"--run-ticks=-1", "--run-ticks"},
         {"--run-ticks=1.5", "--run-ticks"},
+        {"--run-ticks=1099511627777", "--run-ticks"},
+        {"--run-ticks=9223372036854775807", "--run-ticks"},
+        {"--keys=9223372036854775807:a", "--keys"},
+        {"--keys=1:a,1099511627777:b", "--keys"},
         {"--speed=0.05", "--speed"},
         {"--speed=101", "--speed"},
         {"--speed=nan", "--speed"},
         {"--speed=fast", "--speed"},
+        {"--speed=0x10", "--speed"},
+        {"--speed= 5", "--speed"},
+        {"--speed=1e1", "--speed"},
+        {"--speed=+5", "--speed"},
+        {"--speed=1.2.3", "--speed"},
         {"--snapshot", "--snapshot"},
         {"--record-size=16:9", "--record-size"},
         {"--help=1", "--help"},
