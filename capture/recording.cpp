@@ -8,15 +8,20 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "capture/frame_image.h"
 #include "capture/gif_lzw.h"
+#include "capture/write_error.h"
 #include "platform/machine.h"
 #include "platform/output_file.h"
 #include "platform/picture.h"
+#include "platform/utf8.h"
 
 namespace {
 
@@ -34,6 +39,7 @@ struct Recorder {
     OutputFile file;  // the temporary file beside the target, renamed onto it when complete
     GifFileType* gif = nullptr;
     bool failed = false;
+    int error = 0;               // why it failed: an errno value
     IndexedPicture shown;        // the last frame written: what a viewer's canvas holds
     Frame pending;               // the current frame, written when a different one follows it
     RowIndices pending_indices;  // those of the pending frame's picture
@@ -50,6 +56,13 @@ struct Recorder {
 
 Recorder recorder;
 RecordSettings requested;
+
+// The recording cannot go on; error says why (0: giflib's own failure, an I/O error).
+void fail(int error) {
+    if (recorder.failed) return;
+    recorder.failed = true;
+    recorder.error = error != 0 ? error : EIO;
+}
 
 // Centiseconds from the start to the start of tick `tick`, rounded down, at the exact tick rate.
 int64_t centiseconds_at(int64_t tick) { return tick * 100 * 65536 / 1193182; }
@@ -125,12 +138,12 @@ ColorMapObject* colour_map(const IndexedPicture& picture) {
                           static_cast<GifByteType>(rgb)};
     }
     ColorMapObject* map = GifMakeMapObject(static_cast<int>(entries.size()), entries.data());
-    if (!map) recorder.failed = true;
+    if (!map) fail(ENOMEM);
     return map;
 }
 
 void check(int result) {
-    if (result == GIF_ERROR) recorder.failed = true;
+    if (result == GIF_ERROR) fail(errno);
 }
 
 void put_control(int delay_cs, int disposal, int transparent) {
@@ -160,7 +173,7 @@ void put_image(const Frame& frame) {
                    ? put_lzw_image(recorder.gif, image.pixels, image.transparent)
                    : put_lzw_changes(recorder.gif, static_cast<size_t>(rect.width) * rect.height,
                                      image.changed, image.transparent);
-    if (!recorder.failed && !put) recorder.failed = true;
+    if (!put) fail(errno);
 }
 
 // Writes the pending frame, shown until tick `end_tick`. With clear_after, a smaller follower
@@ -250,14 +263,16 @@ void open_recording(const std::string& path, int64_t start_tick) {
     recorder.path = path;
     recorder.last_tick = start_tick;
     recorder.given_cs = centiseconds_at(start_tick);
-    int error = 0;
-    if (create_output_file(path, recorder.file) == 0) {
+    int error = create_output_file(path, recorder.file);
+    if (error == 0) {
         int descriptor = dup(recorder.file.fd);  // giflib closes the one it is given
-        recorder.gif = descriptor < 0 ? nullptr : EGifOpenFileHandle(descriptor, &error);
+        error = descriptor < 0 ? errno : 0;
+        int gif_error = 0;
+        recorder.gif = descriptor < 0 ? nullptr : EGifOpenFileHandle(descriptor, &gif_error);
         if (!recorder.gif && descriptor >= 0) close(descriptor);
     }
     if (!recorder.gif) {
-        recorder.failed = true;
+        fail(error);
         return;
     }
     take_screen_picture(recorder.pending.picture);
@@ -291,18 +306,37 @@ bool complete_recording(int64_t end_tick) {
         take_screen(end_tick);
         write_pending(std::max(end_tick, recorder.pending.start_tick) + 1, false);
     }
-    bool written = !recorder.failed;
     if (recorder.gif) {
         int error = 0;
-        if (EGifCloseFile(recorder.gif, &error) == GIF_ERROR) written = false;
+        if (EGifCloseFile(recorder.gif, &error) == GIF_ERROR) fail(errno);
+        recorder.gif = nullptr;
     }
-    if (written)
-        written = set_screen_size(recorder.file.fd, recorder.screen_width, recorder.screen_height);
+    if (!recorder.failed &&
+        !set_screen_size(recorder.file.fd, recorder.screen_width, recorder.screen_height))
+        fail(errno);
     // A failed recording leaves the target as it was: only the temporary file goes.
-    if (written) written = commit_output_file(recorder.file) == 0;
+    if (!recorder.failed)
+        if (int error = commit_output_file(recorder.file)) fail(error);
     discard_output_file(recorder.file);
+    bool written = !recorder.failed;
+    if (!written) note_capture_error(recorder.error);
     recorder = Recorder{};
     return written;
+}
+
+// A recording whose writes failed mid-run stops at once and says why: its temporary file goes,
+// so the space it held is free for the end's other files, and the run goes on without it. The
+// end reports it again, as a file that could not be written.
+void give_up_recording() {
+    if (recorder.gif) {
+        int error = 0;
+        EGifCloseFile(recorder.gif, &error);
+        recorder.gif = nullptr;
+    }
+    discard_output_file(recorder.file);
+    std::fprintf(stderr, "%s: cannot record %s: %s; the run goes on without it\n",
+                 requested.program.c_str(), printable_text(recorder.path).c_str(),
+                 std::strerror(recorder.error));
 }
 
 }  // namespace
@@ -314,11 +348,13 @@ void record_screen(int64_t now) {
     if (!path.empty() && recorder.path != path) {
         open_recording(path, 0);
         recorder.last_tick = now;
+        if (recorder.failed) give_up_recording();
         return;
     }
     if (recorder.path.empty() || recorder.failed || now == recorder.last_tick) return;
     recorder.last_tick = now;
     take_screen(now);
+    if (recorder.failed) give_up_recording();
 }
 
 bool finish_recording(int64_t end_tick) {
@@ -332,6 +368,7 @@ bool start_recording(const std::string& path, int64_t tick) {
     if (!recorder.path.empty() || !requested.path.empty()) return false;
     open_recording(path, tick);
     if (!recorder.failed) return true;
+    note_capture_error(recorder.error);
     discard_recording();
     return false;
 }

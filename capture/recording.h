@@ -14,6 +14,7 @@ enum class RecordSize { four_three, native };
 struct RecordSettings {
     std::string path;
     RecordSize size = RecordSize::four_three;
+    std::string program;  // names the program in the report of a recording that fails mid-run
 };
 
 // Set once before the run starts, by the launcher (and by tests).
@@ -27,7 +28,9 @@ void record_screen(int64_t now);
 // At the end of the run: the screen left behind is the frame for end_tick, held for one tick,
 // and the file of --record, or of the recording started by start_recording, is completed. The
 // frames go to a temporary file beside the target, renamed onto it when complete: false when the
-// file could not be written, and the target stays as it was.
+// file could not be written (last_capture_error says why), and the target stays as it was. A
+// recording whose writes fail mid-run stops then, saying so on standard error, and removes its
+// temporary file at once.
 bool finish_recording(int64_t end_tick);
 // Ends the recording without writing it: the target stays as it was.
 void discard_recording();

@@ -3,10 +3,12 @@
 #include <png.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <vector>
 
+#include "capture/write_error.h"
 #include "platform/machine.h"
 #include "platform/output_file.h"
 #include "platform/picture.h"
@@ -75,19 +77,21 @@ bool write_png_file(const std::string& path, const IndexedPicture& picture, PngI
             &image.pixels[static_cast<size_t>(y) * picture.width * image.bytes_per_pixel]);
     // Written beside the target and renamed onto it: a failure leaves the target as it was.
     OutputFile output;
-    if (create_output_file(path, output) != 0) return false;
-    int descriptor = dup(output.fd);  // fclose closes the stream's own
-    std::FILE* file = descriptor < 0 ? nullptr : fdopen(descriptor, "wb");
-    if (!file) {
-        if (descriptor >= 0) close(descriptor);
-        discard_output_file(output);
+    if (int error = create_output_file(path, output)) {
+        note_capture_error(error);
         return false;
     }
-    bool written = write_png(file, picture.width, picture.height, image, rows);
-    if (std::fclose(file) != 0) written = false;
-    if (written) written = commit_output_file(output) == 0;
+    int descriptor = dup(output.fd);  // fclose closes the stream's own
+    std::FILE* file = descriptor < 0 ? nullptr : fdopen(descriptor, "wb");
+    int error = file ? 0 : (errno ? errno : ENOMEM);
+    if (!file && descriptor >= 0) close(descriptor);
+    if (file && !write_png(file, picture.width, picture.height, image, rows))
+        error = errno ? errno : EIO;
+    if (file && std::fclose(file) != 0 && error == 0) error = errno ? errno : EIO;
+    if (error == 0) error = commit_output_file(output);
     discard_output_file(output);
-    return written;
+    if (error != 0) note_capture_error(error);
+    return error == 0;
 }
 
 }  // namespace

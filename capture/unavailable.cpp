@@ -4,22 +4,29 @@
 
 #include "capture/recording.h"
 #include "capture/snapshot.h"
+#include "capture/write_error.h"
 
 namespace {
 
 RecordSettings requested;
 
-}  // namespace
-
 void set_record_settings(RecordSettings settings) { requested = std::move(settings); }
 
-bool write_snapshot(const std::string&) { return false; }
+// No picture library: a file asked for is not supported here.
+bool unsupported() {
+    note_capture_error(ENOTSUP);
+    return false;
+}
 
-bool write_four_three_picture(const std::string&) { return false; }
+}  // namespace
+
+bool write_snapshot(const std::string&) { return unsupported(); }
+
+bool write_four_three_picture(const std::string&) { return unsupported(); }
 
 void record_screen(int64_t) {}
 
-bool finish_recording(int64_t) { return requested.path.empty(); }
+bool finish_recording(int64_t) { return requested.path.empty() || unsupported(); }
 
 void discard_recording() {}
 

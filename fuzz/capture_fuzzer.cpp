@@ -102,7 +102,7 @@ void check_gif(const char* path) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     enter_private_folder();
     reset_machine();
-    set_record_settings({.path = "run.gif"});
+    set_record_settings({.path = "run.gif", .program = "fuzz"});
     Reader in(data, size);
     int64_t tick = 0;
     int frames = 0;

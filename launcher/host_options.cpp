@@ -15,8 +15,8 @@ RunSettings run_settings_from(const HostOptions& options, std::string screenshot
     };
 }
 
-RecordSettings record_settings_from(const HostOptions& options) {
-    return RecordSettings{.path = options.record, .size = options.record_size};
+RecordSettings record_settings_from(const HostOptions& options, const char* program) {
+    return RecordSettings{.path = options.record, .size = options.record_size, .program = program};
 }
 
 HostSettings host_settings_from(const HostOptions& options, const char* program_name,

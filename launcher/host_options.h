@@ -42,7 +42,7 @@ struct HostOptions {
 // What the machine is handed of them; F12 screenshots go to screenshot_folder.
 RunSettings run_settings_from(const HostOptions& options, std::string screenshot_folder);
 // What capture is handed of them.
-RecordSettings record_settings_from(const HostOptions& options);
+RecordSettings record_settings_from(const HostOptions& options, const char* program);
 // What the host is opened with; display_lost ends the run when the display goes away.
 HostSettings host_settings_from(const HostOptions& options, const char* program_name,
                                 std::function<void()> display_lost);

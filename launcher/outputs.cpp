@@ -54,8 +54,12 @@ std::string clashing_output(const ProgramInfo& info, const std::vector<NamedFile
     std::vector<std::string> inputs = run_inputs(info);
     for (size_t i = 0; i < outputs.size(); ++i) {
         const NamedFile& output = outputs[i];
+        // The program finds names regardless of case: an output that the lookup of its name
+        // finds as an input (tavik.cfg for TAVIK.CFG) would be read as that input next time.
+        DosPath as_looked_up = find_dos_path(output.path);
         for (const std::string& input : inputs)
-            if (same_file(output.path, input))
+            if (same_file(output.path, input) || (as_looked_up.status == DosPathStatus::found &&
+                                                  same_file(as_looked_up.path, input)))
                 return std::string("option ") + output.option + ": " + output.path +
                        " is a file this run reads";
         for (size_t j = 0; j < i; ++j)

@@ -13,6 +13,7 @@
 
 #include "capture/recording.h"
 #include "capture/snapshot.h"
+#include "capture/write_error.h"
 #include "launcher/choose_host.h"
 #include "launcher/help.h"
 #include "launcher/host_options.h"
@@ -37,16 +38,17 @@
 
 namespace {
 
-bool write_text_dump(const std::string& path) {
+// 0 or the errno value of what failed.
+int write_text_dump(const std::string& path) {
     std::string text;
     for (const std::string& line : text_grid_lines()) text += line + '\n';
     OutputFile file;
-    if (create_output_file(path, file) != 0) return false;
-    if (write_output_bytes(file, text) != 0) {
+    if (int error = create_output_file(path, file)) return error;
+    if (int error = write_output_bytes(file, text)) {
         discard_output_file(file);
-        return false;
+        return error;
     }
-    return commit_output_file(file) == 0;
+    return commit_output_file(file);
 }
 
 void report_option_error(const ProgramInfo& info, const std::string& error) {
@@ -85,17 +87,20 @@ int write_end_files(const Run& run, int status) {
         discard_recording();
         return status;
     }
-    // A file asked for that could not be written fails an otherwise normal run.
-    auto report_unwritten = [&](const std::string& path) {
-        std::fprintf(stderr, "%s: cannot write %s\n", run.info.name, printable_text(path).c_str());
+    // A file asked for that could not be written fails an otherwise normal run. A recording
+    // that failed mid-run has already given back its space, so the small files go first.
+    auto report_unwritten = [&](const std::string& path, int error) {
+        std::fprintf(stderr, "%s: cannot write %s: %s\n", run.info.name,
+                     printable_text(path).c_str(), std::strerror(error));
         if (status == 0) status = 1;
     };
     if (!options.snapshot.empty() && !write_snapshot(options.snapshot))
-        report_unwritten(options.snapshot);
-    if (!options.text_dump.empty() && !write_text_dump(options.text_dump))
-        report_unwritten(options.text_dump);
+        report_unwritten(options.snapshot, last_capture_error());
+    if (!options.text_dump.empty())
+        if (int error = write_text_dump(options.text_dump))
+            report_unwritten(options.text_dump, error);
     std::string recording = recording_path().empty() ? options.record : recording_path();
-    if (!finish_recording(ticks_since_start())) report_unwritten(recording);
+    if (!finish_recording(ticks_since_start())) report_unwritten(recording, last_capture_error());
     return status;
 }
 
@@ -162,7 +167,7 @@ int run_program(int argc, char** argv, const ProgramInfo& info) {
     if (int status = enter_settings_folder(info, run.options)) return status;
     const HostOptions& options = run.options;
     set_run_settings(run_settings_from(options, screenshot_folder));
-    set_record_settings(record_settings_from(options));
+    set_record_settings(record_settings_from(options, info.name));
     std::vector<NamedFile> outputs = requested_outputs(options);
     std::string error = clashing_output(info, outputs);
     if (!error.empty()) {

@@ -13,6 +13,7 @@
 #include <iterator>
 
 #include "platform/dos_names.h"
+#include "platform/output_file.h"
 
 // The data folder relative to the folder of the installed programs, e.g. "../share".
 #ifndef DATA_FROM_BIN
@@ -33,24 +34,24 @@ std::string failure(const std::string& what, int error) {
     return what + " (" + std::strerror(error) + ")";
 }
 
-// Writes the default's bytes to a new file; O_EXCL makes sure no existing file is replaced, even
-// one that appeared since the folder was looked at.
+// Writes the default's bytes to a new file; no existing file is replaced, even one that appeared
+// since the folder was looked at.
 std::string seed_copy(const std::string& default_copy, const std::string& target) {
     std::ifstream in(default_copy, std::ios::binary);
     if (!in) return failure("cannot read " + default_copy, errno);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    int out = open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (out < 0) return errno == EEXIST ? "" : failure("cannot create " + target, errno);
-    bool whole = write(out, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
-    int write_error = whole ? 0 : errno;
-    if (close(out) != 0 && whole) {
-        whole = false;
-        write_error = errno;
+    // Written beside the target and put in place whole: a kill or a full disk midway must not
+    // leave a short copy that every later start would take for the user's own and refuse.
+    OutputFile out;
+    if (int error = create_output_file(target, out))
+        return failure("cannot create " + target, error);
+    if (int error = write_output_bytes(out, bytes)) {
+        discard_output_file(out);
+        return failure("cannot write " + target, error);
     }
-    if (whole) return "";
-    // A short copy would be taken for the user's own settings next time: take it away again.
-    unlink(target.c_str());
-    return failure("cannot write " + target, write_error ? write_error : ENOSPC);
+    int error = commit_new_output_file(out);
+    if (error == EEXIST) return "";  // another start seeded it meanwhile: that one stays
+    return error == 0 ? "" : failure("cannot write " + target, error);
 }
 
 std::string absolute_in(const fs::path& start, const std::string& name) {

@@ -1,5 +1,6 @@
 #include "platform/output_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,21 +8,68 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 #include "platform/dos_names.h"
 
 namespace {
 
+// When this program started: a temporary file older than that belongs to a save that was
+// killed before it could remove it.
+const std::time_t program_start = std::time(nullptr);
+
+// The folder part of a path, up to and with its last slash; "" for a name alone.
+std::string folder_of(const std::string& path) {
+    return path.substr(0, path.find_last_of('/') + 1);
+}
+
+// What the symbolic link at path names, taken from the link's own folder; "" when unreadable.
+std::string link_target(const std::string& path) {
+    char target[4096];
+    ssize_t length = readlink(path.c_str(), target, sizeof target);
+    if (length <= 0 || static_cast<size_t>(length) >= sizeof target) return "";
+    std::string text(target, static_cast<size_t>(length));
+    return text[0] == '/' ? text : folder_of(path) + text;
+}
+
 // The file an output replaces: the file a symbolic link names, so that the link stays (a
-// settings file kept in a dotfiles folder).
+// settings file kept in a dotfiles folder). A link to nothing yet is followed too: the output
+// is made where it points, as for a link whose file exists.
 std::string replaced_file(const std::string& path) {
-    struct stat link {};
-    if (lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return path;
-    char* target = realpath(path.c_str(), nullptr);
-    if (!target) return path;  // a dangling link: its own place
-    std::string resolved = target;
-    free(target);
-    return resolved;
+    constexpr int most_links = 40;  // as the kernel follows them
+    std::string current = path;
+    for (int followed = 0; followed < most_links; ++followed) {
+        struct stat link {};
+        if (lstat(current.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return current;
+        if (char* target = realpath(current.c_str(), nullptr)) {
+            std::string resolved = target;
+            free(target);
+            return resolved;
+        }
+        std::string next = link_target(current);
+        if (next.empty()) return current;
+        current = next;
+    }
+    return current;
+}
+
+// Removes what killed saves of leaf left in folder: ".LEAF.XXXXXX" files older than this run.
+void remove_stale_temporaries(const std::string& folder, const std::string& leaf) {
+    std::string prefix = "." + leaf + ".";
+    constexpr size_t suffix_length = 6;  // the XXXXXX mkostemp fills in
+    DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir) return;
+    while (const dirent* entry = readdir(dir)) {
+        std::string name = entry->d_name;
+        if (name.size() != prefix.size() + suffix_length || name.compare(0, prefix.size(), prefix))
+            continue;
+        std::string path = folder + name;
+        struct stat info {};
+        if (lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+            info.st_mtime < program_start)
+            unlink(path.c_str());
+    }
+    closedir(dir);
 }
 
 // The new file takes the mode of the one it replaces, and its owner where the process may
@@ -39,11 +87,6 @@ int take_over_mode(int fd, const std::string& target) {
         // Only a privileged process may give a file away: the save is then the user's own.
     }
     return 0;
-}
-
-// The folder part of a path, up to and with its last slash; "" for a name alone.
-std::string folder_of(const std::string& path) {
-    return path.substr(0, path.find_last_of('/') + 1);
 }
 
 // Why the file `target`, a path with its links followed, cannot be replaced by a new file; 0
@@ -64,7 +107,15 @@ int target_problem(const std::string& target) {
 
 }  // namespace
 
-int output_path_problem(const std::string& path) { return target_problem(replaced_file(path)); }
+int output_path_problem(const std::string& path) {
+    // The folder must take the new file beside the target: a read-only file system, a folder
+    // without write permission or a name too long for the temporary file's suffix only shows
+    // when the file is made.
+    OutputFile probe;
+    int problem = create_output_file(path, probe);
+    discard_output_file(probe);
+    return problem;
+}
 
 int create_output_file(const std::string& path, OutputFile& file) {
     file = OutputFile{};
@@ -73,6 +124,7 @@ int create_output_file(const std::string& path, OutputFile& file) {
     file.target_path = target;
     std::string folder = folder_of(target);
     std::string leaf = file.target_path.substr(folder.size());
+    remove_stale_temporaries(folder, leaf);
     file.temp_path = folder + "." + leaf + ".XXXXXX";
     file.fd = mkostemp(file.temp_path.data(), O_CLOEXEC);
     if (file.fd < 0) {
@@ -105,6 +157,23 @@ int commit_output_file(OutputFile& file) {
     if (error == 0 && rename(file.temp_path.c_str(), file.target_path.c_str()) != 0) error = errno;
     if (error != 0) discard_output_file(file);
     file.temp_path.clear();
+    return error;
+}
+
+int commit_new_output_file(OutputFile& file) {
+    int error = fsync(file.fd) == 0 ? 0 : errno;
+    int fd = file.fd;
+    file.fd = -1;
+    if (close(fd) != 0 && error == 0) error = errno;
+    // A hard link is made only where no file is; where the file system has none, a rename is
+    // as good once the target is checked to be missing.
+    if (error == 0 && link(file.temp_path.c_str(), file.target_path.c_str()) != 0) {
+        error = errno;
+        struct stat existing {};
+        if (error != EEXIST && lstat(file.target_path.c_str(), &existing) != 0)
+            error = rename(file.temp_path.c_str(), file.target_path.c_str()) == 0 ? 0 : errno;
+    }
+    discard_output_file(file);
     return error;
 }
 

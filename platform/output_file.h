@@ -15,15 +15,19 @@ struct OutputFile {
 };
 
 // 0 when path can take an output: a regular file that may be written, or none in an existing
-// folder. Else the reason as an errno value: EISDIR, EINVAL (a device, a FIFO, a socket), EACCES
-// (read-only: no write permission, which counts for root too), ENOENT (no such folder).
+// folder that takes the temporary file (made and removed again to see). Else the reason as an
+// errno value: EISDIR, EINVAL (a device, a FIFO, a socket), EACCES (read-only: no write
+// permission, which counts for root too), ENOENT (no such folder), EROFS, ENAMETOOLONG, ...
 int output_path_problem(const std::string& path);
-// Checks path as output_path_problem does and creates the temporary file; 0 or an errno value.
+// Checks path and creates the temporary file; 0 or an errno value. Temporary files of the same
+// target older than this run (left by a save that was killed) are removed first.
 int create_output_file(const std::string& path, OutputFile& file);
 // Writes all of bytes to the temporary file; 0 or an errno value.
 int write_output_bytes(OutputFile& file, std::string_view bytes);
 // Syncs and closes the temporary file and renames it onto the target; 0 or an errno value, the
 // temporary file removed then.
 int commit_output_file(OutputFile& file);
+// As commit_output_file, but never replaces a file: EEXIST when the target exists by then.
+int commit_new_output_file(OutputFile& file);
 // Closes and removes the temporary file; the target stays as it was.
 void discard_output_file(OutputFile& file);

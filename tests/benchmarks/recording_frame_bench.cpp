@@ -79,7 +79,7 @@ void draw(Change change, int64_t tick) {
 }
 
 void start_recording_into(const std::string& path, RecordSize size) {
-    set_record_settings({.path = path, .size = size});
+    set_record_settings({.path = path, .size = size, .program = "benchmark"});
 }
 
 void bm_recorded_tick(benchmark::State& state) {

@@ -233,7 +233,7 @@ TEST(OptionsTest, TheRunIsHandedWhatTheCommandLineSays) {
     EXPECT_TRUE(screen_saver_mode());
     EXPECT_EQ(run_settings_from(options, "/pictures").screenshot_folder, "/pictures");
 
-    RecordSettings record = record_settings_from(options);
+    RecordSettings record = record_settings_from(options, "tavik");
     EXPECT_EQ(record.path, "r.gif");
     EXPECT_EQ(record.size, RecordSize::native);
 

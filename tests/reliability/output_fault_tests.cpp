@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 namespace {
 
 bool record_two_frames(const std::string& path) {
-    set_record_settings({.path = path});
+    set_record_settings({.path = path, .program = "test"});
     record_screen(0);
     return finish_recording(3);
 }

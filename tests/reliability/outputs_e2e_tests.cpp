@@ -3,6 +3,7 @@
 // own inputs.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -98,6 +99,9 @@ TEST(Outputs, AnOutputThatNamesAnInputIsABadOption) {
         {"--snapshot=link.cfg"},
         {"--record=" + (folder / "other-name.txt").string()},
         {"--snapshot=same.png", "--record=./same.png"},
+        // Found by the program's own lookup, which ignores case.
+        {"--record=TAVIK.CFG"},
+        {"--text-dump=English.Txt"},
     };
     for (const std::vector<std::string>& options : cases) {
         RunResult result = run_tavik(folder, options, "ENGLISH.TXT");
@@ -127,6 +131,98 @@ TEST(Outputs, AnOutputReplacesTheFileALinkNamesAndKeepsItsMode) {
     EXPECT_EQ(fs::status(folder / "pictures" / "end.png").permissions(),
               fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(folder_entries(folder / "pictures"), std::vector<std::string>{"end.png"});
+}
+
+// The spelling the other way round: the settings file in capitals, the output in small
+// letters, which the next start's lookup would find first.
+TEST(Outputs, AnOutputNamingTheSettingsFileInAnotherCaseIsABadOption) {
+    TempDir folder;
+    fs::copy_file(data_dir + "/tavik.cfg", folder / "TAVIK.CFG");
+    RunResult result = run_tavik(folder, {"--record=tavik.cfg"});
+    EXPECT_EQ(result.status, 2) << result.err;
+    EXPECT_NE(result.err.find("is a file this run reads"), std::string::npos) << result.err;
+    EXPECT_EQ(folder_entries(folder.path()), std::vector<std::string>{"TAVIK.CFG"});
+}
+
+// A link to a file not made yet is followed as one to an existing file: the output is made where
+// it points and the link stays.
+TEST(Outputs, AnOutputThroughADanglingLinkWritesItsTarget) {
+    TempDir folder;
+    fs::copy_file(data_dir + "/tavik.cfg", folder / "tavik.cfg");
+    fs::create_directory(folder / "pictures");
+    fs::create_symlink("pictures/end.png", folder / "end.png");
+    RunResult result = run_tavik(folder, {"--snapshot=end.png"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(fs::is_symlink(folder / "end.png"));
+    PngImage end;
+    EXPECT_TRUE(read_png(folder / "pictures" / "end.png", end));
+}
+
+// A tmpfs mounted for the test, where it may mount one (as root).
+class Tmpfs {
+public:
+    Tmpfs(const fs::path& at, const char* options) : at_(at) {
+        mounted_ = geteuid() == 0 && mount("tavik", at.c_str(), "tmpfs", 0, options) == 0;
+    }
+    ~Tmpfs() {
+        if (mounted_) umount(at_.c_str());
+    }
+    bool mounted() const { return mounted_; }
+
+private:
+    fs::path at_;
+    bool mounted_ = false;
+};
+
+// What the write will need is checked at start, by making the temporary file beside the target:
+// a folder that cannot take it is refused with the system's reason before anything is drawn.
+TEST(Outputs, AFolderThatCannotTakeTheNewFileIsRefusedAtStartWithTheReason) {
+    TempDir folder;
+    fs::copy_file(data_dir + "/tavik.cfg", folder / "tavik.cfg");
+    fs::create_directory(folder / "read-only");
+    Tmpfs read_only(folder / "read-only", "ro,size=64k");
+    struct Case {
+        fs::path path;
+        const char* reason;
+    };
+    std::vector<Case> cases = {
+        // 250 bytes fit a name; with the temporary file's dot and suffix they do not.
+        {folder / std::string(250, 'n'), "File name too long"},
+    };
+    if (read_only.mounted())
+        cases.push_back({folder / "read-only" / "out", "Read-only file system"});
+    else
+        std::fprintf(stderr, "skipping the read-only file system: needs root to mount a tmpfs\n");
+    for (const Case& c : cases) {
+        for (const char* option : output_options) {
+            std::string what = c.path.filename().string().substr(0, 12) + " as " + option;
+            RunResult result = run_tavik(folder, {option + c.path.string(), "--keys=3:Space"});
+            EXPECT_EQ(result.status, 1) << what;
+            EXPECT_EQ(result.err, "tavik: cannot write " + c.path.string() + ": " + c.reason + "\n")
+                << what;
+            EXPECT_FALSE(fs::exists(c.path)) << what;
+        }
+    }
+}
+
+// A recording that fills the disk gives its space back as it fails: the snapshot and the text
+// dump beside it are written whole, and the recording's failure is reported, status 1.
+TEST(Outputs, ARecordingThatFillsTheDiskLeavesRoomForTheOtherFiles) {
+    TempDir folder;
+    Tmpfs disk(folder.path(), "size=256k");
+    if (!disk.mounted()) GTEST_SKIP() << "needs root to mount a small tmpfs";
+    RunResult result =
+        run_binary(VORTELAN_BINARY,
+                   {"--display=none", "--clock=virtual", "--run-ticks=600", "--record-size=native",
+                    "--record=run.gif", "--snapshot=end.png", "--text-dump=end.txt"},
+                   folder.path(), std::chrono::seconds(60));
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err,
+              "vortelan: cannot record run.gif: No space left on device; the run goes on without "
+              "it\nvortelan: cannot write run.gif: No space left on device\n");
+    EXPECT_EQ(folder_entries(folder.path()), (std::vector<std::string>{"end.png", "end.txt"}));
+    PngImage end;
+    EXPECT_TRUE(read_png(folder / "end.png", end));
 }
 
 }  // namespace

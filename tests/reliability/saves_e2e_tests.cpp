@@ -68,4 +68,22 @@ TEST(Saves, RaisedWeightsStillLoadAtTheNextStart) {
     EXPECT_EQ(next.status, 0) << next.err;
 }
 
+// A save killed by SIGKILL leaves its temporary file; the next save in that folder removes the
+// ones older than the running program, and leaves a newer one, which may be another run's.
+TEST(Saves, TheNextSaveRemovesTemporaryFilesOfKilledSaves) {
+    TempDir folder;
+    fs::copy_file(data_dir + "/tavik.cfg", folder / "tavik.cfg");
+    auto leave = [&](const char* name, std::chrono::hours age) {
+        std::ofstream(folder / name) << "10,1";
+        fs::last_write_time(folder / name, fs::file_time_type::clock::now() - age);
+    };
+    leave(".tavik.cfg.Ab3xQ9", std::chrono::hours(1));
+    leave(".tavik.cfg.Zz81kP", std::chrono::hours(-1));  // newer than this run
+    leave(".other.cfg.Ab3xQ9", std::chrono::hours(1));   // another file's
+    RunResult result = run_tavik(folder, save_keys);
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(folder_entries(folder.path()),
+              (std::vector<std::string>{".other.cfg.Ab3xQ9", ".tavik.cfg.Zz81kP", "tavik.cfg"}));
+}
+
 }  // namespace

@@ -21,7 +21,7 @@ inline std::string set_host_args(std::vector<std::string> args, HostOptions& opt
     std::string error = parse_host_options(static_cast<int>(args.size()), argv.data(), options);
     if (!error.empty()) return error;
     set_run_settings(run_settings_from(options, ""));
-    set_record_settings(record_settings_from(options));
+    set_record_settings(record_settings_from(options, "test"));
     renew_service_point();
     return "";
 }
