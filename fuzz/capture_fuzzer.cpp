@@ -15,6 +15,7 @@
 #include "platform/machine.h"
 #include "platform/options.h"
 #include "platform/picture.h"
+#include "platform/reset.h"
 #include "platform/screen.h"
 #include "platform/text.h"
 

@@ -9,6 +9,7 @@
 #include "platform/clock.h"
 #include "platform/machine.h"
 #include "platform/options.h"
+#include "platform/reset.h"
 #include "tavik/config/effect_table.h"
 #include "tavik/config/language.h"
 #include "tavik/settings/settings_screen.h"

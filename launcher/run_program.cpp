@@ -16,6 +16,7 @@
 #include "platform/files.h"
 #include "platform/machine.h"
 #include "platform/options.h"
+#include "platform/reset.h"
 #include "platform/service_point.h"
 #include "platform/settings_folder.h"
 #include "platform/text.h"

@@ -11,6 +11,7 @@
 #include "capture/recording.h"
 #include "platform/machine.h"
 #include "platform/options.h"
+#include "platform/reset.h"
 #include "platform/screen.h"
 
 namespace {

@@ -13,6 +13,7 @@
 #include "failing_calls.h"
 #include "platform/machine.h"
 #include "platform/options.h"
+#include "platform/reset.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;

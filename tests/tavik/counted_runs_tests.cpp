@@ -9,6 +9,7 @@
 
 #include "platform/clock.h"
 #include "platform/machine.h"
+#include "platform/reset.h"
 #include "platform/screen.h"
 #include "tavik/config/effect_table.h"
 #include "tavik/effects/effects.h"

@@ -8,6 +8,7 @@
 #include "platform/machine.h"
 #include "platform/options.h"
 #include "platform/program.h"
+#include "platform/reset.h"
 #include "platform/screen.h"
 #include "platform/text.h"
 #include "support/host_args.h"
