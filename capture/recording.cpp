@@ -18,6 +18,7 @@
 #include "platform/machine.h"
 #include "platform/options.h"
 #include "platform/picture.h"
+#include "platform/ticks.h"
 
 namespace {
 
@@ -50,9 +51,6 @@ struct Recorder {
 };
 
 Recorder recorder;
-
-// Centiseconds from the start to the start of tick `tick`, rounded down, at the exact tick rate.
-int64_t centiseconds_at(int64_t tick) { return tick * 100 * 65536 / 1193182; }
 
 bool four_three() { return host_options().record_size == RecordSize::four_three; }
 
@@ -172,7 +170,7 @@ void write_pending(int64_t end_tick, bool clear_after) {
         take_whole(picture, recorder.change);
         write_change_as(picture, frame.image);
     }
-    int64_t delay_cs = centiseconds_at(end_tick) - recorder.given_cs;
+    int64_t delay_cs = hundredths_from_ticks(end_tick) - recorder.given_cs;
     recorder.given_cs += delay_cs;
     while (!recorder.failed) {
         int piece = static_cast<int>(std::min<int64_t>(delay_cs, max_delay_cs));
@@ -249,7 +247,7 @@ void open_recording(const std::string& path, int64_t start_tick) {
     recorder = Recorder{};
     recorder.path = path;
     recorder.last_tick = start_tick;
-    recorder.given_cs = centiseconds_at(start_tick);
+    recorder.given_cs = hundredths_from_ticks(start_tick);
     int error = 0;
     if (create_output_file(path, recorder.file) == 0) {
         int descriptor = dup(recorder.file.fd);  // giflib closes the one it is given
