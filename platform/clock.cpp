@@ -12,7 +12,7 @@ int64_t read_counter() {
     if (clock_is_virtual()) {
         advance_idle_time();
         service_point();
-        return tick_counter(clock_moment());
+        return virtual_tick_count() % ticks_per_day;
     }
     Steady::time_point now = Steady::now();
     service_point(now);

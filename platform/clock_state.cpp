@@ -13,7 +13,6 @@ namespace {
 using WallClock = std::chrono::steady_clock;
 
 struct ClockState {
-    bool is_virtual = false;
     double start_ticks = 0;   // ticks since midnight at start, with the fraction
     int64_t sixteenths = 0;   // virtual time since start, in sixteenths of a tick
     int64_t start_whole = 0;  // whole ticks since midnight at start
@@ -47,7 +46,7 @@ void rebase_real_clock() {
 
 // Ticks since midnight with the fraction, before the midnight wrap.
 double exact_ticks(WallClock::time_point now) {
-    if (clock_state.is_virtual)
+    if (clock_is_virtual())
         return clock_state.start_ticks +
                static_cast<double>(clock_state.sixteenths) / sixteenths_per_tick;
     return clock_state.start_ticks + real_elapsed_ticks(now);
@@ -56,7 +55,7 @@ double exact_ticks(WallClock::time_point now) {
 // Whole ticks since midnight, before the midnight wrap. The virtual count is kept as it moves,
 // so a read of it is a load.
 int64_t whole_ticks(WallClock::time_point now) {
-    if (clock_state.is_virtual) return virtual_tick_count();
+    if (clock_is_virtual()) return virtual_tick_count();
     return static_cast<int64_t>(std::floor(exact_ticks(now)));
 }
 
@@ -83,7 +82,7 @@ double local_time_of_day() {
 
 void start_clock(bool virtual_clock, double start_seconds, double speed) {
     clock_state = ClockState{};
-    clock_state.is_virtual = virtual_clock;
+    clock_detail::is_virtual = virtual_clock;
     clock_state.speed = speed;
     if (!virtual_clock) start_seconds = local_time_of_day();
     clock_state.start_ticks = ticks_in(start_seconds);
@@ -92,10 +91,8 @@ void start_clock(bool virtual_clock, double start_seconds, double speed) {
     renew_service_point();
 }
 
-bool clock_is_virtual() { return clock_state.is_virtual; }
-
 WallClock::time_point clock_moment() {
-    return clock_state.is_virtual ? WallClock::time_point{} : WallClock::now();
+    return clock_is_virtual() ? WallClock::time_point{} : WallClock::now();
 }
 
 int64_t ticks_since_start(WallClock::time_point now) {
@@ -107,7 +104,7 @@ int64_t ticks_since_start() { return ticks_since_start(clock_moment()); }
 int64_t tick_counter(WallClock::time_point now) { return whole_ticks(now) % ticks_per_day; }
 
 void advance_idle_time() {
-    if (clock_state.is_virtual) advance_virtual_clock();
+    if (clock_is_virtual()) advance_virtual_clock();
 }
 
 bool note_clock_read(int64_t tick) {
@@ -121,7 +118,7 @@ bool note_clock_read(int64_t tick) {
 }
 
 int64_t microseconds_to_tick(int64_t tick) {
-    if (clock_state.is_virtual) return 0;
+    if (clock_is_virtual()) return 0;
     constexpr int64_t a_day_us = int64_t{86400} * 1000000;
     if (clock_state.paused) return a_day_us;
     double boundary = static_cast<double>(clock_state.start_whole + tick);
@@ -134,7 +131,7 @@ int64_t microseconds_to_tick(int64_t tick) {
 int64_t microseconds_to_next_tick() { return microseconds_to_tick(ticks_since_start() + 1); }
 
 int64_t microseconds_to_next_sixteenth() {
-    if (clock_state.is_virtual || clock_state.paused) return 0;
+    if (clock_is_virtual() || clock_state.paused) return 0;
     double sixteenths = exact_ticks(WallClock::now()) * sixteenths_per_tick;
     double to_next = (std::floor(sixteenths) + 1 - sixteenths) / sixteenths_per_tick;
     return static_cast<int64_t>(to_next / (pit_tick_rate_hz * clock_state.speed) * 1e6) + 1;

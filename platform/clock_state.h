@@ -8,15 +8,17 @@
 
 #include "platform/ticks.h"
 
-// The virtual clock's whole ticks since midnight, kept as it moves, so that a service point can
-// tell with a load whether a tick has passed (on the real clock it stays at the start's).
+// Which clock runs, and the virtual clock's whole ticks since midnight, kept as it moves, so that
+// a service point can tell with a load whether a tick has passed (on the real clock it stays at
+// the start's). Kept inline: a clock read and a key poll look at them every time.
 namespace clock_detail {
+inline bool is_virtual = false;
 inline int64_t virtual_whole_ticks = 0;
-}
+}  // namespace clock_detail
+inline bool clock_is_virtual() { return clock_detail::is_virtual; }
 inline int64_t virtual_tick_count() { return clock_detail::virtual_whole_ticks; }
 
 void start_clock(bool virtual_clock, double start_seconds, double speed);
-bool clock_is_virtual();
 // The moment a count is taken at: the wall clock's now on the real clock; the virtual clock never
 // reads the wall clock, which costs more than the rest of a key poll.
 std::chrono::steady_clock::time_point clock_moment();
