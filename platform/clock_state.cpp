@@ -67,6 +67,12 @@ void advance_virtual_clock() {
     if (exact_ticks({}) >= static_cast<double>(whole + 1)) ++whole;
 }
 
+// The moment a count is taken at: the virtual clock never reads the wall clock, which costs more
+// than the rest of a key poll.
+WallClock::time_point clock_moment() {
+    return clock_is_virtual() ? WallClock::time_point{} : WallClock::now();
+}
+
 // Seconds since local midnight now, with the fraction: where the real clock starts.
 double local_time_of_day() {
     auto now = std::chrono::system_clock::now();
@@ -89,10 +95,6 @@ void start_clock(bool virtual_clock, double start_seconds, double speed) {
     clock_state.start_whole = static_cast<int64_t>(std::floor(clock_state.start_ticks));
     clock_detail::virtual_whole_ticks = clock_state.start_whole;
     renew_service_point();
-}
-
-WallClock::time_point clock_moment() {
-    return clock_is_virtual() ? WallClock::time_point{} : WallClock::now();
 }
 
 int64_t ticks_since_start(WallClock::time_point now) {

@@ -19,9 +19,6 @@ inline bool clock_is_virtual() { return clock_detail::is_virtual; }
 inline int64_t virtual_tick_count() { return clock_detail::virtual_whole_ticks; }
 
 void start_clock(bool virtual_clock, double start_seconds, double speed);
-// The moment a count is taken at: the wall clock's now on the real clock; the virtual clock never
-// reads the wall clock, which costs more than the rest of a key poll.
-std::chrono::steady_clock::time_point clock_moment();
 // Whole ticks since start at moment now.
 int64_t ticks_since_start(std::chrono::steady_clock::time_point now);
 // Whole ticks since start; only the real clock reads the wall clock for it.

@@ -43,7 +43,8 @@ void run_launched(benchmark::State& state, void (*entry)()) {
     ProgramInfo info{"bench", "", "", entry};
     int status = run_program(static_cast<int>(args.size()), argv.data(), info);
     if (status != 0) state.SkipWithError("the started program did not end normally");
-    state.SetLabel(virtual_clock ? "--display=none --clock=virtual" : "--display=none --clock=real");
+    state.SetLabel(virtual_clock ? "--display=none --clock=virtual"
+                                 : "--display=none --clock=real");
 }
 
 void bm_launched_poll_key(benchmark::State& state) { run_launched(state, poll_while_drawing); }
