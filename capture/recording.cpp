@@ -21,6 +21,7 @@
 #include "platform/machine.h"
 #include "platform/output_file.h"
 #include "platform/picture.h"
+#include "platform/ticks.h"
 #include "platform/utf8.h"
 
 namespace {
@@ -63,9 +64,6 @@ void fail(int error) {
     recorder.failed = true;
     recorder.error = error != 0 ? error : EIO;
 }
-
-// Centiseconds from the start to the start of tick `tick`, rounded down, at the exact tick rate.
-int64_t centiseconds_at(int64_t tick) { return tick * 100 * 65536 / 1193182; }
 
 bool four_three() { return requested.size == RecordSize::four_three; }
 
@@ -185,7 +183,7 @@ void write_pending(int64_t end_tick, bool clear_after) {
         take_whole(picture, recorder.change);
         write_change_as(picture, frame.image);
     }
-    int64_t delay_cs = centiseconds_at(end_tick) - recorder.given_cs;
+    int64_t delay_cs = hundredths_from_ticks(end_tick) - recorder.given_cs;
     recorder.given_cs += delay_cs;
     while (!recorder.failed) {
         int piece = static_cast<int>(std::min<int64_t>(delay_cs, max_delay_cs));
@@ -262,7 +260,7 @@ void open_recording(const std::string& path, int64_t start_tick) {
     recorder = Recorder{};
     recorder.path = path;
     recorder.last_tick = start_tick;
-    recorder.given_cs = centiseconds_at(start_tick);
+    recorder.given_cs = hundredths_from_ticks(start_tick);
     int error = create_output_file(path, recorder.file);
     if (error == 0) {
         int descriptor = dup(recorder.file.fd);  // giflib closes the one it is given

@@ -14,6 +14,7 @@
 #include "fuzz_support.h"
 #include "platform/machine.h"
 #include "platform/picture.h"
+#include "platform/reset.h"
 #include "platform/screen.h"
 #include "platform/text.h"
 

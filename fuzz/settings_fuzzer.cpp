@@ -10,6 +10,7 @@
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
+#include "platform/reset.h"
 #include "platform/run_settings.h"
 #include "tavik/config/effect_table.h"
 #include "tavik/config/language.h"

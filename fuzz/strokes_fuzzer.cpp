@@ -4,6 +4,7 @@
 
 #include "fuzz_support.h"
 #include "platform/machine.h"
+#include "platform/reset.h"
 #include "platform/screen.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

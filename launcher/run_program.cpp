@@ -27,6 +27,7 @@
 #include "platform/file_channels.h"
 #include "platform/machine.h"
 #include "platform/output_file.h"
+#include "platform/reset.h"
 #include "platform/run_settings.h"
 #include "platform/service_point.h"
 #include "platform/text.h"

@@ -1,188 +1,38 @@
 #include "platform/clock.h"
 
-#include <algorithm>
-#include <chrono>
-#include <cmath>
-
 #include "platform/machine.h"
 #include "platform/service_point.h"
 
 namespace {
 
-// A program reads the clock at most this often within one tick, as on the virtual clock.
-constexpr int reads_per_tick = 16;
-
-struct ClockState {
-    bool is_virtual = false;
-    double start_ticks = 0;   // ticks since midnight at start, with the fraction
-    int64_t sixteenths = 0;   // virtual time since start, in 1/16 tick
-    int64_t start_whole = 0;  // whole ticks since midnight at start
-    double banked_ticks = 0;  // real ticks counted before `started`, at earlier rates
-    Steady::time_point started = Steady::now();
-    double speed = 1;
-    bool paused = false;
-    int64_t last_read_tick = -1;
-    uint64_t last_read_writes = 0;
-    int idle_reads = 0;     // reads in a row that found the last tick with nothing drawn
-    int reads_in_tick = 0;  // reads that found the last tick
-};
-
-ClockState clock_state;
-
-// A moment taken before the clock was last rebased counts as that moment, so the count never
-// goes back.
-double real_elapsed_ticks(Steady::time_point now) {
-    if (clock_state.paused) return clock_state.banked_ticks;
-    std::chrono::duration<double> elapsed =
-        std::max(now, clock_state.started) - clock_state.started;
-    return clock_state.banked_ticks + elapsed.count() * clock_state.speed * pit_tick_rate_hz;
-}
-
-// Banks the ticks so far, so that a pause or a new rate counts on from here.
-void rebase_real_clock() {
-    Steady::time_point now = Steady::now();
-    clock_state.banked_ticks = real_elapsed_ticks(now);
-    clock_state.started = now;
-}
-
-// Ticks since midnight with the fraction, before the midnight wrap.
-double exact_ticks(Steady::time_point now) {
-    if (clock_state.is_virtual) return clock_state.start_ticks + clock_state.sixteenths / 16.0;
-    return clock_state.start_ticks + real_elapsed_ticks(now);
-}
-
-// The moment a count is taken at: the virtual clock never reads the wall clock, which costs
-// more than the rest of a key poll.
-Steady::time_point clock_moment() {
-    return clock_state.is_virtual ? Steady::time_point{} : Steady::now();
-}
-
-// Whole ticks since midnight, before the midnight wrap. The virtual count is kept as it moves,
-// so a read of it is a load.
-int64_t whole_ticks(Steady::time_point now) {
-    if (clock_state.is_virtual) return virtual_tick_count();
-    return static_cast<int64_t>(std::floor(exact_ticks(now)));
-}
-
-// A sixteenth moves the count on by one tick at most, so the floor of the exact count is the
-// whole count or the next.
-void advance_virtual_clock() {
-    ++clock_state.sixteenths;
-    int64_t& whole = clock_detail::virtual_whole_ticks;
-    if (exact_ticks({}) >= static_cast<double>(whole + 1)) ++whole;
-}
-
-int64_t tick_counter(Steady::time_point now) { return whole_ticks(now) % ticks_per_day; }
-
-// Notes a real-clock read that found tick; true when the program spins: the second read in a
-// row that finds the same tick with nothing drawn, or more reads in one tick than the machine
-// makes.
-bool note_read(int64_t tick) {
-    bool same_tick = tick == clock_state.last_read_tick;
-    bool idle = same_tick && machine.draw_calls == clock_state.last_read_writes;
-    clock_state.idle_reads = idle ? clock_state.idle_reads + 1 : 0;
-    clock_state.reads_in_tick = same_tick ? clock_state.reads_in_tick + 1 : 1;
-    clock_state.last_read_tick = tick;
-    clock_state.last_read_writes = machine.draw_calls;
-    return clock_state.idle_reads >= 2 || clock_state.reads_in_tick > reads_per_tick;
-}
-
 // One read of the clock by the program: virtual time moves on; the real clock keeps the same
 // timeline, sleeping to the next tick boundary (woken by input) only when the program spins.
 int64_t read_counter() {
     ++machine.clock_reads;
-    if (clock_state.is_virtual) {
-        advance_virtual_clock();
+    if (clock_is_virtual()) {
+        advance_idle_time();
         service_point();
-        return tick_counter(clock_moment());
+        return virtual_tick_count() % ticks_per_day;
     }
     Steady::time_point now = Steady::now();
     service_point(now);
     int64_t tick = tick_counter(now);
-    if (note_read(tick)) {
+    if (note_clock_read(tick)) {
         wait_for_input(microseconds_to_next_tick());
         now = Steady::now();
         service_point(now);
+        int64_t before = tick;
         tick = tick_counter(now);
-        if (tick != clock_state.last_read_tick) note_read(tick);
+        if (tick != before) note_clock_read(tick);
     }
     return tick;
 }
 
 }  // namespace
 
-void start_clock(bool virtual_clock, double start_seconds, double speed) {
-    clock_state = ClockState{};
-    clock_state.is_virtual = virtual_clock;
-    clock_state.speed = speed;
-    if (!virtual_clock) {
-        auto now = std::chrono::system_clock::now();
-        std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-        std::tm local{};
-        localtime_r(&seconds, &local);
-        auto fraction = now - std::chrono::system_clock::from_time_t(seconds);
-        start_seconds = local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec +
-                        std::chrono::duration<double>(fraction).count();
-    }
-    clock_state.start_ticks = start_seconds * pit_tick_rate_hz;
-    clock_state.start_whole = static_cast<int64_t>(std::floor(clock_state.start_ticks));
-    clock_detail::virtual_whole_ticks = clock_state.start_whole;
-    renew_service_point();
-}
-
-int64_t ticks_since_start(Steady::time_point now) {
-    return whole_ticks(now) - clock_state.start_whole;
-}
-
-int64_t ticks_since_start() { return ticks_since_start(clock_moment()); }
-
-void advance_idle_time() {
-    if (clock_state.is_virtual) advance_virtual_clock();
-}
-
-bool clock_is_virtual() { return clock_state.is_virtual; }
-
-void set_clock_paused(bool paused) {
-    rebase_real_clock();
-    clock_state.paused = paused;
-}
-
-void set_clock_speed(double speed) {
-    rebase_real_clock();
-    clock_state.speed = speed;
-}
-
-double clock_speed() { return clock_state.speed; }
-
-double stepped_speed(double speed, bool faster) {
-    return std::clamp(faster ? speed * 2 : speed / 2, slowest_speed, fastest_speed);
-}
-
-int64_t microseconds_to_tick(int64_t tick) {
-    if (clock_state.is_virtual) return 0;
-    constexpr int64_t a_day_us = int64_t{86400} * 1000000;
-    if (clock_state.paused) return a_day_us;
-    double boundary = static_cast<double>(clock_state.start_whole + tick);
-    double to_tick = boundary - exact_ticks(Steady::now());
-    if (to_tick <= 0) return 0;
-    double us = to_tick / (pit_tick_rate_hz * clock_state.speed) * 1e6;
-    return std::min(static_cast<int64_t>(us) + 1, a_day_us);
-}
-
-int64_t microseconds_to_next_tick() { return microseconds_to_tick(ticks_since_start() + 1); }
-
-int64_t microseconds_to_next_sixteenth() {
-    if (clock_state.is_virtual || clock_state.paused) return 0;
-    double sixteenths = exact_ticks(Steady::now()) * 16;
-    double to_next = (std::floor(sixteenths) + 1 - sixteenths) / 16;
-    return static_cast<int64_t>(to_next / (pit_tick_rate_hz * clock_state.speed) * 1e6) + 1;
-}
-
 int tick_byte() { return static_cast<int>(read_counter() & 0xFF); }
 
 float clock_seconds() {
-    // Hundredths from the tick count, as DOS derives the time of day from it.
-    int64_t ticks = read_counter();
-    int64_t hundredths = ticks * 65536 * 100 / 1193182;
+    int64_t hundredths = hundredths_from_ticks(read_counter());
     return static_cast<float>(hundredths / 100.0);
 }

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/keyboard.h"
+#include "platform/pc_key.h"
 
 using Steady = std::chrono::steady_clock;
 
@@ -73,6 +73,10 @@ public:
     virtual void file_replaced(const std::string& /*path*/) {}
     // False for a host that no key can come from: only scripted keys reach the program then.
     virtual bool delivers_keys() const { return true; }
+    // False for a host that shows nothing at a frame interval and has no input to look at: the
+    // core then reads the wall clock only for the real clock, and with no keys either, on the
+    // virtual clock a service point within the tick of the last has nothing to do.
+    virtual bool needs_wall_clock() const { return true; }
     // Gives back the screen and the terminal; called once at every end.
     virtual void close() = 0;
 };

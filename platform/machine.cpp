@@ -1,12 +1,3 @@
 #include "platform/machine.h"
 
-#include "platform/program.h"
-#include "platform/screen.h"
-
 Machine machine;
-
-void reset_machine() {
-    machine = Machine{};
-    set_mode(ScreenMode::text_80x25);
-    clear_error_report();
-}

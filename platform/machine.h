@@ -5,9 +5,10 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
-#include "platform/screen.h"
+#include "platform/screen_mode.h"
 
 struct Rgb6 {
     uint8_t red = 0;
@@ -75,11 +76,6 @@ struct Machine {
 };
 
 extern Machine machine;
-
-// Back to the machine a program starts on: text mode, empty key buffer, the random generator's
-// starting state, no error report. The run's settings (run_settings.h) stay as they were handed
-// over. Tests call it before each case.
-void reset_machine();
 
 // Notes a drawing call, and a change of the screen when it made one.
 inline void note_drawing(bool changed = true) {

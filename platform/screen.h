@@ -6,11 +6,7 @@
 #include <span>
 #include <string_view>
 
-enum class ScreenMode {
-    text_80x25,        // colour text mode: a grid of character and attribute
-    graphics_320x200,  // 256 colours, text grid 40x25 with 8x8 glyphs
-    graphics_640x480,  // 16 colours, text grid 80x30 with 8x16 glyphs
-};
+#include "platform/screen_mode.h"
 
 // A second corner given as an offset from the first.
 struct Offset {

@@ -5,29 +5,24 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
-#include <thread>
 #include <utility>
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/keyboard.h"
+#include "hosts/headless/headless.h"
+#include "platform/key_buffer.h"
 #include "platform/machine.h"
+#include "platform/pacing.h"
 #include "platform/program.h"
 #include "platform/run_settings.h"
 #include "platform/utf8.h"
 
 namespace {
 
-// Input is looked at no more often than this outside waits, so busy service points stay cheap.
-constexpr auto pump_interval = std::chrono::milliseconds(1);
-// The longest an idle key wait sleeps: a signal, a resize or a lost window is seen at least this
-// often.
-constexpr int64_t idle_wait_us = 250000;
-// How often a frozen machine looks at a signal between host events.
-constexpr auto frozen_poll = std::chrono::milliseconds(50);
-
 struct HostRun {
-    std::unique_ptr<Host> host;  // none: headless
+    std::unique_ptr<Host> host = make_headless_host();
+    // The host delivers no keys and needs no wall clock: on the virtual clock a service point
+    // within the tick of the last full one is skipped.
+    bool quiet = true;
     const char* program_name = "";
     std::string screenshot_folder;
     ScreenCapture capture;
@@ -52,7 +47,7 @@ void show(Steady::time_point now) {
 }
 
 void show_if_due(Steady::time_point now = Steady::now()) {
-    if (!run.host || !picture_pending()) return;
+    if (!picture_pending()) return;
     if (now - run.last_show >= run.host->frame_interval()) show(now);
 }
 
@@ -153,7 +148,7 @@ void hold_while_frozen() {
 }
 
 void pump_input(Steady::time_point now) {
-    if (!run.host || now - run.last_pump < pump_interval) return;
+    if (now - run.last_pump < pump_interval) return;
     run.last_pump = now;
     run.host->wait_input(now, run.events);
     apply_events();
@@ -168,13 +163,19 @@ void deliver_scripted_keys(int64_t now) {
     }
 }
 
+void use_host(std::unique_ptr<Host> host) {
+    run.host = host ? std::move(host) : make_headless_host();
+    run.quiet = !run.host->delivers_keys() && !run.host->needs_wall_clock();
+    renew_service_point();
+}
+
 }  // namespace
 
 void start_host(std::unique_ptr<Host> chosen, const char* program_name,
                 std::string screenshot_folder) {
     ScreenCapture capture = run.capture;
     run = HostRun{};
-    run.host = std::move(chosen);
+    use_host(std::move(chosen));
     run.program_name = program_name;
     run.screenshot_folder = std::move(screenshot_folder);
     run.capture = capture;
@@ -187,9 +188,8 @@ void set_screen_capture(ScreenCapture capture) {
 }
 
 void close_host() {
-    if (run.host) run.host->close();
-    run.host = nullptr;
-    renew_service_point();
+    run.host->close();
+    use_host(nullptr);
 }
 
 void service_point(Steady::time_point now) {
@@ -201,23 +201,18 @@ void service_point(Steady::time_point now) {
     if (options.run_ticks && ticks >= *options.run_ticks) switch_off();
     pump_input(now);
     show_if_due(now);
-    if (!run.host && clock_is_virtual()) service_detail::serviced_tick = virtual_tick_count();
+    if (run.quiet && clock_is_virtual()) service_detail::serviced_tick = virtual_tick_count();
 }
 
 void full_service_point() {
-    service_point(run.host || !clock_is_virtual() ? Steady::now() : Steady::time_point{});
+    bool wall_clock = run.host->needs_wall_clock() || !clock_is_virtual();
+    service_point(wall_clock ? Steady::now() : Steady::time_point{});
 }
 
-void show_screen_now() {
-    if (run.host) show(Steady::now());
-}
+void show_screen_now() { show(Steady::now()); }
 
 void wait_for_input(int64_t timeout_us) {
     auto deadline = Steady::now() + std::chrono::microseconds(timeout_us);
-    if (!run.host) {
-        std::this_thread::sleep_until(deadline);
-        return;
-    }
     for (;;) {
         show_if_due();
         auto now = Steady::now();
@@ -243,15 +238,11 @@ void wait_for_input_while_idle() {
     wait_for_input(wait_us);
 }
 
-bool host_delivers_keys() { return run.host && run.host->delivers_keys(); }
+bool host_delivers_keys() { return run.host->delivers_keys(); }
 
-void host_beep() {
-    if (run.host) run.host->beep();
-}
+void host_beep() { run.host->beep(); }
 
-void host_file_replaced(const std::string& path) {
-    if (run.host) run.host->file_replaced(path);
-}
+void host_file_replaced(const std::string& path) { run.host->file_replaced(path); }
 
 std::string host_status_text(double speed, bool frozen, bool recording) {
     std::string text;

@@ -7,7 +7,9 @@
 #include <memory>
 #include <string>
 
+#include "platform/clock_state.h"
 #include "platform/host.h"
+#include "platform/program.h"
 #include "platform/quick_service_point.h"
 
 // What a run writes of its screen besides the end's files, supplied by the capture library:
@@ -20,17 +22,29 @@ struct ScreenCapture {
     bool (*stop_recording)(int64_t tick) = nullptr;
 };
 
-// Hands the machine to a host for this run (none: headless); screenshots go into
-// screenshot_folder, named after the program.
+// Hands the machine to a host for this run (none: the headless host); screenshots go into
+// screenshot_folder, named after the program. Until a host is started, and after it is closed,
+// the machine runs on the headless host.
 void start_host(std::unique_ptr<Host> chosen, const char* program_name,
                 std::string screenshot_folder);
 void set_screen_capture(ScreenCapture capture);
-// Gives back the screen and the terminal; the run is headless from here on.
+// Gives back the screen and the terminal; the run goes on on the headless host.
 void close_host();
 
 // Service point: scripted keys that are due enter the buffer, the run-ticks limit is checked,
 // the host's input is applied and the screen shown when a frame is due.
 void service_point(Steady::time_point now);
+// A service point at this moment, in full; the wall clock is read only when the real clock or
+// the host needs it.
+void full_service_point();
+// A service point at this moment. With a host that delivers no keys and needs no wall clock (the
+// headless host) on the virtual clock, all a service point does is due at a new tick (a scripted
+// key, the run-ticks end, a recording frame) or on a signal, so within the tick of the last full
+// one it is two compares.
+inline void service_point() {
+    if (virtual_tick_count() == service_detail::serviced_tick && !signal_pending()) return;
+    full_service_point();
+}
 // Shows the screen now, whatever the frame interval (a mode switch).
 void show_screen_now();
 // Waits for input at most timeout_us microseconds, showing a changed screen when its frame is

@@ -1,4 +1,5 @@
-// Tests and recordings run here: waits sleep, and only scripted keys reach the program.
+// Tests and recordings run here: nothing is shown, waits sleep, and only scripted keys reach the
+// program. A template for a new host: each override is what the core asks of one.
 #include "hosts/headless/headless.h"
 
 #include <thread>
@@ -15,6 +16,7 @@ public:
     }
     void beep() override {}
     bool delivers_keys() const override { return false; }
+    bool needs_wall_clock() const override { return false; }
     void close() override {}
 };
 

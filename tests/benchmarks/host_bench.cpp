@@ -14,6 +14,8 @@
 #include "hosts/terminal/terminal.h"
 #include "hosts/window/window.h"
 #include "platform/machine.h"
+#include "platform/reset.h"
+#include "platform/screen.h"
 
 namespace {
 

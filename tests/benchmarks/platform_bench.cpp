@@ -10,6 +10,7 @@
 
 #include "platform/machine.h"
 #include "platform/pixels.h"
+#include "platform/reset.h"
 #include "platform/screen.h"
 
 namespace {

@@ -10,6 +10,7 @@
 
 #include "capture/recording.h"
 #include "platform/machine.h"
+#include "platform/reset.h"
 #include "platform/screen.h"
 
 namespace {

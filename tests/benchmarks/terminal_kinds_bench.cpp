@@ -13,6 +13,8 @@
 
 #include "hosts/terminal/terminal.h"
 #include "platform/machine.h"
+#include "platform/reset.h"
+#include "platform/screen.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 
 #include "platform/clock.h"
 #include "platform/machine.h"
+#include "platform/reset.h"
 #include "platform/screen.h"
 #include "vortelan/sieve.h"
 

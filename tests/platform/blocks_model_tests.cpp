@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/machine.h"
+#include "platform/reset.h"
 #include "platform/screen.h"
 
 namespace {

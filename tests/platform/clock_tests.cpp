@@ -4,6 +4,7 @@
 
 #include "platform/clock.h"
 #include "platform/machine.h"
+#include "platform/reset.h"
 #include "support/host_args.h"
 
 namespace {

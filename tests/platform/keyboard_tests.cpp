@@ -7,6 +7,7 @@
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/program.h"
+#include "platform/reset.h"
 #include "platform/service_point.h"
 #include "support/host_args.h"
 

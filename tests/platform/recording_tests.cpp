@@ -7,6 +7,7 @@
 #include "capture/recording.h"
 #include "platform/machine.h"
 #include "platform/program.h"
+#include "platform/reset.h"
 #include "platform/screen.h"
 #include "support/gif_reader.h"
 #include "support/host_args.h"

@@ -4,6 +4,7 @@
 #include "platform/numbers.h"
 #include "platform/program.h"
 #include "platform/raster.h"
+#include "platform/reset.h"
 #include "platform/screen.h"
 
 namespace {

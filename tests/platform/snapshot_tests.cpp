@@ -6,6 +6,7 @@
 #include "platform/font.h"
 #include "platform/machine.h"
 #include "platform/picture.h"
+#include "platform/reset.h"
 #include "platform/screen.h"
 #include "platform/text.h"
 #include "support/png_reader.h"

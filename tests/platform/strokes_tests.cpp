@@ -7,6 +7,7 @@
 
 #include "platform/machine.h"
 #include "platform/program.h"
+#include "platform/reset.h"
 #include "platform/screen.h"
 
 namespace {

@@ -9,6 +9,8 @@
 #include "hosts/terminal/terminal_colour.h"
 #include "hosts/terminal/terminal_grid.h"
 #include "platform/machine.h"
+#include "platform/reset.h"
+#include "platform/screen.h"
 #include "platform/utf8.h"
 
 namespace {

@@ -18,6 +18,8 @@
 
 #include "hosts/terminal/terminal.h"
 #include "platform/machine.h"
+#include "platform/reset.h"
+#include "platform/screen.h"
 #include "terminal_screen.h"
 
 namespace {

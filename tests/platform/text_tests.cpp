@@ -7,6 +7,7 @@
 #include "platform/machine.h"
 #include "platform/numbers.h"
 #include "platform/program.h"
+#include "platform/reset.h"
 #include "platform/screen.h"
 #include "platform/text.h"
 

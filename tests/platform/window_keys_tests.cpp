@@ -10,6 +10,7 @@
 #include "hosts/window/window_keys.h"
 #include "platform/clock.h"
 #include "platform/machine.h"
+#include "platform/reset.h"
 #include "support/host_args.h"
 
 namespace {

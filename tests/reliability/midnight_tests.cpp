@@ -6,6 +6,7 @@
 
 #include "platform/clock.h"
 #include "platform/machine.h"
+#include "platform/reset.h"
 #include "tavik/config/effect_table.h"
 #include "tavik/shell/pacing.h"
 #include "tavik/state/player_state.h"

@@ -12,6 +12,7 @@
 #include "capture/snapshot.h"
 #include "failing_calls.h"
 #include "platform/machine.h"
+#include "platform/reset.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;

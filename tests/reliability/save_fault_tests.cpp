@@ -17,6 +17,7 @@
 #include "platform/file_channels.h"
 #include "platform/machine.h"
 #include "platform/program.h"
+#include "platform/reset.h"
 #include "support/temp_dir.h"
 #include "tavik/config/effect_table.h"
 #include "tavik/state/player_state.h"

@@ -12,6 +12,7 @@
 #include "platform/file_channels.h"
 #include "platform/machine.h"
 #include "platform/program.h"
+#include "platform/reset.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;

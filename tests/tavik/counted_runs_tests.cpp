@@ -10,6 +10,7 @@
 #include "effect_fixture.h"
 #include "platform/clock.h"
 #include "platform/machine.h"
+#include "platform/reset.h"
 #include "platform/screen.h"
 #include "tavik/effects/effects.h"
 #include "tavik/state/player_state.h"

@@ -9,6 +9,7 @@
 
 #include "platform/clock.h"
 #include "platform/machine.h"
+#include "platform/reset.h"
 #include "platform/screen.h"
 #include "tavik/effects/effects.h"
 #include "tavik/state/player_state.h"

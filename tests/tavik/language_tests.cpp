@@ -7,6 +7,7 @@
 #include "platform/file_channels.h"
 #include "platform/machine.h"
 #include "platform/program.h"
+#include "platform/reset.h"
 #include "support/host_args.h"
 #include "support/temp_dir.h"
 #include "tavik/config/effect_table.h"

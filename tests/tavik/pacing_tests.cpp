@@ -4,6 +4,7 @@
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/program.h"
+#include "platform/reset.h"
 #include "platform/screen.h"
 #include "support/host_args.h"
 #include "tavik/shell/pacing.h"

@@ -6,6 +6,7 @@
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/program.h"
+#include "platform/reset.h"
 #include "platform/screen.h"
 #include "tavik/config/effect_table.h"
 #include "tavik/shell/pacing.h"

@@ -8,6 +8,7 @@
 #include "platform/machine.h"
 #include "platform/program.h"
 #include "platform/random.h"
+#include "platform/reset.h"
 #include "platform/screen.h"
 #include "tavik/config/effect_table.h"
 #include "tavik/config/language.h"

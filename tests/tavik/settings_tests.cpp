@@ -8,6 +8,7 @@
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/program.h"
+#include "platform/reset.h"
 #include "platform/screen.h"
 #include "support/temp_dir.h"
 #include "tavik/config/effect_table.h"

@@ -1,0 +1,11 @@
+#include "platform/reset.h"
+
+#include "platform/machine.h"
+#include "platform/program.h"
+#include "platform/screen.h"
+
+void reset_machine() {
+    machine = Machine{};
+    set_mode(ScreenMode::text_80x25);
+    clear_error_report();
+}
