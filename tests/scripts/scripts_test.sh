@@ -8,7 +8,7 @@ set -euo pipefail
 source=$(cd "$1" && pwd)
 tmp=$(mktemp -d)
 started=()  # the servers and socket holders still to stop
-trap 'kill ${started[@]+"${started[@]}"} 2>/dev/null; rm -rf "$tmp"' EXIT
+trap 'kill ${started[@]+"${started[@]}"} 2>/dev/null || true; rm -rf "$tmp"' EXIT
 failures=0
 
 fail() {
