@@ -21,7 +21,7 @@ options=()
 language=
 while [ $# -gt 0 ]; do
   case $1 in
-    --) [ $# -eq 2 ] || usage; language=$2; shift ;;
+    --) [ $# -eq 2 ] && [ -z "$language" ] || usage; language=$2; shift ;;
     -window-id | --window-id | -delay | --delay) [ $# -ge 2 ] || usage; options+=("$1" "$2"); shift ;;
     -*) options+=("$1") ;;
     *) [ -z "$language" ] || usage; language=$1 ;;

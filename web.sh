@@ -71,4 +71,4 @@ for program in tavik vortelan; do
   cp "$repo/build-web-cmake/$program/$program.js" "$repo/build-web-cmake/$program/$program.wasm" "$site/"
   sed "s/@PROGRAM@/$program/g" "$pages/program.html" >"$site/$program.html"
 done
-echo "Built the site in $site. To look at it: $0 serve [PORT], then open http://127.0.0.1:8000/"
+echo "Built the site in $site. To look at it: $0 serve, then open http://127.0.0.1:8000/"

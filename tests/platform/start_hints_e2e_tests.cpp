@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/run_binary.h"
+#include "support/xvfb.h"
 
 namespace {
 
@@ -113,11 +114,11 @@ TEST_F(FirstRun, ARunNobodySeesSaysSoUnlessAskedFor) {
 // about XDG_RUNTIME_DIR never comes before it.
 TEST_F(FirstRun, AWindowThatCannotOpenSaysOnlyWhy) {
     for (const char* display : {"", ":60999"}) {
-        ChildProcess program(VORTELAN_BINARY, {"--display=window"}, start.path(),
-                             {{"DISPLAY", display},
-                              {"WAYLAND_DISPLAY", ""},
-                              {"SDL_VIDEODRIVER", ""},
-                              {"XDG_RUNTIME_DIR", ""}});
+        Environment environment = display_environment(display);
+        environment.insert(
+            environment.end(),
+            {{"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}, {"XDG_RUNTIME_DIR", ""}});
+        ChildProcess program(VORTELAN_BINARY, {"--display=window"}, start.path(), environment);
         EXPECT_EQ(program.wait_for_end(std::chrono::seconds(20)), 1) << display;
         std::string errors = program.errors();
         EXPECT_EQ(errors.rfind("vortelan: cannot open a window: ", 0), 0u) << errors;

@@ -16,6 +16,13 @@ fail() {
   failures=$((failures + 1))
 }
 
+# The end: the failures counted, or $1 to say that all went well.
+finish() {
+  [ "$failures" -eq 0 ] || { echo "$failures failures" >&2; exit 1; }
+  echo "$1"
+  exit 0
+}
+
 # Runs a command, expecting exit status $1; its output lands in $tmp/out and $tmp/err. One that
 # should end at once runs under timeout, so that a regression fails rather than hangs.
 expect_status() {
@@ -129,9 +136,26 @@ kill "$server_pid"
 wait "$server_pid" || true
 rm -rf "$clone/build-web"
 
+# --- run.sh before it builds ------------------------------------------------------------------
+# A language that is not there names the ones that are; two are refused.
+expect_status 2 "$clone/run.sh" klingon
+expect_one_line "run.sh: no language file klingon; the languages here: english russian"
+expect_status 2 "$clone/run.sh" english russian
+grep -q "^usage: " "$tmp/err" || fail "two languages: $(cat "$tmp/err")"
+
 # --- the builds show their errors -------------------------------------------------------------
+# run.sh and web.sh install what is missing first; a test never installs a package, so on a
+# machine without all of it their builds are left out.
+mkdir "$tmp/no-install"
+printf '#!/bin/sh\nexit 1\n' | tee "$tmp/no-install/apt-get" >"$tmp/no-install/sudo"
+chmod +x "$tmp/no-install"/*
+installed() {
+  PATH="$tmp/no-install:$PATH" "$clone/install-deps.sh" "$1" >/dev/null 2>&1 ||
+    { echo "NOTE: what ./install-deps.sh $1 installs is missing: its builds are not tried"; false; }
+}
+
 # Each breaks one source file of its build, and the compiler's error on it reaches the user.
-if command -v emcc >/dev/null; then
+if installed web; then
   cp "$clone/platform/font_embed.cpp" "$tmp/saved.cpp"
   echo 'x;' >>"$clone/platform/font_embed.cpp"
   expect_status 1 "$clone/web.sh"
@@ -141,6 +165,7 @@ if command -v emcc >/dev/null; then
   cp "$tmp/saved.cpp" "$clone/platform/font_embed.cpp"
 fi
 
+installed run || finish "the scripts behave as far as tried"
 cp "$clone/vortelan/sieve.cpp" "$tmp/saved.cpp"
 echo 'x;' >>"$clone/vortelan/sieve.cpp"
 expect_status 1 "$clone/run.sh" --display=none
@@ -176,14 +201,9 @@ EOF
 cmp -s "$tmp/russian1.txt" "$tmp/english.txt" && fail "./run.sh russian shows the English screen"
 grep -qF 'Приятного просмотра' "$tmp/russian1.txt" || fail "./run.sh russian shows no Russian text: $(cat "$tmp/russian1.txt")"
 
-# A language that is not there names the ones that are; a host option reaches tavik.
-expect_status 2 "$clone/run.sh" klingon
-expect_one_line "run.sh: no language file klingon; the languages here: english russian"
-expect_status 2 "$clone/run.sh" english russian
-grep -q "^usage: " "$tmp/err" || fail "two languages: $(cat "$tmp/err")"
+# A host option reaches tavik.
 expect_status 1 "$clone/run.sh" --display=terminal english </dev/null
 grep -qF "tavik: cannot open the terminal display" "$tmp/err" ||
   fail "--display=terminal did not reach tavik: $(cat "$tmp/err")"
 
-[ "$failures" -eq 0 ] || { echo "$failures failures" >&2; exit 1; }
-echo "the scripts behave"
+finish "the scripts behave"
