@@ -1,8 +1,10 @@
 // What a new user sees first: help, unknown options, and the hints after a run that could not
 // begin (no language file, no tavik.cfg).
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -124,6 +126,26 @@ TEST_F(FirstRun, AWindowThatCannotOpenSaysOnlyWhy) {
         EXPECT_EQ(errors.rfind("vortelan: cannot open a window: ", 0), 0u) << errors;
         EXPECT_EQ(errors.find('\n'), errors.size() - 1) << errors;
     }
+}
+
+// In a terminal whose DISPLAY leads nowhere, the automatic choice falls back to the terminal
+// without a word on standard error, and in particular none from the Wayland library.
+TEST_F(FirstRun, TheFallBackToTheTerminalIsSilent) {
+    if (std::system("tmux -V > /dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
+    std::string tmux = "tmux -L first-run-" + std::to_string(getpid()) + " -f /dev/null ";
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    std::ofstream(start / "run.sh")
+        << "env DISPLAY=:60999 WAYLAND_DISPLAY= SDL_VIDEODRIVER= XDG_RUNTIME_DIR= "
+        << "SDL_AUDIODRIVER=dummy ASAN_OPTIONS=" << (sanitizer ? sanitizer : "")
+        << ":detect_leaks=0 " << VORTELAN_BINARY << " --clock=virtual --run-ticks=20 2> "
+        << (start / "err") << "\necho $? > " << (start / "status") << "\n"
+        << tmux << "wait-for -S ended\n";
+    std::string script = "sh " + (start / "run.sh").string() + "; sleep 60";
+    ASSERT_EQ(std::system((tmux + "new-session -d -x 100 -y 40 '" + script + "'").c_str()), 0);
+    EXPECT_EQ(std::system(("timeout 60 " + tmux + "wait-for ended").c_str()), 0);
+    std::system((tmux + "kill-server 2>/dev/null").c_str());
+    EXPECT_EQ(read_whole_file(start / "status"), "0\n");
+    EXPECT_EQ(read_whole_file(start / "err"), "");
 }
 
 // A folder without tavik.cfg: the error, then where a default is and the option that picks
