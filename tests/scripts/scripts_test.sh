@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # run.sh, web.sh and install-deps.sh as a new user meets them: from a fresh copy of the source
-# tree (the files a clone of it holds, without any build), with HOME in a temporary folder.
+# tree (the files a clone of it would hold, changes not yet committed included, and no build),
+# with HOME in a temporary folder.
 # install-deps.sh runs with stand-ins for id, dpkg-query, sudo and apt-get; run.sh builds the
 # programs in the copy, first with a broken source file.
 # Usage: scripts_test.sh SOURCE-FOLDER
@@ -38,11 +39,12 @@ expect_one_line() {
     fail "standard error is not one line with '$1': $(cat "$tmp/err")"
 }
 
-command -v git >/dev/null || { echo "SKIP: no git to list the tree's files"; exit 77; }
+git -C "$source" rev-parse --git-dir >/dev/null 2>&1 ||
+  { echo "SKIP: $source is no git checkout whose files a clone would hold"; exit 77; }
 clone="$tmp/clone"
 mkdir "$clone"
 git -C "$source" ls-files -z --cached --others --exclude-standard |
-  (cd "$source" && xargs -0 tar -cf - --no-recursion --ignore-failed-read 2>/dev/null) |
+  tar -C "$source" --no-recursion --ignore-failed-read --null -cf - -T - |
   tar -C "$clone" -xf -
 export HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/home/.config" CMAKE_BUILD_PARALLEL_LEVEL=4
 mkdir -p "$HOME"
