@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what the project needs from Debian's packages (through sudo when not root).
+# Installs what the project needs from Debian's packages (through sudo when not root; without
+# sudo it names the command to run as root).
 #   ./install-deps.sh        what building and running need (./run.sh)
 #   ./install-deps.sh web    that and emscripten, for the web site (./web.sh)
 #   ./install-deps.sh test   all that and what the tests, the fuzzing, the package check, the
@@ -37,7 +38,14 @@ done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 sudo=()
-[ "$(id -u)" -eq 0 ] || sudo=(sudo)
+if [ "$(id -u)" -ne 0 ]; then
+  if ! command -v sudo >/dev/null; then
+    echo "install-deps.sh: these packages are missing and there is no sudo to install them;" \
+      "as root, run: apt-get update && apt-get install --no-install-recommends ${missing[*]}" >&2
+    exit 1
+  fi
+  sudo=(sudo)
+fi
 echo "Installing: ${missing[*]}"
 "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
 "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -11,7 +11,8 @@ jobs=$(nproc)
 # Every C++ file as .clang-format has it.
 tools/check-format.sh
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# A warning fails the run, in both builds.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWERROR=ON
 ninja -C build
 ctest --test-dir build --output-on-failure -j "$jobs"
 
@@ -20,7 +21,7 @@ ctest --test-dir build --output-on-failure -j "$jobs"
 ./web.sh
 /usr/bin/python3 tests/browser/browser_tests.py --site build-web --native build
 
-cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSANITIZE=ON
+cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSANITIZE=ON -DWERROR=ON
 ninja -C build-sanitize
 export ASAN_OPTIONS=abort_on_error=1:detect_leaks=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1

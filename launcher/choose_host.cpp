@@ -15,6 +15,7 @@ std::string host_open_error(const HostSettings&) { return "cannot open the page'
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "hosts/headless/headless.h"
@@ -31,6 +32,14 @@ bool graphical_session() {
         if (value && *value) return true;
     }
     return false;
+}
+
+// A run that nobody sees would otherwise give no sign of life at all: say so, and how to end it.
+void say_nothing_is_shown(const char* program) {
+    std::fprintf(stderr,
+                 "%s: no display and no terminal to show it on: it runs unseen (kill %d ends it; "
+                 "--display=none runs it so without this line)\n",
+                 program, static_cast<int>(getpid()));
 }
 
 }  // namespace
@@ -51,6 +60,7 @@ std::unique_ptr<Host> choose_host(const HostSettings& settings) {
         if (auto window = make_window_host(settings)) return window;
     if (isatty(STDOUT_FILENO))
         if (auto terminal = make_terminal_host(settings)) return terminal;
+    say_nothing_is_shown(settings.program_name);
     return make_headless_host();
 }
 

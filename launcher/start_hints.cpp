@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "launcher/settings_folder.h"
+#include "platform/utf8.h"
 
 // The source tree's data folder, for programs run from their build folder.
 #ifndef SOURCE_DATA_DIR
@@ -44,10 +45,25 @@ void print_where_a_default_is(const ProgramInfo& info) {
                      info.name, here.c_str(), info.settings_file, default_copy.c_str());
 }
 
+// Whether the error stop was the command argument's file or a folder on its way not being there:
+// the program was started without its data file at hand, as a bare start is.
+bool argument_not_found(const ProgramInfo& info) {
+    if (!info.data_argument || command_argument().empty()) return false;
+    std::string shown = printable_text(typed_name(command_argument()));
+    std::string_view report = last_error_report();
+    for (PlatformError error : {PlatformError::file_not_found, PlatformError::path_not_found}) {
+        std::string missing = std::string(error_text(error)) + ": " + shown;
+        if (report == missing || report.starts_with(missing + " (")) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 void print_start_hints(const ProgramInfo& info, int status) {
     if (status == 0 && info.data_argument && command_argument().empty())
+        print_how_to_start(info);
+    else if (status == 1 && argument_not_found(info))
         print_how_to_start(info);
     else if (status == 1 && info.settings_file && !folder_holds(".", info.settings_file))
         print_where_a_default_is(info);

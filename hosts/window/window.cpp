@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -84,6 +85,31 @@ bool shows_nothing(const char* driver) {
            std::string_view(driver) == "dummy";
 }
 
+// A Wayland compositor is reached through a socket under XDG_RUNTIME_DIR, or at the path that
+// WAYLAND_DISPLAY names.
+bool wayland_reachable() {
+    const char* display = std::getenv("WAYLAND_DISPLAY");
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    return (display && display[0] == '/') || (runtime && runtime[0] == '/');
+}
+
+// When SDL tries Wayland with no way to a compositor, the Wayland library prints its own error
+// before SDL goes on to the next driver: unless the user chose the drivers, SDL tries all of its
+// drivers but that one.
+void skip_unreachable_wayland() {
+    const char* chosen = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if ((chosen && *chosen) || wayland_reachable()) return;
+    std::string drivers;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        std::string_view name = SDL_GetVideoDriver(i);
+        if (name == "wayland") continue;
+        if (!drivers.empty()) drivers += ',';
+        drivers += name;
+    }
+    // Above an empty SDL_VIDEODRIVER, which SDL reads as no choice but would prefer to a hint.
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.c_str(), SDL_HINT_OVERRIDE);
+}
+
 std::string open_error;
 
 class WindowHost final : public Host {
@@ -100,6 +126,7 @@ public:
         // A window that already exists is an X window: no other video driver will do.
         bool in_saver_window = settings.saver_root || settings.saver_window != 0;
         if (in_saver_window) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+        skip_unreachable_wayland();
         // The program may end while the server still answers a request about a window that has
         // gone: that error is no failure of the run. Set before SDL starts, so that SDL keeps
         // it as the handler it falls back to and restores when it quits.

@@ -1,10 +1,16 @@
 // What a new user sees first: help, unknown options, and the hints after a run that could not
 // begin (no language file, no tavik.cfg).
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "support/run_binary.h"
+#include "support/xvfb.h"
 
 namespace {
 
@@ -61,6 +67,87 @@ TEST_F(FirstRun, TheRefusalIsFollowedByHowToStart) {
     EXPECT_EQ(run.err, "tavik: to start it here: tavik " PROJECT_DATA_DIR "/english.txt\n");
 }
 
+// A language file that is not where the command line says: the error, then the same hint as a
+// start without one.
+TEST_F(FirstRun, AMissingLanguageFileIsFollowedByHowToStart) {
+    fs::copy_file(fs::path(PROJECT_DATA_DIR) / "tavik.cfg", start / "tavik.cfg");
+    fs::create_directory(start / "data");
+    const std::string hint = "tavik: to start it here: tavik " PROJECT_DATA_DIR "/english.txt\n";
+    const struct {
+        const char* argument;
+        std::string error;
+    } cases[] = {
+        {"english.txt", "tavik: File not found: english.txt\n"},
+        {"data/russian.txt", "tavik: File not found: data/russian.txt\n"},
+        {"lang/russian.txt",
+         "tavik: Path not found: lang/russian.txt (No such file or directory)\n"},
+        {"data", "tavik: File not found: data (Is a directory)\n"},
+    };
+    for (const auto& c : cases) {
+        RunResult run = run_binary(TAVIK_BINARY, {"--display=none", c.argument}, start.path());
+        EXPECT_EQ(run.status, 1) << c.argument;
+        EXPECT_EQ(run.err, c.error + hint) << c.argument;
+    }
+}
+
+// With neither a display nor a terminal, an automatic choice says once that nothing is shown and
+// how to end the run; the same run asked for with --display=none says nothing.
+TEST_F(FirstRun, ARunNobodySeesSaysSoUnlessAskedFor) {
+    const Environment no_display = {
+        {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}};
+    for (const char* binary : {TAVIK_BINARY, VORTELAN_BINARY}) {
+        std::string name = fs::path(binary).filename().string();
+        for (bool chosen : {false, true}) {
+            std::vector<std::string> args = {"--clock=virtual", "--run-ticks=20"};
+            if (chosen) args.push_back("--display=none");
+            ChildProcess program(binary, args, start.path(), no_display);
+            EXPECT_EQ(program.wait_for_end(std::chrono::seconds(60)), 0) << program.errors();
+            std::string notice = name + ": no display and no terminal to show it on: it runs " +
+                                 "unseen (kill " + std::to_string(program.pid()) +
+                                 " ends it; --display=none runs it so without this line)\n";
+            std::string errors = program.errors();
+            if (name == "tavik") errors = errors.substr(0, errors.find("tavik: to start"));
+            EXPECT_EQ(errors, chosen ? "" : notice) << name;
+        }
+    }
+}
+
+// A window that cannot open says why in one line of its own: the Wayland library's complaint
+// about XDG_RUNTIME_DIR never comes before it.
+TEST_F(FirstRun, AWindowThatCannotOpenSaysOnlyWhy) {
+    for (const char* display : {"", ":60999"}) {
+        Environment environment = display_environment(display);
+        environment.insert(
+            environment.end(),
+            {{"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}, {"XDG_RUNTIME_DIR", ""}});
+        ChildProcess program(VORTELAN_BINARY, {"--display=window"}, start.path(), environment);
+        EXPECT_EQ(program.wait_for_end(std::chrono::seconds(20)), 1) << display;
+        std::string errors = program.errors();
+        EXPECT_EQ(errors.rfind("vortelan: cannot open a window: ", 0), 0u) << errors;
+        EXPECT_EQ(errors.find('\n'), errors.size() - 1) << errors;
+    }
+}
+
+// In a terminal whose DISPLAY leads nowhere, the automatic choice falls back to the terminal
+// without a word on standard error, and in particular none from the Wayland library.
+TEST_F(FirstRun, TheFallBackToTheTerminalIsSilent) {
+    if (std::system("tmux -V > /dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
+    std::string tmux = "tmux -L first-run-" + std::to_string(getpid()) + " -f /dev/null ";
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    std::ofstream(start / "run.sh")
+        << "env DISPLAY=:60999 WAYLAND_DISPLAY= SDL_VIDEODRIVER= XDG_RUNTIME_DIR= "
+        << "SDL_AUDIODRIVER=dummy ASAN_OPTIONS=" << (sanitizer ? sanitizer : "")
+        << ":detect_leaks=0 " << VORTELAN_BINARY << " --clock=virtual --run-ticks=20 2> "
+        << (start / "err") << "\necho $? > " << (start / "status") << "\n"
+        << tmux << "wait-for -S ended\n";
+    std::string script = "sh " + (start / "run.sh").string() + "; sleep 60";
+    ASSERT_EQ(std::system((tmux + "new-session -d -x 100 -y 40 '" + script + "'").c_str()), 0);
+    EXPECT_EQ(std::system(("timeout 60 " + tmux + "wait-for ended").c_str()), 0);
+    std::system((tmux + "kill-server 2>/dev/null").c_str());
+    EXPECT_EQ(read_whole_file(start / "status"), "0\n");
+    EXPECT_EQ(read_whole_file(start / "err"), "");
+}
+
 // A folder without tavik.cfg: the error, then where a default is and the option that picks
 // another folder. Other error stops add nothing.
 TEST_F(FirstRun, AMissingTavikCfgSaysWhereADefaultIs) {
@@ -73,7 +160,8 @@ TEST_F(FirstRun, AMissingTavikCfgSaysWhereADefaultIs) {
     EXPECT_NE(run.err.find(hint), std::string::npos) << run.err;
 
     fs::copy_file(fs::path(PROJECT_DATA_DIR) / "tavik.cfg", start / "tavik.cfg");
-    run = run_binary(TAVIK_BINARY, {"--display=none", "nosuch.txt"}, start.path());
+    std::ofstream(start / "empty.txt").flush();
+    run = run_binary(TAVIK_BINARY, {"--display=none", "empty.txt"}, start.path());
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
 }

@@ -167,9 +167,10 @@ TEST_F(WindowKeysOnScreen, F10RecordsUntilPressedAgainOrTheEnd) {
         std::string errors = program->errors();
         EXPECT_NE(errors.find("vortelan: recording " + path.string() + "\n"), std::string::npos)
             << errors;
-        if (stopped_by_key)
+        if (stopped_by_key) {
             EXPECT_NE(errors.find("vortelan: recorded " + path.string() + "\n"), std::string::npos)
                 << errors;
+        }
         Gif gif = read_gif(path);
         ASSERT_TRUE(gif);
         EXPECT_EQ(gif->SWidth, 640);

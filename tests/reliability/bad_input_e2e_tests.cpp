@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string data_dir = PROJECT_DATA_DIR;
-// After the refusal, how to start tavik from this tree.
+// After the refusal or a missing language file, how to start tavik from this tree.
 const std::string start_hint = "tavik: to start it here: tavik " + data_dir + "/english.txt\n";
 const std::string try_help = "\nTry 'tavik --help' for more information.\n";
 
@@ -89,17 +89,17 @@ const BadInput tavik_cases[] = {
      no_change,
      {"nosuch.txt"},
      1,
-     "tavik: File not found: nosuch.txt\n"},
+     "tavik: File not found: nosuch.txt\n" + start_hint},
     {"a folder as the language file",
      [](const fs::path& f) { fs::create_directory(f / "sub"); },
      {"sub"},
      1,
-     "tavik: File not found: sub (Is a directory)\n"},
+     "tavik: File not found: sub (Is a directory)\n" + start_hint},
     {"a path through a file",
      [](const fs::path& f) { write(f / "lang.txt", "x"); },
      {"lang.txt/x"},
      1,
-     "tavik: Path not found: lang.txt/x (Not a directory)\n"},
+     "tavik: Path not found: lang.txt/x (Not a directory)\n" + start_hint},
     {"an empty language file",
      [](const fs::path& f) { write(f / "empty.txt", ""); },
      {"empty.txt"},
@@ -171,7 +171,7 @@ const BadInput tavik_cases[] = {
      [](const fs::path& f) { mkfifo((f / "fifo.txt").c_str(), 0644); },
      {"fifo.txt"},
      1,
-     "tavik: File not found: fifo.txt (not a regular file)\n"},
+     "tavik: File not found: fifo.txt (not a regular file)\n" + start_hint},
     {"/dev/zero through a link as tavik.cfg",
      [](const fs::path& f) {
          fs::remove(f / "tavik.cfg");
@@ -196,13 +196,13 @@ const BadInput tavik_cases[] = {
      no_change,
      {"a\x1b[2Jb\x9b.txt"},
      1,
-     "tavik: File not found: a\\x1b[2Jb\\x9b.txt\n"},
+     "tavik: File not found: a\\x1b[2Jb\\x9b.txt\n" + start_hint},
     // A bad input stops before anything is drawn: none of the end's files is written.
     {"a missing language file with the end's files asked for",
      no_change,
      {"--snapshot=end.png", "--text-dump=end.txt", "--record=run.gif", "Missing.txt"},
      1,
-     "tavik: File not found: Missing.txt\n"},
+     "tavik: File not found: Missing.txt\n" + start_hint},
     {"a bad --scale",
      no_change,
      {"--scale=abc", "x"},
