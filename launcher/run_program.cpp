@@ -60,8 +60,8 @@ void print_help(const ProgramInfo& info) {
         "  -root, -window-id ID  screen-saver mode: draw into the root window (or the\n"
         "                        window in XSCREENSAVER_WINDOW), or the X window ID;\n"
         "                        any key or mouse button ends the program. Also with\n"
-        "                        two dashes and as --window-id=ID; -fps and -delay N\n"
-        "                        are accepted and unused\n"
+        "                        two dashes and as --window-id=ID; -fps shows the\n"
+        "                        frames shown a second, -delay N is accepted and unused\n"
         "  -h, --help, --version this text; the version\n");
     if (info.settings_file)
         std::printf(
@@ -204,6 +204,7 @@ int run_program(int argc, char** argv, const ProgramInfo& info) {
                           info.name,
                           options.saver == SaverTarget::root,
                           options.window_id,
+                          options.show_fps,
                           options.terminal_colours,
                           options.terminal_pixels,
                           end_after_display_lost};

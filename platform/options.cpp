@@ -90,9 +90,9 @@ bool parse_choice(std::string_view value, const Choice<Value> (&choices)[count],
 std::string apply_option(std::string_view name, std::string_view value, bool has_value,
                          HostOptions& options) {
     static constexpr std::string_view known[] = {
-        "help",     "version",          "display",         "scale",       "clock",  "time",
-        "keys",     "run-ticks",        "snapshot",        "text-dump",   "record", "speed",
-        "settings", "terminal-colours", "terminal-pixels", "record-size",
+        "help",     "version",          "display",         "scale",       "clock",    "time",
+        "keys",     "run-ticks",        "snapshot",        "text-dump",   "record",   "speed",
+        "settings", "terminal-colours", "terminal-pixels", "record-size", "language",
     };
     // An unknown name is reported as such, value or not.
     if (std::find(std::begin(known), std::end(known), name) == std::end(known))
@@ -136,6 +136,10 @@ std::string apply_option(std::string_view name, std::string_view value, bool has
             return bad("must be 4:3 or native");
     } else if (name == "settings") {
         options.settings = value;
+    } else if (name == "language") {
+        // The file as an option, for a settings dialog that offers only options: the same as
+        // the file written as the command tail.
+        options.tail.emplace_back(value);
     } else if (name == "terminal-colours") {
         if (!parse_choice(value, terminal_colour_choices, options.terminal_colours))
             return bad("must be 24bit, 256, 16 or mono");
@@ -171,9 +175,9 @@ bool take_saver_value(std::string_view body, size_t equals, int argc, char** arg
 }
 
 // Takes the screen-saver form at argv[i] if it is one: -root, -window-id ID, and the -fps and
-// -delay MICROSECONDS every hack accepts (the frame rate is the clock's, so both are checked and
-// left unused). Each with one dash or two, a value also after "=". The index moves past what
-// was used.
+// -delay MICROSECONDS every hack accepts (-fps shows the frame rate; the pace is the clock's, so
+// -delay is checked and left unused). Each with one dash or two, a value also after "=". The
+// index moves past what was used.
 bool take_saver_argument(int argc, char** argv, int& i, HostOptions& options, std::string& error) {
     std::string_view arg = argv[i];
     std::string_view body = saver_option_name(arg);
@@ -183,6 +187,7 @@ bool take_saver_argument(int argc, char** argv, int& i, HostOptions& options, st
     std::string written(arg.substr(0, arg.size() - body.size() + name.size()));
     if ((name == "root" || name == "fps") && equals == std::string_view::npos) {
         if (name == "root") options.saver = SaverTarget::root;
+        if (name == "fps") options.show_fps = true;
         return true;
     }
     std::string_view value;

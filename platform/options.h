@@ -37,6 +37,7 @@ struct HostOptions {
     std::string settings;  // the folder that holds the settings file, "" for the default
     SaverTarget saver = SaverTarget::none;
     uint64_t window_id = 0;  // the X window of SaverTarget::window
+    bool show_fps = false;   // -fps: a window shows the frames it shows a second
     TerminalColours terminal_colours = TerminalColours::automatic;
     TerminalPixels terminal_pixels = TerminalPixels::automatic;
     bool help = false;

@@ -13,7 +13,9 @@
 #include <optional>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -169,16 +171,30 @@ protected:
                                  "'");
     }
 
+    // ~/.xscreensaver with the programs: list given (entries ending in "\\n\\\n"), one of them
+    // selected, and nothing that would lock or fade.
+    void write_daemon_config(const std::string& programs, int selected = 0) {
+        std::ofstream config(home / ".xscreensaver");
+        config << "mode:\tone\nselected:\t" << selected
+               << "\nlock:\tFalse\nfade:\tFalse\nunfade:\tFalse\n"
+                  "splash:\tFalse\ntimeout:\t0:30:00\ncycle:\t0\n"
+                  "programs:\t"
+               << programs << "\n";
+        config.close();
+        if (geteuid() == 0) chown((home / ".xscreensaver").c_str(), nobody, nobody);
+    }
+
+    // The build installed into a temporary prefix that stands in for /usr.
+    void install_build() {
+        std::string install = std::string(CMAKE_COMMAND_PATH) + " --install " + BUILD_DIR +
+                              " --prefix " + usr.string() + " > /dev/null";
+        ASSERT_EQ(std::system(install.c_str()), 0);
+    }
+
     // The daemon with one entry of its programs: list, the environment given added to its own.
     std::unique_ptr<Background> start_daemon_with(const std::string& programs_entry,
                                                   Environment environment = {}) {
-        std::ofstream config(home / ".xscreensaver");
-        config << "mode:\tone\nselected:\t0\nlock:\tFalse\nfade:\tFalse\nunfade:\tFalse\n"
-                  "splash:\tFalse\ntimeout:\t0:30:00\ncycle:\t0\n"
-                  "programs:\t"
-               << programs_entry << "\n";
-        config.close();
-        if (geteuid() == 0) chown((home / ".xscreensaver").c_str(), nobody, nobody);
+        write_daemon_config(programs_entry);
         std::vector<std::string> args{"-no-splash"};
         std::string binary = "/usr/bin/xscreensaver";
         if (geteuid() == 0) {
@@ -222,6 +238,7 @@ protected:
     fs::path home = dir / "home";
     fs::path game = dir / "game";
     fs::path snapshot = game / "end.png";
+    fs::path usr = dir / "usr";
 };
 
 // Activated, the hack draws the effect's pixels in the daemon's window, letter-boxed; on
@@ -304,15 +321,12 @@ std::vector<pid_t> processes_of(const fs::path& binary) {
 // into --root, draw, and end when the daemon deactivates. The build is installed into a
 // temporary prefix that stands in for /usr.
 TEST_F(UnderXscreensaver, TheReadmesLinesRunTheInstalledPrograms) {
-    fs::path usr = dir / "usr";
-    std::string install = std::string(CMAKE_COMMAND_PATH) + " --install " + BUILD_DIR +
-                          " --prefix " + usr.string() + " > /dev/null";
-    ASSERT_EQ(std::system(install.c_str()), 0);
+    install_build();
     auto entries = readme_programs_entries();
     ASSERT_EQ(entries.size(), 2u) << "the README's programs: lines are not found";
     for (auto [name, line] : entries) {
         SCOPED_TRACE(line);
-        line = std::regex_replace(line, std::regex(" /usr/"), " " + usr.string() + "/");
+        line = std::regex_replace(line, std::regex("([ =])/usr/"), "$1" + usr.string() + "/");
         auto daemon = start_daemon_with(
             "\"" + name + "\" " + line,
             {{"PATH", (usr / "libexec/xscreensaver").string() + ":/usr/bin:/bin"}});
@@ -341,6 +355,77 @@ TEST_F(UnderXscreensaver, TheReadmesLinesRunTheInstalledPrograms) {
         daemon->wait_for_end(5s);
     }
     EXPECT_TRUE(fs::exists(home / ".config/tavik/tavik.cfg")) << "tavik kept no settings";
+}
+
+// xscreensaver-settings reads the dialog files of the hacks in the user's list from the system's
+// folder only. Run in a mount namespace of its own, it finds there a copy of that folder with a
+// test install's files added; as the daemon, it runs as nobody when the test runs as root.
+class SettingsProgram : public UnderXscreensaver {
+protected:
+    void SetUp() override {
+        UnderXscreensaver::SetUp();
+        if (IsSkipped()) return;
+        if (geteuid() != 0)
+            GTEST_SKIP() << "only root can show xscreensaver-settings a test install's files";
+        install_build();
+        fs::copy(system_config, config, fs::copy_options::recursive);
+        for (const char* name : {"tavik.xml", "vortelan.xml"})
+            fs::copy_file(usr / "share/xscreensaver/config" / name, config / name,
+                          fs::copy_options::overwrite_existing);
+        programs = "\"tavik\" tavik --root --language=" + usr.string() +
+                   "/share/tavik/english.txt \\n\\\n\t\"vortelan\" vortelan --root \\n";
+    }
+
+    // What the settings program writes on standard error by the time it has built the settings
+    // window of the hack listed at selected, named name.
+    std::string errors_at_start(int selected, const std::string& name) {
+        write_daemon_config(programs, selected);
+        std::string script = "mount --bind '" + config.string() + "' " + system_config.string() +
+                             " && exec setpriv --reuid=" + std::to_string(nobody) +
+                             " --regid=" + std::to_string(nobody) +
+                             " --clear-groups xscreensaver-settings";
+        Background settings(display.name(), "/usr/bin/unshare", {"--mount", "sh", "-c", script},
+                            dir, {{"HOME", home.string()}});
+        EXPECT_TRUE(
+            run_xdotool(display.name(), "^XScreenSaver: " + name + " Settings$", "> /dev/null"))
+            << "no settings window for " << name << ": " << settings.errors();
+        settings.send(SIGTERM);
+        settings.wait_for_end(10s);
+        return settings.errors();
+    }
+
+    const fs::path system_config = "/usr/share/xscreensaver/config";
+    fs::path config = dir / "config";
+    std::string programs;  // the user's list: both programs as the dialogs write them
+};
+
+// The lines of text that name one of the programs.
+std::vector<std::string> lines_naming_the_programs(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line))
+        if (line.find("tavik") != std::string::npos || line.find("vortelan") != std::string::npos)
+            lines.push_back(line);
+    return lines;
+}
+
+// Every choice of the programs' dialogs is an option: the settings program starts without a
+// word about their files. A choice written as a bare file name, as the language once was, is
+// what it warns of.
+TEST_F(SettingsProgram, StartsWithoutAWarningAboutTheProgramsDialogs) {
+    EXPECT_EQ(lines_naming_the_programs(errors_at_start(0, "tavik")), std::vector<std::string>{});
+    EXPECT_EQ(lines_naming_the_programs(errors_at_start(1, "vortelan")),
+              std::vector<std::string>{});
+
+    std::string dialog = read_whole_file(config / "tavik.xml");
+    for (size_t at; (at = dialog.find("--language=")) != std::string::npos;)
+        dialog.erase(at, std::string_view("--language=").size());
+    std::ofstream(config / "tavik.xml") << dialog;
+    std::vector<std::string> warned = lines_naming_the_programs(errors_at_start(0, "tavik"));
+    ASSERT_FALSE(warned.empty()) << "a bare file name draws no warning: the test sees none";
+    EXPECT_NE(warned[0].find("tavik.xml: switch does not begin with hyphen"), std::string::npos)
+        << warned[0];
 }
 
 }  // namespace
