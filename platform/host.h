@@ -29,7 +29,8 @@ struct HostSettings {
     // mouse button ends the program.
     bool saver_root = false;
     uint64_t saver_window = 0;
-    bool show_fps = false;  // a frame-rate counter drawn over the picture, for a window host
+    // The frames shown a second, drawn in a corner of the window over the picture.
+    bool show_fps = false;
     TerminalColours terminal_colours = TerminalColours::automatic;
     TerminalPixels terminal_pixels = TerminalPixels::automatic;
     // Called when the display goes away beneath the host, where the run cannot unwind (Xlib ends

@@ -22,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include "hosts/window/frame_rate.h"
 #include "hosts/window/saver_window.h"
 #include "hosts/window/scaled_picture.h"
 #include "hosts/window/window_keys.h"
@@ -118,6 +119,7 @@ public:
     // through the destructors, where SDL calls on the dead display would never return.
     bool open(const HostSettings& settings) {
         program_name = settings.program_name;
+        show_fps = settings.show_fps;
         // The platform turns signals into an orderly end itself.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         // The window surface as plain memory the host draws in: SDL would otherwise back it
@@ -191,21 +193,17 @@ public:
         rects.clear();
         PixelTarget target = draw_target(surface);
         scaled.draw(picture, colours_may_differ, target, rects);
-        if (rects.empty()) return;
-        sdl_rects.clear();
-        for (const PixelRect& rect : rects)
-            sdl_rects.push_back({rect.x, rect.y, rect.width, rect.height});
-        if (staging) {
-            for (SDL_Rect& rect : sdl_rects) {
-                SDL_Rect to = rect;
-                SDL_BlitSurface(staging, &rect, surface, &to);
-            }
+        if (show_fps && !rects.empty()) {
+            frame_rate.count_frame();
+            frame_rate.take_rate(Steady::now());
+            add_frame_rate(target);
         }
-        SDL_UpdateWindowSurfaceRects(window, sdl_rects.data(), static_cast<int>(sdl_rects.size()));
+        send_rects(surface);
     }
 
     // Sleeps in the event queue until an event or until.
     bool wait_input(Steady::time_point until, std::vector<HostEvent>& events) override {
+        if (show_fps) show_new_frame_rate();
         auto wait = std::chrono::ceil<std::chrono::milliseconds>(until - Steady::now());
         int wait_ms = static_cast<int>(std::max<int64_t>(wait.count(), 0));
         bool came = SDL_WaitEventTimeout(nullptr, wait_ms) == 1;
@@ -245,6 +243,37 @@ public:
     }
 
 private:
+    // Sends the rectangles drawn in the surface (or in staging) to the window.
+    void send_rects(SDL_Surface* surface) {
+        if (rects.empty()) return;
+        sdl_rects.clear();
+        for (const PixelRect& rect : rects)
+            sdl_rects.push_back({rect.x, rect.y, rect.width, rect.height});
+        if (staging) {
+            for (SDL_Rect& rect : sdl_rects) {
+                SDL_Rect to = rect;
+                SDL_BlitSurface(staging, &rect, surface, &to);
+            }
+        }
+        SDL_UpdateWindowSurfaceRects(window, sdl_rects.data(), static_cast<int>(sdl_rects.size()));
+    }
+
+    // The counter goes over every picture drawn, which may have covered it.
+    void add_frame_rate(const PixelTarget& target) {
+        PixelRect drawn = frame_rate.draw(target);
+        if (drawn.width > 0) rects.push_back(drawn);
+    }
+
+    // A still picture is not shown again, so a new rate is drawn on its own while the program
+    // waits.
+    void show_new_frame_rate() {
+        SDL_Surface* surface = SDL_GetWindowSurface(window);
+        if (!surface || !frame_rate.take_rate(Steady::now())) return;
+        rects.clear();
+        add_frame_rate(draw_target(surface));
+        send_rects(surface);
+    }
+
     void read_events(std::vector<HostEvent>& events) {
         SDL_Event event;
         while (SDL_PollEvent(&event)) handle(event, events);
@@ -350,6 +379,8 @@ private:
     std::string status;  // what the host keys changed, for the title
     std::string saved;   // the name of the file saved last, for the title
     bool saver = false;
+    bool show_fps = false;
+    FrameRateCounter frame_rate;
     SDL_Window* window = nullptr;
     SDL_Surface* staging = nullptr;  // only for a surface not of 0xXXRRGGBB pixels
     ScaledPicture scaled;

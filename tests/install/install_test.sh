@@ -48,9 +48,11 @@ for program in tavik vortelan; do
         xmllint --noout "$xml" || fail "$xml does not parse"
         [ "$(xmllint --xpath 'string(/screensaver/@name)' "$xml")" = "$program" ] ||
             fail "$xml does not name $program"
-        # Each language is one word of the daemon's shell command line, quoted when needed.
+        # Each language is one word of the daemon's shell command line, quoted when needed,
+        # naming the file after --language=.
         while IFS= read -r word; do
             file=$(xargs printf '%s' <<<"$word")
+            file=${file#--language=}
             [ -f "$file" ] || fail "$xml names $file, which is not installed"
         done < <(xmllint --xpath '//option/@arg-set' "$xml" 2>/dev/null |
             sed -n 's/^ *arg-set="\(.*\)"$/\1/p')

@@ -49,7 +49,7 @@ grep -q 'Exec="/usr/bin/tavik" "/usr/share/tavik/english.txt"' "$root/usr/share/
     fail "the menu entry does not name /usr"
 zcat "$root/usr/share/man/man6/tavik.6.gz" | grep -q '^\.B tavik /usr/share/tavik/english.txt$' ||
     fail "the man page's example does not name /usr/share/tavik"
-grep -q 'arg-set="/usr/share/tavik/russian.txt"' "$root/usr/share/xscreensaver/config/tavik.xml" ||
+grep -q 'arg-set="--language=/usr/share/tavik/russian.txt"' "$root/usr/share/xscreensaver/config/tavik.xml" ||
     fail "the screen-saver settings do not name /usr/share/tavik"
 grep -q 'MIT' "$root/usr/share/doc/tavik-vortelan/copyright" || fail "the copyright names no MIT"
 

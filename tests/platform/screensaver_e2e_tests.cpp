@@ -13,10 +13,13 @@
 #include <optional>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
+#include "platform/font.h"
 #include "support/xvfb.h"
 
 namespace {
@@ -141,6 +144,92 @@ TEST_F(SaverOnScreen, AWindowThatIsNotThereIsAnError) {
         << program.errors();
 }
 
+// Whether the cell at left, top shows character c white on black in the 8x16 font.
+bool cell_shows(const Screenshot& shot, int left, int top, char c) {
+    constexpr Rgb white{255, 255, 255};
+    const uint8_t* rows = glyph_rows(static_cast<uint8_t>(c), 16);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < glyph_width; ++x)
+            if (shot.at(left + x, top + y) != ((rows[y] & (0x80 >> x)) != 0 ? white : black))
+                return false;
+    return true;
+}
+
+// The frame-rate counter in the bottom-left corner of a window whose left edge and bottom are
+// given (by default the display's), read back cell by cell, a cell that is no character of it
+// as '?'; "" when no counter starts there.
+std::string frame_rate_counter(const Screenshot& shot, int window_left = 0,
+                               int window_bottom = display_height) {
+    if (shot.width != display_width) return "";
+    for (int top = window_bottom - 24; top <= window_bottom - 16; ++top) {
+        for (int left = window_left; left < window_left + 8; ++left) {
+            if (!cell_shows(shot, left, top, 'F')) continue;
+            std::string text;
+            for (int x = left; x < left + 12 * glyph_width; x += glyph_width) {
+                char shown = '?';
+                for (char c : std::string_view("FPS: 0123456789."))
+                    if (cell_shows(shot, x, top, c)) shown = c;
+                text += shown;
+            }
+            return text.substr(0, text.find_last_not_of(' ') + 1);
+        }
+    }
+    return "";
+}
+
+// With -fps the window shows the pictures it shows a second in its bottom-left corner, here in
+// the bar beside the picture; without, the corner stays black while the grid shows.
+TEST_F(SaverOnScreen, WithFpsTheFrameRateShowsInTheWindowsCorner) {
+    {
+        Background program(display.name(), VORTELAN_BINARY, {"-root"}, dir);
+        Screenshot shot;
+        for (int attempt = 0; attempt < 50 && !grid_shown(shot); ++attempt) {
+            std::this_thread::sleep_for(100ms);
+            shot = take_screenshot(display.name(), dir);
+        }
+        ASSERT_TRUE(grid_shown(shot)) << program.errors();
+        // The counter, when there is one, shows after its first second.
+        for (int attempt = 0; attempt < 15; ++attempt) {
+            std::this_thread::sleep_for(100ms);
+            EXPECT_EQ(frame_rate_counter(take_screenshot(display.name(), dir)), "");
+        }
+        expect_scaled_grid(take_screenshot(display.name(), dir));
+    }
+    Background program(display.name(), VORTELAN_BINARY, {"-root", "-fps"}, dir);
+    std::string counter;
+    for (int attempt = 0; attempt < 100 && counter.empty(); ++attempt) {
+        std::this_thread::sleep_for(100ms);
+        counter = frame_rate_counter(take_screenshot(display.name(), dir));
+    }
+    EXPECT_TRUE(std::regex_match(counter, std::regex(R"(FPS: [0-9]+\.[0-9])")))
+        << "the counter reads \"" << counter << "\": " << program.errors();
+}
+
+// The counter is the window's alone: the end snapshot of a window run that showed it holds the
+// same bytes as one without. Both runs end on the final picture, which waits for a key.
+TEST_F(SaverOnScreen, TheFrameRateIsNeverInSnapshots) {
+    for (std::string name : {"plain", "fps"}) {
+        std::vector<std::string> args{"--display=window", "--speed=100", "--run-ticks=8000",
+                                      "--snapshot=" + (dir / (name + ".png")).string()};
+        if (name == "fps") args.push_back("-fps");
+        Background program(display.name(), VORTELAN_BINARY, args, dir);
+        if (name == "fps") {
+            // The 640x480 window, centred on the display.
+            constexpr int left = (display_width - 640) / 2, bottom = (display_height + 480) / 2;
+            std::string counter;
+            for (int attempt = 0; attempt < 100 && counter.empty(); ++attempt) {
+                std::this_thread::sleep_for(100ms);
+                counter = frame_rate_counter(take_screenshot(display.name(), dir), left, bottom);
+            }
+            EXPECT_NE(counter, "") << "the window showed no counter";
+        }
+        ASSERT_EQ(program.wait_for_end(60s), 0) << program.errors();
+    }
+    std::string plain = read_whole_file(dir / "plain.png");
+    EXPECT_FALSE(plain.empty());
+    EXPECT_TRUE(plain == read_whole_file(dir / "fps.png")) << "the snapshots differ";
+}
+
 // xscreensaver runs the program as a hack. It launches no hacks as root, so as root it runs as
 // nobody, in folders that nobody owns.
 class UnderXscreensaver : public SaverOnScreen {
@@ -169,40 +258,74 @@ protected:
                                  "'");
     }
 
-    // The daemon with one entry of its programs: list, the environment given added to its own.
-    std::unique_ptr<Background> start_daemon_with(const std::string& programs_entry,
-                                                  Environment environment = {}) {
+    // ~/.xscreensaver with the programs: list given (entries ending in "\\n\\\n"), one of them
+    // selected, and nothing that would lock or fade.
+    void write_daemon_config(const std::string& programs, int selected = 0) {
         std::ofstream config(home / ".xscreensaver");
-        config << "mode:\tone\nselected:\t0\nlock:\tFalse\nfade:\tFalse\nunfade:\tFalse\n"
+        config << "mode:\tone\nselected:\t" << selected
+               << "\nlock:\tFalse\nfade:\tFalse\nunfade:\tFalse\n"
                   "splash:\tFalse\ntimeout:\t0:30:00\ncycle:\t0\n"
                   "programs:\t"
-               << programs_entry << "\n";
+               << programs << "\n";
         config.close();
         if (geteuid() == 0) chown((home / ".xscreensaver").c_str(), nobody, nobody);
-        std::vector<std::string> args{"-no-splash"};
+    }
+
+    // The build installed into a temporary prefix that stands in for /usr.
+    void install_build() {
+        std::string install = std::string(CMAKE_COMMAND_PATH) + " --install " + BUILD_DIR +
+                              " --prefix " + usr.string() + " > /dev/null";
+        ASSERT_EQ(std::system(install.c_str()), 0);
+    }
+
+    // The daemon with one entry of its programs: list, the environment given added to its own,
+    // on a display of its own: nothing of an earlier daemon (its window, a hack it still ends)
+    // is there for this one to find or to answer in its place.
+    std::unique_ptr<Background> start_daemon_with(const std::string& programs_entry,
+                                                  Environment environment = {}) {
+        write_daemon_config(programs_entry);
+        daemon_display.reset();
+        daemon_display.emplace(display_width, display_height);
+        std::vector<std::string> args{"-no-splash", "-verbose"};
         std::string binary = "/usr/bin/xscreensaver";
         if (geteuid() == 0) {
-            args = {"--reuid=" + std::to_string(nobody), "--regid=" + std::to_string(nobody),
-                    "--clear-groups", binary, "-no-splash"};
+            args = {"--reuid=" + std::to_string(nobody),
+                    "--regid=" + std::to_string(nobody),
+                    "--clear-groups",
+                    binary,
+                    "-no-splash",
+                    "-verbose"};
             binary = "/usr/bin/setpriv";
         }
         environment.emplace_back("HOME", home.string());
-        return std::make_unique<Background>(display.name(), binary, args, dir, environment);
+        return std::make_unique<Background>(screen(), binary, args, dir, environment);
     }
 
-    // Activates the daemon; false when it never answers.
-    bool activate() {
-        for (int attempt = 0; attempt < 50; ++attempt) {
-            if (command("-activate")) return true;
-            std::this_thread::sleep_for(200ms);
+    // The display the daemon runs on.
+    const std::string& screen() const { return daemon_display->name(); }
+
+    // Activates the daemon once it is ready; false when it never is. A command that comes while
+    // the daemon still starts can end it at once with status 1 and no word, so the first one
+    // waits for the last line of its start: it has launched its helper for systemd.
+    bool activate(Background& daemon) {
+        for (int attempt = 0; attempt < 1000; ++attempt) {
+            if (daemon.errors().find("launched xscreensaver-systemd") != std::string::npos)
+                return command("-activate");
+            if (daemon.wait_for_end(20ms)) return false;
         }
         return false;
     }
 
     bool command(const std::string& what) {
         std::string line =
-            "DISPLAY=" + display.name() + " xscreensaver-command " + what + " > /dev/null 2>&1";
+            "DISPLAY=" + screen() + " xscreensaver-command " + what + " > /dev/null 2>&1";
         return std::system(line.c_str()) == 0;
+    }
+
+    // Ends the daemon as a session's end does, and waits for it.
+    void stop_daemon(Background& daemon) {
+        daemon.send(SIGTERM);
+        EXPECT_NE(daemon.wait_for_end(10s), std::nullopt) << "xscreensaver did not end";
     }
 
     // The processes whose command line holds the test's own end snapshot path. The bracket
@@ -222,6 +345,8 @@ protected:
     fs::path home = dir / "home";
     fs::path game = dir / "game";
     fs::path snapshot = game / "end.png";
+    fs::path usr = dir / "usr";
+    std::optional<VirtualDisplay> daemon_display;
 };
 
 // Activated, the hack draws the effect's pixels in the daemon's window, letter-boxed; on
@@ -245,12 +370,12 @@ TEST_F(UnderXscreensaver, TheHackDrawsUntilTheDaemonEndsIt) {
         SCOPED_TRACE(c.name);
         fs::remove(snapshot);
         auto daemon = start_daemon(c.hack);
-        ASSERT_TRUE(activate()) << "xscreensaver did not start: " << daemon->errors();
+        ASSERT_TRUE(activate(*daemon)) << "xscreensaver did not start: " << daemon->errors();
         Screenshot shot;
         bool drawn = false;
         for (int attempt = 0; attempt < 75 && !drawn; ++attempt) {
             std::this_thread::sleep_for(200ms);
-            shot = take_screenshot(display.name(), dir);
+            shot = take_screenshot(screen(), dir);
             drawn = shot.width == display_width && c.drawn(shot);
         }
         EXPECT_TRUE(drawn) << "the hack's picture never showed: " << daemon->errors();
@@ -267,8 +392,7 @@ TEST_F(UnderXscreensaver, TheHackDrawsUntilTheDaemonEndsIt) {
         EXPECT_TRUE(left.empty()) << "the hack still runs after deactivation";
         for (pid_t pid : left) kill(pid, SIGKILL);
         EXPECT_TRUE(fs::exists(snapshot)) << "the hack did not end cleanly: " << daemon->errors();
-        kill(daemon->pid(), SIGTERM);
-        daemon->wait_for_end(5s);
+        stop_daemon(*daemon);
     }
 }
 
@@ -304,23 +428,20 @@ std::vector<pid_t> processes_of(const fs::path& binary) {
 // into --root, draw, and end when the daemon deactivates. The build is installed into a
 // temporary prefix that stands in for /usr.
 TEST_F(UnderXscreensaver, TheReadmesLinesRunTheInstalledPrograms) {
-    fs::path usr = dir / "usr";
-    std::string install = std::string(CMAKE_COMMAND_PATH) + " --install " + BUILD_DIR +
-                          " --prefix " + usr.string() + " > /dev/null";
-    ASSERT_EQ(std::system(install.c_str()), 0);
+    install_build();
     auto entries = readme_programs_entries();
     ASSERT_EQ(entries.size(), 2u) << "the README's programs: lines are not found";
     for (auto [name, line] : entries) {
         SCOPED_TRACE(line);
-        line = std::regex_replace(line, std::regex(" /usr/"), " " + usr.string() + "/");
+        line = std::regex_replace(line, std::regex("([ =])/usr/"), "$1" + usr.string() + "/");
         auto daemon = start_daemon_with(
             "\"" + name + "\" " + line,
             {{"PATH", (usr / "libexec/xscreensaver").string() + ":/usr/bin:/bin"}});
-        ASSERT_TRUE(activate()) << "xscreensaver did not start: " << daemon->errors();
+        ASSERT_TRUE(activate(*daemon)) << "xscreensaver did not start: " << daemon->errors();
         bool drawn = false;
         for (int attempt = 0; attempt < 75 && !drawn; ++attempt) {
             std::this_thread::sleep_for(200ms);
-            Screenshot shot = take_screenshot(display.name(), dir);
+            Screenshot shot = take_screenshot(screen(), dir);
             drawn = shot.width == display_width &&
                     (name == "tavik" ? effect_shown(shot) : grid_shown(shot));
         }
@@ -337,10 +458,80 @@ TEST_F(UnderXscreensaver, TheReadmesLinesRunTheInstalledPrograms) {
         }
         EXPECT_TRUE(left.empty()) << "the hack still runs after deactivation";
         for (pid_t pid : left) kill(pid, SIGKILL);
-        kill(daemon->pid(), SIGTERM);
-        daemon->wait_for_end(5s);
+        stop_daemon(*daemon);
     }
     EXPECT_TRUE(fs::exists(home / ".config/tavik/tavik.cfg")) << "tavik kept no settings";
+}
+
+// xscreensaver-settings reads the dialog files of the hacks in the user's list from the system's
+// folder only. Run in a mount namespace of its own, it finds there a copy of that folder with a
+// test install's files added; as the daemon, it runs as nobody when the test runs as root.
+class SettingsProgram : public UnderXscreensaver {
+protected:
+    void SetUp() override {
+        UnderXscreensaver::SetUp();
+        if (IsSkipped()) return;
+        if (geteuid() != 0)
+            GTEST_SKIP() << "only root can show xscreensaver-settings a test install's files";
+        install_build();
+        fs::copy(system_config, config, fs::copy_options::recursive);
+        for (const char* name : {"tavik.xml", "vortelan.xml"})
+            fs::copy_file(usr / "share/xscreensaver/config" / name, config / name,
+                          fs::copy_options::overwrite_existing);
+        programs = "\"tavik\" tavik --root --language=" + usr.string() +
+                   "/share/tavik/english.txt \\n\\\n\t\"vortelan\" vortelan --root \\n";
+    }
+
+    // What the settings program writes on standard error by the time it has built the settings
+    // window of the hack listed at selected, named name.
+    std::string errors_at_start(int selected, const std::string& name) {
+        write_daemon_config(programs, selected);
+        std::string script = "mount --bind '" + config.string() + "' " + system_config.string() +
+                             " && exec setpriv --reuid=" + std::to_string(nobody) +
+                             " --regid=" + std::to_string(nobody) +
+                             " --clear-groups xscreensaver-settings";
+        Background settings(display.name(), "/usr/bin/unshare", {"--mount", "sh", "-c", script},
+                            dir, {{"HOME", home.string()}});
+        EXPECT_TRUE(
+            run_xdotool(display.name(), "^XScreenSaver: " + name + " Settings$", "> /dev/null"))
+            << "no settings window for " << name << ": " << settings.errors();
+        settings.send(SIGTERM);
+        settings.wait_for_end(10s);
+        return settings.errors();
+    }
+
+    const fs::path system_config = "/usr/share/xscreensaver/config";
+    fs::path config = dir / "config";
+    std::string programs;  // the user's list: both programs as the dialogs write them
+};
+
+// The lines of text that name one of the programs.
+std::vector<std::string> lines_naming_the_programs(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line))
+        if (line.find("tavik") != std::string::npos || line.find("vortelan") != std::string::npos)
+            lines.push_back(line);
+    return lines;
+}
+
+// Every choice of the programs' dialogs is an option: the settings program starts without a
+// word about their files. A choice written as a bare file name, as the language once was, is
+// what it warns of.
+TEST_F(SettingsProgram, StartsWithoutAWarningAboutTheProgramsDialogs) {
+    EXPECT_EQ(lines_naming_the_programs(errors_at_start(0, "tavik")), std::vector<std::string>{});
+    EXPECT_EQ(lines_naming_the_programs(errors_at_start(1, "vortelan")),
+              std::vector<std::string>{});
+
+    std::string dialog = read_whole_file(config / "tavik.xml");
+    for (size_t at; (at = dialog.find("--language=")) != std::string::npos;)
+        dialog.erase(at, std::string_view("--language=").size());
+    std::ofstream(config / "tavik.xml") << dialog;
+    std::vector<std::string> warned = lines_naming_the_programs(errors_at_start(0, "tavik"));
+    ASSERT_FALSE(warned.empty()) << "a bare file name draws no warning: the test sees none";
+    EXPECT_NE(warned[0].find("tavik.xml: switch does not begin with hyphen"), std::string::npos)
+        << warned[0];
 }
 
 }  // namespace
