@@ -13,6 +13,7 @@
 #include <csignal>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "hosts/terminal/terminal_caps.h"
@@ -32,6 +33,8 @@ constexpr int escape_wait_ms = 25;
 // How long a terminal may take to answer the device attributes query; one that does not
 // answer costs this once, at start.
 constexpr int query_wait_ms = 250;
+// The most bytes one read of the keyboard takes.
+constexpr size_t read_size = 4096;
 
 // Alternate screen, hidden cursor, no line wrap; and back.
 constexpr const char* enter_sequence = "\x1b[?1049h\x1b[?25l\x1b[?7l\x1b[2J";
@@ -70,6 +73,7 @@ public:
             modes_saved = tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0;
             input_open = true;
         }
+        decoder = TerminalKeyDecoder(caps.utf8);
         if (caps.pixels == TerminalPixels::automatic)
             caps.pixels = ask_for_sixel() ? TerminalPixels::sixel : TerminalPixels::blocks;
         write_all(enter_sequence);
@@ -129,14 +133,19 @@ private:
 
     void read_keys(std::vector<HostEvent>& events) {
         if (!input_open || !read_available(0)) return;
+        TerminalKeys keys = decoder.decode(std::exchange(pending, {}), false);
         // An Esc or a sequence cut off at the end: give the rest a moment to come.
-        bool at_rest = false;
-        TerminalKeys keys = translate_terminal_bytes(pending, at_rest);
-        while (!keys.interrupt && keys.consumed < pending.size() && !at_rest) {
-            at_rest = !read_available(escape_wait_ms);
-            keys = translate_terminal_bytes(pending, at_rest);
+        auto deadline = Steady::now() + std::chrono::milliseconds(escape_wait_ms);
+        while (!keys.interrupt && decoder.kept() > 0) {
+            auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Steady::now());
+            bool came = left.count() > 0 && read_available(static_cast<int>(left.count()));
+            TerminalKeys more = decoder.decode(std::exchange(pending, {}), !came);
+            keys.keys.insert(keys.keys.end(), more.keys.begin(), more.keys.end());
+            keys.requests.insert(keys.requests.end(), more.requests.begin(), more.requests.end());
+            keys.interrupt = more.interrupt;
+            if (!came) break;
         }
-        pending.erase(0, keys.consumed);
         for (PcKey key : keys.keys) events.push_back({HostEventKind::key, key});
         for (HostEventKind request : keys.requests) {
             events.push_back({request, {}});
@@ -154,7 +163,7 @@ private:
     bool read_available(int wait_ms) {
         pollfd input{STDIN_FILENO, POLLIN, 0};
         if (poll(&input, 1, wait_ms) <= 0) return false;
-        char bytes[256];
+        char bytes[read_size];
         ssize_t count = ::read(STDIN_FILENO, bytes, sizeof bytes);
         if (count <= 0) {
             // The terminal has gone: no more input can come.
@@ -284,7 +293,9 @@ private:
     bool input_open = false;
     bool modes_saved = false;
     termios saved_modes{};
+    // Bytes read and not yet decoded: the device attributes reply is looked for here at start.
     std::string pending;
+    TerminalKeyDecoder decoder;
     TerminalCaps caps;
     Grid shown;
     bool showing_pixels = false;
