@@ -38,9 +38,9 @@ TEST(TerminalKeyDecoder, KeysCutBetweenReadsComeWhenTheRestDoes) {
     const Case cases[] = {
         {{"a\x1b", "[A", "b"}, {ch('a'), up, ch('b')}},
         {{"\x1b[1;", "5A"}, {up}},
-        {{"\xd1", "\x8f"}, {{0xEF, 0}}},        // я, its two bytes in two reads
-        {{"\x1b", ""}, {esc}},                  // nothing more came: a lone Esc
-        {{"q\x1b[", ""}, {ch('q')}},            // ... or a sequence cut off for good
+        {{"\xd1", "\x8f"}, {{0xEF, 0}}},  // я, its two bytes in two reads
+        {{"\x1b", ""}, {esc}},            // nothing more came: a lone Esc
+        {{"q\x1b[", ""}, {ch('q')}},      // ... or a sequence cut off for good
         {{"\x1b", "\x1b", "[B", "x"}, {esc, {0, 'P'}, ch('x')}},
     };
     for (const Case& c : cases) {
@@ -102,7 +102,10 @@ TEST(TerminalKeyDecoder, RussianLayoutLettersOnCommandKeysAreTheLatinLetters) {
         {true, "ьЬыЫ", {ch('m'), ch('M'), ch('s'), ch('S')}},
         {true, "фйяmS", {{0xE4, 0}, {0xA9, 0}, {0xEF, 0}, ch('m'), ch('S')}},
         {false, "\xEC\x9C\xEB\x9B", {ch('m'), ch('M'), ch('s'), ch('S')}},
-        {false, "\xE4\xA9\xEF" "M", {{0xE4, 0}, {0xA9, 0}, {0xEF, 0}, ch('M')}},
+        {false,
+         "\xE4\xA9\xEF"
+         "M",
+         {{0xE4, 0}, {0xA9, 0}, {0xEF, 0}, ch('M')}},
     };
     for (const Case& c : cases) {
         TerminalKeyDecoder decoder(c.utf8);
