@@ -1,5 +1,7 @@
 #include "platform/program.h"
 
+#include <signal.h>
+
 #include <csignal>
 
 #include "platform/run_settings.h"
@@ -83,7 +85,13 @@ void end_on_signal() {
 }
 
 void catch_signals() {
-    for (int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, on_signal);
+    // Without SA_RESTART: a call blocked on a terminal or a pipe that takes nothing returns
+    // with EINTR, so the run reaches its next service point and ends.
+    struct sigaction action {};
+    action.sa_handler = on_signal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
 }
 
 std::string_view last_error_report() { return error_report; }

@@ -3,16 +3,19 @@
 // keyboard input. The terminal's modes, cursor, colours and screen are given back at every end.
 #include "hosts/terminal/terminal.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "hosts/terminal/terminal_caps.h"
@@ -22,6 +25,7 @@
 #include "hosts/terminal/terminal_sixel.h"
 #include "platform/machine.h"
 #include "platform/picture.h"
+#include "platform/program.h"
 #include "platform/utf8.h"
 
 namespace {
@@ -32,19 +36,43 @@ constexpr int escape_wait_ms = 25;
 // How long a terminal may take to answer the device attributes query; one that does not
 // answer costs this once, at start.
 constexpr int query_wait_ms = 250;
+// How often a write the terminal does not take looks whether a signal is to end the run.
+constexpr int signal_check_ms = 50;
+// How long the terminal may take nothing of the sequence that gives it back, at the end, before
+// it is taken to be stalled.
+constexpr auto leave_patience = std::chrono::milliseconds(250);
+// The most bytes one read of the keyboard takes.
+constexpr size_t read_size = 4096;
 
 // Alternate screen, hidden cursor, no line wrap; and back.
 constexpr const char* enter_sequence = "\x1b[?1049h\x1b[?25l\x1b[?7l\x1b[2J";
 constexpr const char* leave_sequence = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
 
-void write_all(const std::string& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t written = ::write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return;
-        done += static_cast<size_t>(written);
-    }
+// A descriptor of its own for the terminal on standard output, non-blocking, so that a write
+// the terminal does not take can end on a signal or a deadline; standard output itself, shared
+// with the shell, keeps its flags. Standard output (blocking) when the terminal cannot be
+// opened again.
+int open_own_output() {
+    const char* name = ttyname(STDOUT_FILENO);
+    int fd = name ? ::open(name, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC) : -1;
+    return fd >= 0 ? fd : STDOUT_FILENO;
+}
+
+bool is_terminal_of(int fd, const struct stat& terminal) {
+    struct stat status {};
+    return isatty(fd) && fstat(fd, &status) == 0 && status.st_rdev == terminal.st_rdev;
+}
+
+// A terminal that takes nothing while the program ends is not reading: what the end still
+// prints on it (the text screen, messages) goes nowhere instead of waiting for ever.
+void silence_stalled_terminal() {
+    struct stat terminal {};
+    if (fstat(STDOUT_FILENO, &terminal) != 0) return;
+    int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (nowhere < 0) return;
+    for (int fd : {STDOUT_FILENO, STDERR_FILENO})
+        if (is_terminal_of(fd, terminal)) dup2(nowhere, fd);
+    ::close(nowhere);
 }
 
 void append_cursor_move(std::string& out, int row, int column) {
@@ -70,9 +98,11 @@ public:
             modes_saved = tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0;
             input_open = true;
         }
+        output = open_own_output();
+        decoder = TerminalKeyDecoder(caps.utf8);
         if (caps.pixels == TerminalPixels::automatic)
             caps.pixels = ask_for_sixel() ? TerminalPixels::sixel : TerminalPixels::blocks;
-        write_all(enter_sequence);
+        send(enter_sequence);
         active = true;
     }
 
@@ -99,7 +129,7 @@ public:
         return true;
     }
 
-    void beep() override { write_all("\a"); }
+    void beep() override { send("\a"); }
 
     // Keys come only from a terminal on standard input, and only while it is there.
     bool delivers_keys() const override { return input_open; }
@@ -107,11 +137,47 @@ public:
     void close() override {
         if (!active) return;
         active = false;
-        write_all(leave_sequence);
+        // A frame cut off inside a sequence is cancelled (CAN) so that what follows is read.
+        std::string leave = std::string(cut_short ? "\x18" : "") + leave_sequence;
+        if (!send(leave, Steady::now() + leave_patience)) silence_stalled_terminal();
         if (modes_saved) tcsetattr(STDIN_FILENO, TCSANOW, &saved_modes);
+        if (output != STDOUT_FILENO) ::close(output);
+        output = STDOUT_FILENO;
     }
 
 private:
+    // Sends bytes to the terminal. Gives up when a signal is to end the run or, with a deadline,
+    // when the terminal has not taken them by then; false when not all were sent.
+    bool send(const std::string& bytes, std::optional<Steady::time_point> deadline = {}) {
+        size_t done = 0;
+        while (done < bytes.size() && (deadline || !signal_pending())) {
+            ssize_t written = ::write(output, bytes.data() + done, bytes.size() - done);
+            if (written > 0) {
+                done += static_cast<size_t>(written);
+                continue;
+            }
+            bool again = written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+            if (written < 0 && errno == EINTR) continue;
+            if (!again || !wait_writable(deadline)) break;
+        }
+        cut_short = cut_short || done < bytes.size();
+        return done == bytes.size();
+    }
+
+    // Waits a moment for the terminal to take more; false once the deadline has passed.
+    bool wait_writable(std::optional<Steady::time_point> deadline) const {
+        int wait_ms = signal_check_ms;
+        if (deadline) {
+            auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - Steady::now());
+            if (left.count() <= 0) return false;
+            wait_ms = std::min(wait_ms, static_cast<int>(left.count()) + 1);
+        }
+        pollfd terminal{output, POLLOUT, 0};
+        poll(&terminal, 1, wait_ms);
+        return true;
+    }
+
     // The terminal's size now; true when it differs from the size last drawn.
     bool measure_size() {
         last_measured = Steady::now();
@@ -129,14 +195,19 @@ private:
 
     void read_keys(std::vector<HostEvent>& events) {
         if (!input_open || !read_available(0)) return;
+        TerminalKeys keys = decoder.decode(std::exchange(pending, {}), false);
         // An Esc or a sequence cut off at the end: give the rest a moment to come.
-        bool at_rest = false;
-        TerminalKeys keys = translate_terminal_bytes(pending, at_rest);
-        while (!keys.interrupt && keys.consumed < pending.size() && !at_rest) {
-            at_rest = !read_available(escape_wait_ms);
-            keys = translate_terminal_bytes(pending, at_rest);
+        auto deadline = Steady::now() + std::chrono::milliseconds(escape_wait_ms);
+        while (!keys.interrupt && decoder.kept() > 0) {
+            auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Steady::now());
+            bool came = left.count() > 0 && read_available(static_cast<int>(left.count()));
+            TerminalKeys more = decoder.decode(std::exchange(pending, {}), !came);
+            keys.keys.insert(keys.keys.end(), more.keys.begin(), more.keys.end());
+            keys.requests.insert(keys.requests.end(), more.requests.begin(), more.requests.end());
+            keys.interrupt = more.interrupt;
+            if (!came) break;
         }
-        pending.erase(0, keys.consumed);
         for (PcKey key : keys.keys) events.push_back({HostEventKind::key, key});
         for (HostEventKind request : keys.requests) {
             events.push_back({request, {}});
@@ -154,7 +225,7 @@ private:
     bool read_available(int wait_ms) {
         pollfd input{STDIN_FILENO, POLLIN, 0};
         if (poll(&input, 1, wait_ms) <= 0) return false;
-        char bytes[256];
+        char bytes[read_size];
         ssize_t count = ::read(STDIN_FILENO, bytes, sizeof bytes);
         if (count <= 0) {
             // The terminal has gone: no more input can come.
@@ -169,7 +240,7 @@ private:
     // around it are keys typed meanwhile.
     bool ask_for_sixel() {
         if (!input_open) return false;
-        write_all("\x1b[c");
+        send("\x1b[c");
         auto deadline = Steady::now() + std::chrono::milliseconds(query_wait_ms);
         size_t reply = std::string::npos;
         while (reply == std::string::npos) {
@@ -209,7 +280,7 @@ private:
                       caps.colours != TerminalColours::mono;
         send_changes(wanted, out, blocks);
         if (pixels) send_sixel_changes(out);
-        write_all(out);
+        send(out);
         shown = std::move(wanted);
     }
 
@@ -284,7 +355,11 @@ private:
     bool input_open = false;
     bool modes_saved = false;
     termios saved_modes{};
+    int output = STDOUT_FILENO;
+    bool cut_short = false;  // a write ended before all of it was sent
+    // Bytes read and not yet decoded: the device attributes reply is looked for here at start.
     std::string pending;
+    TerminalKeyDecoder decoder;
     TerminalCaps caps;
     Grid shown;
     bool showing_pixels = false;

@@ -145,7 +145,7 @@ void draw_notice(Grid& grid, const std::string& text, TerminalColours colours) {
 }  // namespace
 
 char32_t swapped_block(char32_t glyph) {
-    for (int mask = 0; mask < 16; ++mask)
+    for (int mask = 1; mask < 15; ++mask)
         if (quadrant_blocks[mask] == glyph) return quadrant_blocks[15 - mask];
     return 0;
 }

@@ -23,8 +23,9 @@ struct Grid {
     Cell& at(int row, int column) { return cells[static_cast<size_t>(row) * columns + column]; }
 };
 
-// The block showing the same picture with ink and paper swapped (the space and the full block
-// included), 0 for a glyph without one.
+// The block showing the same picture with ink and paper swapped, 0 for a glyph without one. A
+// space has none: a full block of its colour would show the paper left from an earlier cell
+// between rows in fonts whose block does not fill the cell.
 char32_t swapped_block(char32_t glyph);
 
 // The graphics modes in cells scaled to fit with the 4:3 picture kept (a cell is taken to be

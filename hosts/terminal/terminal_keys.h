@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -14,10 +15,26 @@ struct TerminalKeys {
     // any modifier): slower, faster, freeze, screenshot. They never become keys.
     std::vector<HostEventKind> requests;
     bool interrupt = false;  // Ctrl-C came: the program ends as on SIGINT
-    size_t consumed = 0;     // bytes used; the rest is an unfinished sequence to read again
 };
 
-// Bytes read from a raw terminal as keys. An Esc, an escape sequence or a UTF-8 character cut
-// off at the end is left unconsumed unless input_at_rest (nothing more came): then a lone Esc is
-// the Esc key and an unfinished sequence is dropped.
-TerminalKeys translate_terminal_bytes(std::string_view bytes, bool input_at_rest);
+// The longest escape sequence taken, ESC and final byte included; real keys and replies are far
+// shorter. A longer one is dropped to its end, however long that is.
+inline constexpr size_t longest_escape_sequence = 64;
+
+// Turns the bytes a raw terminal sends into keys, read after read. Bytes are UTF-8, or in a
+// terminal that is not, one CP866 character each. An Esc, an escape sequence or a UTF-8
+// character cut off at the end of a read is kept for the next one unless input_at_rest (nothing
+// more came): then a lone Esc is the Esc key and an unfinished sequence is dropped. What is kept
+// never grows past one sequence, so a read costs what it brings.
+class TerminalKeyDecoder {
+public:
+    explicit TerminalKeyDecoder(bool utf8 = true) : utf8_(utf8) {}
+    TerminalKeys decode(std::string_view bytes, bool input_at_rest);
+    // Bytes kept from earlier reads: an unfinished key, or what followed a Ctrl-C.
+    size_t kept() const { return kept_.size(); }
+
+private:
+    std::string kept_;
+    bool dropping_ = false;  // inside an overlong escape sequence, until its end
+    bool utf8_;
+};

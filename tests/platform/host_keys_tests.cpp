@@ -111,35 +111,36 @@ struct TerminalCase {
     std::string bytes;
     bool at_rest;
     std::vector<PcKey> keys;
-    size_t consumed;
+    size_t kept;  // bytes left for the next read
     bool interrupt = false;
 };
 
 TEST(TerminalKeys, ByteSequencesBecomePcKeys) {
     const TerminalCase cases[] = {
-        {"a+*/ ", false, {ch('a'), ch('+'), ch('*'), ch('/'), ch(' ')}, 5},
-        {"\r\n\x7f\b\t", false, {enter, enter, backspace, backspace, tab}, 5},
-        {"\x1b[A\x1b[B\x1b[C\x1b[D", false, {up, down, right, left}, 12},
-        {"\x1bOA\x1bOD", false, {up, left}, 6},  // application cursor mode
-        {"\x1b[1;5A", false, {up}, 6},           // a modifier does not matter
-        {"\x1b[5~x", false, {ch('x')}, 5},       // sequences of other keys are dropped
-        {"\x1b", true, {esc}, 1},                // a lone Esc
-        {"\x1b", false, {}, 0},                  // ... or the start of a sequence
-        {"q\x1b[", false, {ch('q')}, 1},         // a sequence cut off waits for the rest
-        {"q\x1b[", true, {ch('q')}, 3},          // ... unless no more came
-        {"\x1b\x1b[A", false, {esc, up}, 4},
-        {"\x1bx", false, {esc, ch('x')}, 2},
-        {"\xd0\x90\xd1", false, {{0x80, 0}}, 2},  // UTF-8: А, then half a character
-        {"\xd1\x8f", false, {{0xEF, 0}}, 2},
-        {"ab\x03z", false, {ch('a'), ch('b')}, 3, true},  // Ctrl-C ends the program
+        {"a+*/ ", false, {ch('a'), ch('+'), ch('*'), ch('/'), ch(' ')}, 0},
+        {"\r\n\x7f\b\t", false, {enter, enter, backspace, backspace, tab}, 0},
+        {"\x1b[A\x1b[B\x1b[C\x1b[D", false, {up, down, right, left}, 0},
+        {"\x1bOA\x1bOD", false, {up, left}, 0},  // application cursor mode
+        {"\x1b[1;5A", false, {up}, 0},           // a modifier does not matter
+        {"\x1b[5~x", false, {ch('x')}, 0},       // sequences of other keys are dropped
+        {"\x1b", true, {esc}, 0},                // a lone Esc
+        {"\x1b", false, {}, 1},                  // ... or the start of a sequence
+        {"q\x1b[", false, {ch('q')}, 2},         // a sequence cut off waits for the rest
+        {"q\x1b[", true, {ch('q')}, 0},          // ... unless no more came
+        {"\x1b\x1b[A", false, {esc, up}, 0},
+        {"\x1bx", false, {esc, ch('x')}, 0},
+        {"\xd0\x90\xd1", false, {{0x80, 0}}, 1},  // UTF-8: А, then half a character
+        {"\xd1\x8f", false, {{0xEF, 0}}, 0},
+        {"ab\x03z", false, {ch('a'), ch('b')}, 1, true},  // Ctrl-C ends the program
     };
     for (const TerminalCase& c : cases) {
-        TerminalKeys got = translate_terminal_bytes(c.bytes, c.at_rest);
+        TerminalKeyDecoder decoder;
+        TerminalKeys got = decoder.decode(c.bytes, c.at_rest);
         std::string shown;
         for (unsigned char byte : c.bytes)
             shown += byte < 0x20 ? "^" + std::to_string(byte) : std::string(1, byte);
         EXPECT_EQ(got.keys, c.keys) << shown;
-        EXPECT_EQ(got.consumed, c.consumed) << shown;
+        EXPECT_EQ(decoder.kept(), c.kept) << shown;
         EXPECT_EQ(got.interrupt, c.interrupt) << shown;
         EXPECT_TRUE(got.requests.empty()) << shown;
     }
@@ -160,7 +161,7 @@ TEST(TerminalKeys, HostKeysBecomeRequestsNotKeys) {
         {"\x1b[2", {}, {}},                    // cut off: waits for the rest
     };
     for (const Case& c : cases) {
-        TerminalKeys got = translate_terminal_bytes(c.bytes, false);
+        TerminalKeys got = TerminalKeyDecoder().decode(c.bytes, false);
         EXPECT_EQ(got.requests, c.requests) << c.bytes.substr(1);
         EXPECT_EQ(got.keys, c.keys) << c.bytes.substr(1);
     }

@@ -153,6 +153,30 @@ TEST_F(TerminalFrames, GraphicsFitAFourByThreePictureAndFollowThePalette) {
     EXPECT_EQ(screen.at(29, 49).upper(), red);
 }
 
+// The bars beside a picture are blank cells on black, never full blocks over the paper an
+// earlier cell left: a font whose block does not fill its cell would show that paper between
+// rows. The picture's right edge has black ink on blue paper, so a full block of black ink
+// would save a colour change there.
+TEST_F(TerminalFrames, TheBarsBesideAPictureAreBlankCellsOnBlack) {
+    set_mode(ScreenMode::graphics_640x480);
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x)
+            machine.pixels[y * 640 + x] = y % 16 >= 8 ? 1 : (x < 600 ? 14 : 0);
+    open_terminal();
+    show();
+    std::string frame = pty.take();
+    EXPECT_EQ(frame.find("\u2588"), std::string::npos) << "a full block was sent";
+    screen.feed(frame);
+    for (int row = 0; row < 30; ++row) {
+        for (int column : {0, 9, 90, 99}) {
+            EXPECT_EQ(screen.at(row, column).glyph, " ") << row << "," << column;
+            EXPECT_EQ(screen.at(row, column).paper, black) << row << "," << column;
+        }
+        EXPECT_EQ(screen.at(row, 89).upper(), black) << row;
+        EXPECT_EQ(screen.at(row, 10).upper(), yellow) << row;
+    }
+}
+
 int count_of(const std::string& text, const std::string& part) {
     int count = 0;
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
