@@ -29,8 +29,7 @@ TEST(TerminalLayout, RussianLettersOnTheKeysOfMAndSOpenTheSettingsAndSave) {
         std::string letters;  // ь then ы, as the terminal sends them
     };
     const Case cases[] = {
-        {"C.UTF-8", "\xd1\x8c\xd1\x8b"},
-        {"C", "\xec\xeb"},  // CP866
+        {"C.UTF-8", "\xd1\x8c\xd1\x8b"}, {"C", "\xec\xeb"},  // CP866
     };
     for (const Case& c : cases) {
         TempDir folder;
