@@ -8,8 +8,9 @@ cd "$repo"
 ./install-deps.sh test
 jobs=$(nproc)
 
-# Every C++ file as .clang-format has it.
+# Every C++ file as .clang-format has it, and no ring in the core's or tavik's includes.
 tools/check-format.sh
+tools/include-cycles.py platform tavik
 
 # A warning fails the run, in both builds.
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWERROR=ON
