@@ -32,7 +32,7 @@ void check_accepted(const HostOptions& options) {
     for (const std::string& part : options.tail)
         if (part == "-root" || part == "-window-id") abort();  // taken wherever they stand
     if (options.saver == SaverTarget::window && options.window_id == 0) abort();
-    if (options.saver != SaverTarget::none && options.display != DisplayKind::window) abort();
+    if (options.saver != SaverTarget::none && options.display != "window") abort();
 }
 
 }  // namespace

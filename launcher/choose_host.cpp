@@ -1,13 +1,33 @@
 #include "launcher/choose_host.h"
 
+#include <iterator>
+
+namespace {
+
+using MakeHost = std::unique_ptr<Host> (*)(const HostSettings&);
+
+// A host that --display can name, and what opens it.
+struct HostChoice {
+    std::string_view name;
+    MakeHost make;
+};
+
+}  // namespace
+
 #ifdef __EMSCRIPTEN__
 
 #include "hosts/browser/browser.h"
 
+namespace {
+
 // In the browser the page is the only display.
-std::unique_ptr<Host> choose_host(const HostSettings& settings) {
+constexpr HostChoice hosts[] = {{"page", make_browser_host}};
+
+std::unique_ptr<Host> choose_automatic_host(const HostSettings& settings) {
     return make_browser_host(settings);
 }
+
+}  // namespace
 
 std::string host_open_error(const HostSettings&) { return "cannot open the page's canvas"; }
 
@@ -23,6 +43,14 @@ std::string host_open_error(const HostSettings&) { return "cannot open the page'
 #include "hosts/window/window.h"
 
 namespace {
+
+// Every host, in the order --help lists them: a new host is one row here.
+constexpr HostChoice hosts[] = {
+    {"window", make_window_host},
+    {"fullscreen", make_window_host},
+    {"terminal", make_terminal_host},
+    {"none", [](const HostSettings&) { return make_headless_host(); }},
+};
 
 // Whether a window could be shown without taking over the console: an X or Wayland session, or
 // a video driver the user names.
@@ -42,20 +70,7 @@ void say_nothing_is_shown(const char* program) {
                  program, static_cast<int>(getpid()));
 }
 
-}  // namespace
-
-std::unique_ptr<Host> choose_host(const HostSettings& settings) {
-    switch (settings.display) {
-        case DisplayKind::window:
-        case DisplayKind::fullscreen:
-            return make_window_host(settings);
-        case DisplayKind::terminal:
-            return make_terminal_host(settings);
-        case DisplayKind::none:
-            return make_headless_host();
-        case DisplayKind::automatic:
-            break;
-    }
+std::unique_ptr<Host> choose_automatic_host(const HostSettings& settings) {
     if (graphical_session())
         if (auto window = make_window_host(settings)) return window;
     if (isatty(STDOUT_FILENO))
@@ -64,9 +79,33 @@ std::unique_ptr<Host> choose_host(const HostSettings& settings) {
     return make_headless_host();
 }
 
+}  // namespace
+
 std::string host_open_error(const HostSettings& settings) {
-    if (settings.display == DisplayKind::terminal) return "cannot open the terminal display";
+    if (settings.display == "terminal") return "cannot open the terminal display";
     return "cannot open a window: " + window_open_error();
 }
 
 #endif
+
+std::unique_ptr<Host> choose_host(const HostSettings& settings) {
+    for (const HostChoice& host : hosts)
+        if (host.name == settings.display) return host.make(settings);
+    return choose_automatic_host(settings);
+}
+
+bool is_display_name(std::string_view name) {
+    for (const HostChoice& host : hosts)
+        if (host.name == name) return true;
+    return false;
+}
+
+std::string display_names(std::string_view separator, std::string_view last_separator) {
+    std::string names;
+    for (const HostChoice* host = std::begin(hosts); host != std::end(hosts); ++host) {
+        if (host != std::begin(hosts))
+            names += host + 1 == std::end(hosts) ? last_separator : separator;
+        names += host->name;
+    }
+    return names;
+}

@@ -16,7 +16,7 @@
 enum class SaverTarget { none, root, window };
 
 struct HostOptions {
-    DisplayKind display = DisplayKind::automatic;
+    std::string display;  // a host of launcher/choose_host.cpp by name, "" for the automatic one
     int scale = 1;
     bool virtual_clock = false;
     std::optional<double> start_seconds;  // time of day at start, for the virtual clock only

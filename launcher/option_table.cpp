@@ -1,5 +1,6 @@
 #include "launcher/option_table.h"
 
+#include "launcher/choose_host.h"
 #include "launcher/option_values.h"
 #include "platform/clock.h"
 
@@ -12,10 +13,6 @@ struct Choice {
     Value value;
 };
 
-constexpr Choice<DisplayKind> display_choices[] = {{"window", DisplayKind::window},
-                                                   {"fullscreen", DisplayKind::fullscreen},
-                                                   {"terminal", DisplayKind::terminal},
-                                                   {"none", DisplayKind::none}};
 constexpr Choice<bool> virtual_clock_choices[] = {{"real", false}, {"virtual", true}};
 constexpr Choice<RecordSize> record_size_choices[] = {{"4:3", RecordSize::four_three},
                                                       {"native", RecordSize::native}};
@@ -49,13 +46,22 @@ std::string keep_text(std::string_view value, std::string& text) {
     return "";
 }
 
-constexpr OptionRow rows[] = {
-    {"display", "window|fullscreen|terminal|none", OptionForm::long_form,
-     [](std::string_view v, HostOptions& o) -> std::string {
-         return parse_choice(v, display_choices, o.display)
-                    ? ""
-                    : "must be window, fullscreen, terminal or none";
-     },
+// The hosts --display names, as help shows them ("window|fullscreen|terminal|none"), from the
+// launcher's table of hosts.
+std::string_view display_value() {
+    static const std::string names = display_names("|", "|");
+    return names;
+}
+
+std::string choose_display(std::string_view value, HostOptions& options) {
+    if (!is_display_name(value)) return "must be " + display_names(", ", " or ");
+    options.display = value;
+    return "";
+}
+
+// Not constexpr only for the names of the hosts, which come from their table.
+const OptionRow rows[] = {
+    {"display", display_value(), OptionForm::long_form, choose_display,
      "how the screen is shown (default: a window when a display can be opened, else the "
      "terminal when output is a terminal, else none)"},
     {"scale", "N", OptionForm::long_form,

@@ -3,8 +3,7 @@
 #include "launcher/option_values.h"
 
 std::string settle_saver_window(HostOptions& options, const char* daemon_window) {
-    bool shown_in_window =
-        options.display == DisplayKind::automatic || options.display == DisplayKind::window;
+    bool shown_in_window = options.display.empty() || options.display == "window";
     if (options.saver != SaverTarget::window && daemon_window && *daemon_window &&
         shown_in_window) {
         if (!parse_window_id(daemon_window, options.window_id))
@@ -13,6 +12,6 @@ std::string settle_saver_window(HostOptions& options, const char* daemon_window)
     }
     if (options.saver == SaverTarget::none) return "";
     if (!shown_in_window) return "-root and -window-id draw in a window: not with this --display";
-    options.display = DisplayKind::window;
+    options.display = "window";
     return "";
 }

@@ -14,15 +14,14 @@
 
 using Steady = std::chrono::steady_clock;
 
-enum class DisplayKind { automatic, window, fullscreen, terminal, none };
-
 // What a terminal is told to show, when the user names it; automatic: what the terminal says
 // of itself.
 enum class TerminalColours { automatic, direct, palette256, ansi16, mono };
 enum class TerminalPixels { automatic, blocks, sixel };
 
 struct HostSettings {
-    DisplayKind display = DisplayKind::automatic;
+    // The host --display names (launcher/choose_host.cpp lists them); "" for the automatic choice.
+    std::string display;
     int scale = 1;
     const char* program_name = "";
     // Screen-saver mode: draw into this existing X window, or into the root window; any key or

@@ -142,7 +142,7 @@ public:
         }
         if (in_saver_window) return open_in_saver_window(settings);
         Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-        if (settings.display == DisplayKind::fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        if (settings.display == "fullscreen") flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
         int scale = std::max(settings.scale, 1);
         window =
             SDL_CreateWindow(settings.program_name, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,

@@ -42,8 +42,7 @@ void BM_WindowPresentation(benchmark::State& state) {
         return;
     }
     draw_test_picture();
-    auto window =
-        make_window_host(HostSettings{.display = DisplayKind::window, .program_name = "benchmark"});
+    auto window = make_window_host(HostSettings{.display = "window", .program_name = "benchmark"});
     if (!window) {
         state.SkipWithError("no window");
         return;
@@ -79,8 +78,8 @@ void BM_TerminalFrame(benchmark::State& state) {
             if (count > 0) bytes_sent += static_cast<size_t>(count);
         }
     });
-    auto terminal = make_terminal_host(
-        HostSettings{.display = DisplayKind::terminal, .program_name = "benchmark"});
+    auto terminal =
+        make_terminal_host(HostSettings{.display = "terminal", .program_name = "benchmark"});
     int frame = 0;
     for (auto _ : state) {
         change_picture(++frame);

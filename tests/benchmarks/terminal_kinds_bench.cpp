@@ -83,7 +83,7 @@ void BM_TerminalKindFrame(benchmark::State& state, TerminalColours colours, Term
     int frame = 0;
     {
         CountingTerminal terminal;
-        HostSettings settings{.display = DisplayKind::terminal, .program_name = "benchmark"};
+        HostSettings settings{.display = "terminal", .program_name = "benchmark"};
         settings.terminal_colours = colours;
         settings.terminal_pixels = pixels;
         auto host = make_terminal_host(settings);

@@ -80,29 +80,27 @@ TEST(SaverOptions, TheDaemonsWindowIsSettledWithTheOptions) {
     struct Case {
         SaverTarget saver;
         uint64_t window_id;
-        DisplayKind display;
+        const char* display;
         const char* daemon_window;
         SaverTarget settled;
         uint64_t settled_id;
         bool error;
     };
     using S = SaverTarget;
-    using D = DisplayKind;
     const Case cases[] = {
-        {S::none, 0, D::automatic, "0x2a", S::window, 42, false},
-        {S::root, 0, D::window, "0x2a", S::window, 42, false},
-        {S::window, 7, D::automatic, "0x2a", S::window, 7, false},
-        {S::root, 0, D::automatic, nullptr, S::root, 0, false},
-        {S::none, 0, D::automatic, "", S::none, 0, false},
-        {S::none, 0, D::none, "0x2a", S::none, 0, false},
-        {S::none, 0, D::automatic, "junk", S::none, 0, true},
-        {S::root, 0, D::terminal, nullptr, S::root, 0, true},
-        {S::window, 7, D::fullscreen, nullptr, S::window, 7, true},
+        {S::none, 0, "", "0x2a", S::window, 42, false},
+        {S::root, 0, "window", "0x2a", S::window, 42, false},
+        {S::window, 7, "", "0x2a", S::window, 7, false},
+        {S::root, 0, "", nullptr, S::root, 0, false},
+        {S::none, 0, "", "", S::none, 0, false},
+        {S::none, 0, "none", "0x2a", S::none, 0, false},
+        {S::none, 0, "", "junk", S::none, 0, true},
+        {S::root, 0, "terminal", nullptr, S::root, 0, true},
+        {S::window, 7, "fullscreen", nullptr, S::window, 7, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message()
-                     << static_cast<int>(c.saver) << " " << static_cast<int>(c.display) << " "
-                     << (c.daemon_window ? c.daemon_window : "unset"));
+        SCOPED_TRACE(testing::Message() << static_cast<int>(c.saver) << " " << c.display << " "
+                                        << (c.daemon_window ? c.daemon_window : "unset"));
         HostOptions options;
         options.saver = c.saver;
         options.window_id = c.window_id;
@@ -113,7 +111,7 @@ TEST(SaverOptions, TheDaemonsWindowIsSettledWithTheOptions) {
         EXPECT_EQ(options.saver, c.settled);
         EXPECT_EQ(options.window_id, c.settled_id);
         if (c.settled != S::none)
-            EXPECT_EQ(options.display, D::window);
+            EXPECT_EQ(options.display, "window");
         else
             EXPECT_EQ(options.display, c.display);
     }

@@ -90,7 +90,7 @@ protected:
         unsetenv("LC_ALL");
     }
     void open_terminal(TerminalPixels pixels = TerminalPixels::blocks) {
-        HostSettings settings{.display = DisplayKind::terminal, .program_name = "test"};
+        HostSettings settings{.display = "terminal", .program_name = "test"};
         settings.terminal_colours = TerminalColours::direct;
         settings.terminal_pixels = pixels;
         terminal = make_terminal_host(settings);

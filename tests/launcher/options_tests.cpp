@@ -86,14 +86,14 @@ TEST(OptionsTest, GoodOptions) {
     const Case cases[] = {
         {{},
          [](const HostOptions& o) {
-             EXPECT_EQ(o.display, DisplayKind::automatic);
+             EXPECT_EQ(o.display, "");
              EXPECT_FALSE(o.virtual_clock);
              EXPECT_FALSE(o.run_ticks);
              EXPECT_TRUE(o.tail.empty());
          }},
         {{"--display=none", "--clock=virtual", "--time=23:59:59", "--run-ticks=40"},
          [](const HostOptions& o) {
-             EXPECT_EQ(o.display, DisplayKind::none);
+             EXPECT_EQ(o.display, "none");
              EXPECT_TRUE(o.virtual_clock);
              EXPECT_DOUBLE_EQ(o.start_seconds.value_or(0), 86399);
              EXPECT_EQ(o.run_ticks, 40);
@@ -115,7 +115,7 @@ TEST(OptionsTest, GoodOptions) {
          [](const HostOptions& o) { EXPECT_EQ(o.record_size, RecordSize::four_three); }},
         {{"--display=terminal", "lang.txt", "--scale=2"},
          [](const HostOptions& o) {
-             EXPECT_EQ(o.display, DisplayKind::terminal);
+             EXPECT_EQ(o.display, "terminal");
              EXPECT_EQ(o.scale, 1);  // after the first argument, options are the tail's
              EXPECT_EQ(o.tail, (std::vector<std::string>{"lang.txt", "--scale=2"}));
          }},
@@ -239,7 +239,7 @@ TEST(OptionsTest, TheRunIsHandedWhatTheCommandLineSays) {
 
     bool lost = false;
     HostSettings host = host_settings_from(options, "prog", [&lost] { lost = true; });
-    EXPECT_EQ(host.display, DisplayKind::window);
+    EXPECT_EQ(host.display, "window");
     EXPECT_EQ(host.scale, 2);
     EXPECT_STREQ(host.program_name, "prog");
     EXPECT_FALSE(host.saver_root);
