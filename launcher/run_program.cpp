@@ -187,7 +187,8 @@ int run_program(int argc, char** argv, const ProgramInfo& info) {
         std::fprintf(stderr, "%s: %s\n", info.name, host_open_error(settings).c_str());
         return 1;
     }
-    set_screen_capture({write_four_three_picture, record_screen, start_recording, stop_recording});
+    set_screen_capture({write_four_three_picture, record_screen, start_recording, stop_recording,
+                        last_capture_error});
     const RunSettings& start = run_settings();
     start_host(std::move(chosen), info.name, start.screenshot_folder);
     set_file_replaced_hook(host_file_replaced);

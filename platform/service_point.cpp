@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <utility>
@@ -68,12 +69,18 @@ void step_speed(bool faster) {
     show_host_status();
 }
 
-// Says on standard error what became of a screenshot or a recording file. The path comes from
-// the user's settings, so its control characters are shown escaped.
+// Says on standard error what became of a screenshot or a recording file, and why it failed.
+// The path comes from the user's settings, so its control characters are shown escaped.
 void report_file(bool done, const char* done_text, const char* failed_text,
                  const std::string& path) {
-    std::fprintf(stderr, "%s: %s %s\n", run.program_name, done ? done_text : failed_text,
-                 printable_text(path).c_str());
+    std::string shown = printable_text(path);
+    int error = done || !run.capture.last_error ? 0 : run.capture.last_error();
+    if (error != 0)
+        std::fprintf(stderr, "%s: %s %s: %s\n", run.program_name, failed_text, shown.c_str(),
+                     std::strerror(error));
+    else
+        std::fprintf(stderr, "%s: %s %s\n", run.program_name, done ? done_text : failed_text,
+                     shown.c_str());
 }
 
 void save_screenshot() {

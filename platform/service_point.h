@@ -20,6 +20,8 @@ struct ScreenCapture {
     void (*record_frame)(int64_t tick) = nullptr;
     bool (*start_recording)(const std::string& path, int64_t tick) = nullptr;
     bool (*stop_recording)(int64_t tick) = nullptr;
+    // The errno value of the last of these that failed, for the report that names the file.
+    int (*last_error)() = nullptr;
 };
 
 // Hands the machine to a host for this run (none: the headless host); screenshots go into

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/clock.h"
@@ -90,6 +92,62 @@ TEST(ServicePointTest, AClosedHostIsNotReachedAgain) {
     tick_byte();
     EXPECT_EQ(calls.closes, 1);
     EXPECT_EQ(calls.shows, 0);
+}
+
+// A host whose user asks, once each, for the events it is given.
+class AskingHost final : public Host {
+public:
+    explicit AskingHost(std::vector<HostEvent> asked) : asked_(std::move(asked)) {}
+    Steady::duration frame_interval() const override { return {}; }
+    void show() override {}
+    bool wait_input(Steady::time_point, std::vector<HostEvent>& events) override {
+        events.insert(events.end(), asked_.begin(), asked_.end());
+        asked_.clear();
+        return false;
+    }
+    void beep() override {}
+    void close() override {}
+
+private:
+    std::vector<HostEvent> asked_;
+};
+
+// A screenshot or a recording the host keys ask for that cannot be written says why: the
+// screenshot, a recording that cannot start, and one that starts but cannot be completed.
+TEST(ServicePointTest, AFailedScreenshotOrRecordingSaysWhy) {
+    struct Case {
+        HostEventKind asked;
+        int times;
+        bool recording_starts;
+        const char* said;  // the start of the last line on standard error
+    };
+    const Case cases[] = {
+        {HostEventKind::screenshot, 1, false, "test: cannot write ./test-"},
+        {HostEventKind::record, 1, false, "test: cannot record ./test-"},
+        {HostEventKind::record, 2, true, "test: cannot write ./test-"},
+    };
+    static bool recording_starts = false;
+    for (const Case& c : cases) {
+        reset_machine();
+        start_clock(true, 0, 1);
+        recording_starts = c.recording_starts;
+        set_screen_capture({
+            .write_picture = [](const std::string&) { return false; },
+            .start_recording = [](const std::string&, int64_t) { return recording_starts; },
+            .stop_recording = [](int64_t) { return false; },
+            .last_error = [] { return ENOSPC; },
+        });
+        start_host(std::make_unique<AskingHost>(std::vector<HostEvent>(c.times, {c.asked, {}})),
+                   "test", ".");
+        testing::internal::CaptureStderr();
+        poll_key();
+        std::string said = testing::internal::GetCapturedStderr();
+        close_host();
+        set_screen_capture({});
+        std::string last_line = said.substr(said.find_last_of('\n', said.size() - 2) + 1);
+        EXPECT_EQ(last_line.find(c.said), 0u) << said;
+        EXPECT_NE(last_line.find(": No space left on device\n"), std::string::npos) << said;
+    }
 }
 
 }  // namespace
