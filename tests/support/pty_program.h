@@ -75,18 +75,17 @@ public:
         return static_cast<size_t>(count);
     }
     // Types bytes on the terminal's keyboard, waiting at most timeout for the program to make
-    // room for them; false when not all went.
-    bool type(const std::string& bytes, std::chrono::milliseconds timeout) const {
+    // room for them; false when not all went. What the program writes meanwhile is read: a
+    // program held in a write to a full terminal would never read the keys.
+    bool type(const std::string& bytes, std::chrono::milliseconds timeout) {
         auto deadline = std::chrono::steady_clock::now() + timeout;
         size_t done = 0;
         while (done < bytes.size() && std::chrono::steady_clock::now() < deadline) {
             ssize_t written = write(master_, bytes.data() + done, bytes.size() - done);
-            if (written > 0) {
+            if (written > 0)
                 done += static_cast<size_t>(written);
-            } else {
-                pollfd keyboard{master_, POLLOUT, 0};
-                poll(&keyboard, 1, 10);
-            }
+            else
+                read_some(10);
         }
         return done == bytes.size();
     }
