@@ -8,10 +8,13 @@
 #include <vector>
 
 #include "platform/run_settings.h"
+#include "platform/ticks.h"
 
 // The most ticks an option may name: about 1,900 years of the clock, far beyond any run, and
 // small enough that the clock's sums and its conversions to time never overflow.
 inline constexpr int64_t max_option_ticks = int64_t{1} << 40;
+// A recording's last frame ends a tick past the run's last; its time in hundredths still fits.
+static_assert(hundredths_from_ticks(max_option_ticks + 1) > 0);
 
 // A decimal whole number, sign allowed.
 bool parse_whole_number(std::string_view text, int64_t& value);

@@ -13,10 +13,11 @@ namespace {
 using WallClock = std::chrono::steady_clock;
 
 struct ClockState {
-    double start_ticks = 0;   // ticks since midnight at start, with the fraction
-    int64_t sixteenths = 0;   // virtual time since start, in sixteenths of a tick
-    int64_t start_whole = 0;  // whole ticks since midnight at start
-    double banked_ticks = 0;  // real ticks counted before `started`, at earlier rates
+    double start_ticks = 0;     // ticks since midnight at start, with the fraction
+    int64_t sixteenths = 0;     // virtual time since start, in sixteenths of a tick
+    int64_t start_whole = 0;    // whole ticks since midnight at start
+    double start_fraction = 0;  // start_ticks - start_whole
+    double banked_ticks = 0;    // real ticks counted before `started`, at earlier rates
     WallClock::time_point started = WallClock::now();
     double speed = 1;
     bool paused = false;
@@ -44,27 +45,26 @@ void rebase_real_clock() {
     clock_state.started = now;
 }
 
-// Ticks since midnight with the fraction, before the midnight wrap.
-double exact_ticks(WallClock::time_point now) {
-    if (clock_is_virtual())
-        return clock_state.start_ticks +
-               static_cast<double>(clock_state.sixteenths) / sixteenths_per_tick;
+// The real clock's ticks since midnight with the fraction, before the midnight wrap.
+double exact_real_ticks(WallClock::time_point now) {
     return clock_state.start_ticks + real_elapsed_ticks(now);
+}
+
+// The virtual clock's whole ticks since midnight, before the midnight wrap. The whole ticks of
+// the sixteenths are added as integers and only the fractions as reals, so the count stays exact
+// however far the clock has run.
+int64_t whole_virtual_ticks() {
+    int64_t sixteenths = clock_state.sixteenths;
+    double fractions = clock_state.start_fraction +
+                       static_cast<double>(sixteenths % sixteenths_per_tick) / sixteenths_per_tick;
+    return clock_state.start_whole + sixteenths / sixteenths_per_tick + (fractions >= 1 ? 1 : 0);
 }
 
 // Whole ticks since midnight, before the midnight wrap. The virtual count is kept as it moves,
 // so a read of it is a load.
 int64_t whole_ticks(WallClock::time_point now) {
     if (clock_is_virtual()) return virtual_tick_count();
-    return static_cast<int64_t>(std::floor(exact_ticks(now)));
-}
-
-// A sixteenth moves the count on by one tick at most, so the floor of the exact count is the
-// whole count or the next.
-void advance_virtual_clock() {
-    ++clock_state.sixteenths;
-    int64_t& whole = clock_detail::virtual_whole_ticks;
-    if (exact_ticks({}) >= static_cast<double>(whole + 1)) ++whole;
+    return static_cast<int64_t>(std::floor(exact_real_ticks(now)));
 }
 
 // The moment a count is taken at: the virtual clock never reads the wall clock, which costs more
@@ -93,6 +93,8 @@ void start_clock(bool virtual_clock, double start_seconds, double speed) {
     if (!virtual_clock) start_seconds = local_time_of_day();
     clock_state.start_ticks = ticks_in(start_seconds);
     clock_state.start_whole = static_cast<int64_t>(std::floor(clock_state.start_ticks));
+    clock_state.start_fraction =
+        clock_state.start_ticks - static_cast<double>(clock_state.start_whole);
     clock_detail::virtual_whole_ticks = clock_state.start_whole;
     renew_service_point();
 }
@@ -106,7 +108,14 @@ int64_t ticks_since_start() { return ticks_since_start(clock_moment()); }
 int64_t tick_counter(WallClock::time_point now) { return whole_ticks(now) % ticks_per_day; }
 
 void advance_idle_time() {
-    if (clock_is_virtual()) advance_virtual_clock();
+    if (!clock_is_virtual()) return;
+    ++clock_state.sixteenths;
+    clock_detail::virtual_whole_ticks = whole_virtual_ticks();
+}
+
+void skip_virtual_ticks(int64_t ticks) {
+    clock_state.sixteenths += ticks * sixteenths_per_tick;
+    clock_detail::virtual_whole_ticks = whole_virtual_ticks();
 }
 
 bool note_clock_read(int64_t tick) {
@@ -124,7 +133,7 @@ int64_t microseconds_to_tick(int64_t tick) {
     constexpr int64_t a_day_us = int64_t{86400} * 1000000;
     if (clock_state.paused) return a_day_us;
     double boundary = static_cast<double>(clock_state.start_whole + tick);
-    double to_tick = boundary - exact_ticks(WallClock::now());
+    double to_tick = boundary - exact_real_ticks(WallClock::now());
     if (to_tick <= 0) return 0;
     double us = to_tick / (pit_tick_rate_hz * clock_state.speed) * 1e6;
     return std::min(static_cast<int64_t>(us) + 1, a_day_us);
@@ -134,7 +143,7 @@ int64_t microseconds_to_next_tick() { return microseconds_to_tick(ticks_since_st
 
 int64_t microseconds_to_next_sixteenth() {
     if (clock_is_virtual() || clock_state.paused) return 0;
-    double sixteenths = exact_ticks(WallClock::now()) * sixteenths_per_tick;
+    double sixteenths = exact_real_ticks(WallClock::now()) * sixteenths_per_tick;
     double to_next = (std::floor(sixteenths) + 1 - sixteenths) / sixteenths_per_tick;
     return static_cast<int64_t>(to_next / (pit_tick_rate_hz * clock_state.speed) * 1e6) + 1;
 }

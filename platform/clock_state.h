@@ -27,6 +27,9 @@ int64_t ticks_since_start();
 int64_t tick_counter(std::chrono::steady_clock::time_point now);
 // The virtual clock moves on by a sixteenth of a tick; the real clock does nothing.
 void advance_idle_time();
+// The virtual clock moves on by whole ticks at once, as the reads of that many ticks would but
+// without their service points: how a check reaches a run's far ticks without reading them all.
+void skip_virtual_ticks(int64_t ticks);
 // Notes a real-clock read that found tick; true when the program spins: the second read in a
 // row that finds the same tick with nothing drawn, or more reads in one tick than the machine
 // makes.

@@ -31,8 +31,9 @@ constexpr off_t largest_input = 16 << 20;
 struct Channel {
     bool open = false;
     FileMode mode = FileMode::reading;
-    std::string name;  // as the program gave it, for reports
-    int items = 0;     // items read so far
+    std::string name;         // as the program gave it, for reports
+    int items = 0;            // items read so far
+    std::string last_number;  // the text of the last number item read, as the file has it
     // Reading: the whole file and the place of the next byte.
     std::string data;
     size_t position = 0;
@@ -335,6 +336,7 @@ void read_item(int channel, float& number) {
         ++from.position;
     begin_item(from);
     std::string text = take_until_separator(from, true);
+    from.last_number = text;
     skip_blanks(from);
     skip_separator(from);
     if (text.empty()) {
@@ -375,6 +377,11 @@ void write_text(int channel, std::string_view text, bool line_end) {
     to.pending += text;
     if (line_end) to.pending += "\r\n";
     if (to.pending.size() >= flush_threshold) flush_pending(to);
+}
+
+std::string last_number_text(int channel) {
+    if (channel < first_channel || channel > last_channel) return "";
+    return shown_item(channels[channel].last_number.substr(0, shown_text_length));
 }
 
 std::string last_item_place(int channel) {

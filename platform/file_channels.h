@@ -32,3 +32,6 @@ void write_text(int channel, std::string_view text, bool line_end);
 
 // Where the last item read on a channel came from, for error reports: "tavik.cfg, item 7".
 std::string last_item_place(int channel);
+// The last number item read on a channel as the file has it (its first 20 bytes), for error
+// reports about its value: "32767.5", not the 32768 it rounds to.
+std::string last_number_text(int channel);

@@ -26,6 +26,7 @@
 #include "hosts/window/saver_window.h"
 #include "hosts/window/scaled_picture.h"
 #include "hosts/window/window_keys.h"
+#include "hosts/window/window_size.h"
 #include "platform/machine.h"
 #include "platform/picture.h"
 #include "platform/service_point.h"
@@ -143,15 +144,30 @@ public:
         if (in_saver_window) return open_in_saver_window(settings);
         Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
         if (settings.display == "fullscreen") flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-        int scale = std::max(settings.scale, 1);
-        window =
-            SDL_CreateWindow(settings.program_name, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             four_three_width * scale, four_three_height * scale, flags);
+        WindowSize size = opening_size(settings);
+        window = SDL_CreateWindow(settings.program_name, SDL_WINDOWPOS_CENTERED,
+                                  SDL_WINDOWPOS_CENTERED, size.width, size.height, flags);
         if (!window || !SDL_GetWindowSurface(window)) return false;
         refresh = refresh_interval(window);
         SDL_StartTextInput();
         show_status(1, false, false);
         return true;
+    }
+
+    // The window opens on the first screen, at most as large as the part of it windows may use: a
+    // larger one would take memory for pixels nobody sees (315 MB at --scale=16). A window the
+    // user asked a scale for that the screen cannot hold says so once.
+    static WindowSize opening_size(const HostSettings& settings) {
+        int scale = std::max(settings.scale, 1);
+        SDL_Rect usable{};
+        if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {};
+        WindowSize size = fitted_window_size(scale, usable.w, usable.h);
+        bool lowered = size.width < four_three_width * scale;
+        if (lowered && scale > 1 && settings.display != "fullscreen")
+            std::fprintf(stderr,
+                         "%s: --scale=%d does not fit the %dx%d screen: the window is %dx%d\n",
+                         settings.program_name, scale, usable.w, usable.h, size.width, size.height);
+        return size;
     }
 
     // The daemon's window is drawn the same way, into plain X images: SDL would have to

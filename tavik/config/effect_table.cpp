@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 #include "platform/file_channels.h"
@@ -20,25 +19,32 @@ constexpr int config_channel = 1;
     error_stop(error, last_item_place(config_channel) + ": " + why);
 }
 
-// Rounds to the nearest integer, ties to even. A value that does not fit 16 bits would wrap into
-// a different number, so it is refused.
-int16_t checked_int16(double value) {
-    double rounded = std::nearbyint(value);
-    if (rounded < INT16_MIN || rounded > INT16_MAX) {
-        char shown[32];
-        std::snprintf(shown, sizeof shown, "%.8g", rounded);
-        refuse_item(PlatformError::illegal_function_call,
-                    std::string("value ") + shown + " outside -32768..32767");
-    }
-    return static_cast<int16_t>(rounded);
+// Rounds to the nearest integer, ties to even; false when that does not fit 16 bits, where it
+// would wrap into a different number.
+bool round_to_int16(double value, int16_t& rounded) {
+    double nearest = std::nearbyint(value);
+    if (nearest < INT16_MIN || nearest > INT16_MAX) return false;
+    rounded = static_cast<int16_t>(nearest);
+    return true;
+}
+
+// The item just read, as the file has it: a report shows what the user wrote, not what the loader
+// made of it.
+std::string item_text() { return last_number_text(config_channel); }
+
+[[noreturn]] void refuse_outside_int16(const std::string& what) {
+    refuse_item(PlatformError::illegal_function_call, what + " outside -32768..32767");
 }
 
 int16_t read_config_number() {
     float item = 0;
     read_item(config_channel, item);
-    return checked_int16(item);
+    int16_t value = 0;
+    if (!round_to_int16(item, value)) refuse_outside_int16("value " + item_text());
+    return value;
 }
 
+// The table keeps the iteration counts as the lowest and the span above it, which must fit too.
 void read_record(EffectRecord& record, long& weight_sum) {
     record.weight = read_config_number();
     if (record.weight > 0) weight_sum += record.weight;
@@ -48,8 +54,10 @@ void read_record(EffectRecord& record, long& weight_sum) {
     record.clear_before = read_config_number();
     record.clear_after = read_config_number();
     record.iter_min = read_config_number();
+    std::string lowest = item_text();
     int16_t highest = read_config_number();
-    record.iter_span = checked_int16(static_cast<double>(highest) - record.iter_min);
+    if (!round_to_int16(static_cast<double>(highest) - record.iter_min, record.iter_span))
+        refuse_outside_int16("value " + item_text() + " minus the lowest count " + lowest);
     record.iter_scale = read_config_number();
     record.iter_cap = read_config_number();
 }
@@ -60,9 +68,9 @@ void load_configuration() {
     open_text_file(config_file, config_channel, FileMode::reading);
     player().effect_count = read_config_number();
     if (player().effect_count < 0 || player().effect_count > max_effect_records)
-        refuse_item(PlatformError::subscript_out_of_range,
-                    "effect count " + std::to_string(player().effect_count) + " outside 0.." +
-                        std::to_string(max_effect_records));
+        refuse_item(
+            PlatformError::subscript_out_of_range,
+            "effect count " + item_text() + " outside 0.." + std::to_string(max_effect_records));
     player().pause_ticks = read_config_number();
     player().free_running = read_config_number();
     long weight_sum = 0;

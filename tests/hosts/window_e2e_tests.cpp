@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -152,6 +153,56 @@ TEST_F(WindowHost, PartialUpdatesEndOnThePictureExactlyAfterResizes) {
         if (wrong == 0) break;
     }
     EXPECT_EQ(wrong, 0) << "window pixels unlike the end picture at 640x480";
+}
+
+// The size of vortelan's window as the X server has it, once the window shows; 0x0 when none
+// shows within ten seconds.
+std::pair<int, int> window_size(const std::string& display) {
+    std::string command = "DISPLAY=" + display +
+                          " timeout 10 xdotool search --sync --name '^vortelan$' "
+                          "getwindowgeometry --shell";
+    std::pair<int, int> size{0, 0};
+    FILE* out = popen(command.c_str(), "r");
+    if (!out) return size;
+    char line[128];
+    while (std::fgets(line, sizeof line, out)) {
+        std::sscanf(line, "WIDTH=%d", &size.first);
+        std::sscanf(line, "HEIGHT=%d", &size.second);
+    }
+    pclose(out);
+    return size;
+}
+
+// A window is never larger than the screen: a scale the screen cannot hold opens at the largest
+// whole scale that fits, saying so, and a screen smaller than the picture gets the largest 4:3
+// window it holds.
+TEST(WindowOpening, TheWindowFitsTheScreen) {
+    if (std::string(VORTELAN_BINARY).empty()) GTEST_SKIP() << "vortelan is not built";
+    struct Case {
+        int screen_width, screen_height;
+        const char* scale;
+        std::pair<int, int> window;
+        const char* note;  // on standard error, "" for none
+    };
+    const Case cases[] = {
+        {1400,
+         1000,
+         "--scale=16",
+         {1280, 960},
+         "vortelan: --scale=16 does not fit the 1400x1000 screen: the window is 1280x960\n"},
+        {1400, 1000, "--scale=2", {1280, 960}, ""},
+        {600, 400, "--scale=1", {532, 399}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.scale) + " on " + std::to_string(c.screen_width) + "x" +
+                     std::to_string(c.screen_height));
+        VirtualDisplay display{c.screen_width, c.screen_height};
+        if (display.name().empty()) GTEST_SKIP() << "Xvfb cannot start: no window test";
+        TempDir dir;
+        Background program(display.name(), VORTELAN_BINARY, {"--display=window", c.scale}, dir);
+        EXPECT_EQ(window_size(display.name()), c.window);
+        EXPECT_EQ(program.errors(), c.note);
+    }
 }
 
 }  // namespace

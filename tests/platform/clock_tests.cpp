@@ -58,4 +58,29 @@ TEST_F(ClockTest, TimeOfDayWrapsAtMidnight) {
     EXPECT_EQ(ticks_since_start(), 16);  // time since start runs on across midnight
 }
 
+// Far from the start the count is still exact: at 3.68 s the start's fraction lies so close to
+// the next tick that adding 2^40 ticks to it as a real would round up to one tick more. The last
+// tick comes after as many reads as the first did.
+TEST_F(ClockTest, VirtualCountIsExactAtTheFarthestOptionTick) {
+    constexpr int64_t farthest = int64_t{1} << 40;
+    auto reads_to_next_tick = [] {
+        int64_t from = ticks_since_start();
+        int reads = 0;
+        for (; ticks_since_start() == from; ++reads) tick_byte();
+        return reads;
+    };
+    for (double start : {0.0, 3.68, 86399.99}) {
+        SCOPED_TRACE(start);
+        start_clock(true, start, 1);
+        int64_t start_tick = tick_counter({});
+        int first_reads = reads_to_next_tick();
+        start_clock(true, start, 1);
+        skip_virtual_ticks(farthest - 1);
+        EXPECT_EQ(ticks_since_start(), farthest - 1);
+        EXPECT_EQ(reads_to_next_tick(), first_reads);
+        EXPECT_EQ(ticks_since_start(), farthest);
+        EXPECT_EQ(tick_counter({}), (start_tick + farthest) % ticks_per_day);
+    }
+}
+
 }  // namespace

@@ -150,7 +150,7 @@ const BadInput tavik_cases[] = {
      [](const fs::path& f) { write(f / "tavik.cfg", "1e30,1,1"); },
      {data_dir + "/english.txt"},
      1,
-     "tavik: Illegal function call: tavik.cfg, item 1: value 1e+30 outside -32768..32767\n"},
+     "tavik: Illegal function call: tavik.cfg, item 1: value 1e30 outside -32768..32767\n"},
     {"a tavik.cfg whose weights overfill the list",
      [](const fs::path& f) {
          write(f / "tavik.cfg", "2,18,0\r\n1000,0,0,1,1,1,1\r\n2,0,0,1,1,1,1\r\n");

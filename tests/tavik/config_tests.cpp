@@ -133,10 +133,15 @@ TEST_F(ConfigTest, RefusesFilesThatDoNotFitTheTableNamingTheItem) {
          "tavik.cfg, item 11: weight sum above 1001"},
         {"1,32768,0\r\n", "tavik.cfg, item 2: value 32768 outside -32768..32767"},
         {"1,0,-32769\r\n", "tavik.cfg, item 3: value -32769 outside -32768..32767"},
-        {"1,0,0\r\n1,0,0,-2,32767,1,1\r\n", "tavik.cfg, item 8: value 32769 outside -32768..32767"},
+        {"1,0,0\r\n1,0,0,-2,32767,1,1\r\n",
+         "tavik.cfg, item 8: value 32767 minus the lowest count -2 outside -32768..32767"},
         {"1,0,0\r\n1,0,x,1,1,1,1\r\n", "tavik.cfg, item 6: not a number"},
-        {"1,0,0\r\n1e30,0,0,1,1,1,1\r\n", "tavik.cfg, item 4: value 1e+30 outside -32768..32767"},
-        {"1,32767.5,0\r\n", "tavik.cfg, item 2: value 32768 outside -32768..32767"},
+        // The reports show each value as the file has it, not the number the loader made of it.
+        {"1,0,0\r\n1e30,0,0,1,1,1,1\r\n", "tavik.cfg, item 4: value 1e30 outside -32768..32767"},
+        {"1,32767.5,0\r\n", "tavik.cfg, item 2: value 32767.5 outside -32768..32767"},
+        {"20.6,0,0\r\n", "tavik.cfg, item 1: effect count 20.6 outside 0..20"},
+        {"1,0,0\r\n1,0,0,-1.6,32766.4,1,1\r\n",
+         "tavik.cfg, item 8: value 32766.4 minus the lowest count -1.6 outside -32768..32767"},
     };
     for (const Case& c : cases) {
         close_all_files();
