@@ -264,18 +264,31 @@ TEST(TerminalSixel, XtermShowsTheGridPixelForPixel) {
         {"-ti", "vt340", "-geometry", "110x40+0+0", "-e", VORTELAN_BINARY, "--display=terminal"},
         dir, {{"LANG", "C.UTF-8"}});
     const Rgb blue{0, 0, 170};
+    // Cells 0 and 1, their frames, and cell 2, a prime that stays unmarked for seconds, with its
+    // digit, at the place of cell 0's top-left corner: the pixels that differ from the drawing.
+    auto wrong_pixels = [&](const Screenshot& shot, int left, int top) {
+        int wrong = 0;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 48; ++x) wrong += !near(shot.at(left + x, top + y), drawn_at(x, y));
+        return wrong;
+    };
+    // xterm paints a sixel picture as it arrives: a screenshot may catch it half drawn, so the
+    // screen is looked at until the cells are whole.
     Screenshot shot;
-    std::optional<std::pair<int, int>> origin;
-    for (int attempt = 0; attempt < 50 && !origin; ++attempt) {
+    bool found = false;
+    int left = 0, top = 0;
+    auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(200ms);
         shot = take_screenshot(display.name(), dir);
-        origin = find_near(shot, blue);
+        std::optional<std::pair<int, int>> blue_at = find_near(shot, blue);
+        found = blue_at.has_value();
+        if (!found) continue;
+        left = blue_at->first - 1;
+        top = blue_at->second - 1;
+        if (wrong_pixels(shot, left, top) == 0) break;
     }
-    ASSERT_TRUE(origin) << "no blue cell 0 on the screen";
-    auto [left, top] = *origin;
-    --left, --top;
-    // Cells 0 and 1, their frames, and cell 2, a prime that stays unmarked for seconds, with its
-    // digit: every pixel as drawn.
+    ASSERT_TRUE(found) << "no blue cell 0 on the screen";
     int digit_pixels = 0;
     for (int y = 0; y < 16; ++y) {
         for (int x = 0; x < 48; ++x) {
