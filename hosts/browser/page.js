@@ -194,7 +194,7 @@ const page = {
   },
 
   // Copies the settings folder into IndexedDB, after any copy still going; the status line
-  // says when the saved file is there.
+  // says when the saved file is there. this.storing settles true when the copy is kept.
   store(path) {
     ++this.saves;
     this.storing = this.storing.then(() => new Promise(resolve => {
@@ -205,15 +205,24 @@ const page = {
           this.savedNote = 'saved ' + path.split('/').pop();
           this.showStatus();
         }
-        resolve();
+        resolve(!error);
       });
     }));
   },
 
+  // Takes tavik.cfg out of the storage, whatever is there under that name, and starts again:
+  // the next start seeds the default.
   resetSettings() {
-    if (FS.analyzePath(settingsFile).exists) FS.unlink(settingsFile);
+    try {
+      removePath(settingsFile);
+    } catch (error) {
+      this.fail('The settings could not be reset: ' + fileSystemError(error));
+      return;
+    }
     this.store();
-    this.storing.then(() => location.reload());
+    this.storing.then(kept => {
+      if (kept) location.reload();
+    });
   },
 
   // The program ended: its last screen is drawn at once and stays, with a link to start again.
@@ -223,6 +232,23 @@ const page = {
     document.getElementById('ended').hidden = false;
   },
 };
+
+// Removes a file, or a folder with everything in it; nothing when there is nothing there.
+function removePath(path) {
+  if (!FS.analyzePath(path, true).exists) return;
+  if (!FS.isDir(FS.lstat(path).mode)) {
+    FS.unlink(path);
+    return;
+  }
+  for (const name of FS.readdir(path))
+    if (name !== '.' && name !== '..') removePath(path + '/' + name);
+  FS.rmdir(path);
+}
+
+// The file system's errors carry only a number.
+function fileSystemError(error) {
+  return error instanceof FS.ErrnoError ? 'file system error ' + error.errno : String(error);
+}
 
 // The program made no host: it has ended (a bad option) or never started (a refused address),
 // and no host will close; the page ends here.

@@ -232,6 +232,32 @@ class TavikSettings(PageTest):
         self.assertEqual(default_settings(), self.stored_settings())
 
 
+class SettingsFolder(PageTest):
+    def test_reset_takes_away_a_folder_named_tavik_cfg(self):
+        self.open('tavik.html')
+        self.browser.evaluate('''FS.unlink("/settings/tavik.cfg");
+            FS.mkdir("/settings/tavik.cfg");
+            FS.mkdir("/settings/tavik.cfg/old");
+            FS.writeFile("/settings/tavik.cfg/old/notes.txt", "kept");
+            new Promise(resolve => FS.syncfs(false, resolve))''')
+        self.browser.evaluate('window.oldPage = true; location.reload()')
+        self.browser.wait_for('!window.oldPage && document.readyState === "complete"')
+        folder_refused = 'tavik: File not found: tavik.cfg (Is a directory)'
+        self.assertEndedWith([folder_refused])
+
+        # A reset that cannot remove it says so, and the page stays to show it.
+        self.browser.evaluate('''FS.chmod("/settings/tavik.cfg/old", 0o555);
+            document.getElementById("reset").click()''')
+        self.assertEqual([folder_refused, 'The settings could not be reset: file system error 2'],
+                         self.status().split('\n'))
+        self.browser.evaluate('FS.chmod("/settings/tavik.cfg/old", 0o755)')
+
+        self.browser.reload('document.getElementById("reset").click()')
+        self.assertEqual(default_settings(), self.stored_settings())
+        self.assertEqual('running', self.browser.evaluate('document.body.dataset.state'))
+        self.assertEqual('', self.status())
+
+
 class Layouts(PageTest):
     """The letter keys act from their places whatever the layout types on them; digits and
     symbols act as typed."""
