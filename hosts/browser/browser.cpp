@@ -41,6 +41,7 @@ EM_JS(void, page_beep, (), { Module.page.beep(); });
 EM_JS(void, page_status, (const char* text), { Module.page.status(UTF8ToString(text)); });
 EM_JS(void, page_store, (const char* path), { Module.page.store(UTF8ToString(path)); });
 EM_JS(void, page_end, (), { Module.page.end(); });
+EM_JS(void, page_host_made, (), { Module.page.hostMade = true; });
 
 namespace {
 
@@ -111,6 +112,8 @@ private:
 
 }  // namespace
 
+// From here on the host's close ends the page.
 std::unique_ptr<Host> make_browser_host(const HostSettings&) {
+    page_host_made();
     return std::make_unique<BrowserHost>();
 }

@@ -3,21 +3,30 @@
 // browser, the bell, the settings kept in IndexedDB and the end of the run.
 // The page that loads a program sets Module.program ("tavik", "vortelan") first.
 
+const hostOptions = ['clock', 'run-ticks', 'time', 'keys', 'speed'];
+const languages = ['english', 'russian'];
+
 // The program's command line from the page's address: the host options a link may set, each
-// passed as one "--name=value" for the program's own option parser to check, and for tavik the
-// language file (?lang=russian; English otherwise).
+// value passed as one "--name=value" for the program's own option parser to check (the last of
+// one name counts, as on the command line), and for tavik the language file (?lang=russian;
+// English otherwise).
 function pageArguments(program, search) {
   const query = new URLSearchParams(search);
   const args = [];
-  for (const name of ['clock', 'run-ticks', 'time', 'keys', 'speed']) {
-    const value = query.get(name);
-    if (value !== null) args.push('--' + name + '=' + value);
-  }
+  for (const name of hostOptions)
+    for (const value of query.getAll(name)) args.push('--' + name + '=' + value);
   if (program === 'tavik') {
-    const language = query.get('lang') === 'russian' ? 'russian' : 'english';
+    const language = query.getAll('lang').pop() || 'english';
     args.push('--', '/data/' + language + '.txt');
   }
   return args;
+}
+
+// What the page itself refuses in its address, or '': a language it has no file for.
+function addressRefusal(program, search) {
+  if (program !== 'tavik') return '';
+  const known = new URLSearchParams(search).getAll('lang').every(value => languages.includes(value));
+  return known ? '' : program + ': address parameter lang: must be ' + languages.join(' or ');
 }
 
 // Keys the PC has besides characters; the rest stay the browser's.
@@ -71,6 +80,8 @@ const page = {
   storing: Promise.resolve(),  // settles when the last save is in the browser's storage
   hostNotes: '',    // what the host keys changed
   savedNote: '',    // the file saved last
+  messages: [],     // the program's error lines and the page's failures, oldest first
+  hostMade: false,  // set when the program has made its host, and so will close it
   turn: new MessageChannel(),  // a turn for the browser with no timer's delay
 
   present(rgba, width, height) {
@@ -164,21 +175,26 @@ const page = {
     tone.stop(this.audio.currentTime + 0.25);
   },
 
-  // The status line: what the host keys changed and the file saved last, or a failure.
+  // The status: a line of what the host keys changed and the file saved last, then every
+  // failure, each on a line of its own.
   status(text) {
     this.hostNotes = text;
-    this.showNotes();
+    this.showStatus();
   },
 
-  showNotes() {
-    const notes = [this.hostNotes, this.savedNote].filter(note => note !== '');
-    document.getElementById('status').textContent = notes.join(', ');
+  showStatus() {
+    const notes = [this.hostNotes, this.savedNote].filter(note => note !== '').join(', ');
+    const lines = notes === '' ? this.messages : [notes].concat(this.messages);
+    document.getElementById('status').textContent = lines.join('\n');
   },
 
-  fail(text) { document.getElementById('status').textContent = text; },
+  fail(text) {
+    this.messages.push(text);
+    this.showStatus();
+  },
 
   // Copies the settings folder into IndexedDB, after any copy still going; the status line
-  // says when the saved file is there.
+  // says when the saved file is there. this.storing settles true when the copy is kept.
   store(path) {
     ++this.saves;
     this.storing = this.storing.then(() => new Promise(resolve => {
@@ -187,17 +203,26 @@ const page = {
           this.fail('The settings could not be kept: ' + error);
         } else if (path) {
           this.savedNote = 'saved ' + path.split('/').pop();
-          this.showNotes();
+          this.showStatus();
         }
-        resolve();
+        resolve(!error);
       });
     }));
   },
 
+  // Takes tavik.cfg out of the storage, whatever is there under that name, and starts again:
+  // the next start seeds the default.
   resetSettings() {
-    if (FS.analyzePath(settingsFile).exists) FS.unlink(settingsFile);
+    try {
+      removePath(settingsFile);
+    } catch (error) {
+      this.fail('The settings could not be reset: ' + fileSystemError(error));
+      return;
+    }
     this.store();
-    this.storing.then(() => location.reload());
+    this.storing.then(kept => {
+      if (kept) location.reload();
+    });
   },
 
   // The program ended: its last screen is drawn at once and stays, with a link to start again.
@@ -207,6 +232,29 @@ const page = {
     document.getElementById('ended').hidden = false;
   },
 };
+
+// Removes a file, or a folder with everything in it; nothing when there is nothing there.
+function removePath(path) {
+  if (!FS.analyzePath(path, true).exists) return;
+  if (!FS.isDir(FS.lstat(path).mode)) {
+    FS.unlink(path);
+    return;
+  }
+  for (const name of FS.readdir(path))
+    if (name !== '.' && name !== '..') removePath(path + '/' + name);
+  FS.rmdir(path);
+}
+
+// The file system's errors carry only a number.
+function fileSystemError(error) {
+  return error instanceof FS.ErrnoError ? 'file system error ' + error.errno : String(error);
+}
+
+// The program made no host: it has ended (a bad option) or never started (a refused address),
+// and no host will close; the page ends here.
+function endWithoutHost() {
+  if (!page.hostMade) page.end();
+}
 
 function toggleFullscreen() {
   if (document.fullscreenElement) document.exitFullscreen();
@@ -292,4 +340,11 @@ Module.printErr = text => {
 };
 // Added to what the build put there (the embedded files); the settings are read after those.
 if (Module.program === 'tavik') Module.preRun = (Module.preRun || []).concat(mountSettings);
+// Runs once main has returned, or has given the browser its first turn.
+Module.postRun = (Module.postRun || []).concat(endWithoutHost);
 setUpPage();
+const refusal = addressRefusal(Module.program, location.search);
+if (refusal !== '') {
+  Module.noInitialRun = true;
+  page.fail(refusal);
+}

@@ -79,6 +79,11 @@ class PageTest(unittest.TestCase):
     def open(self, page):
         self.browser.open(self.site.url(page))
 
+    def navigate(self, page):
+        """Loads the page, without waiting for a picture: a refused start draws none."""
+        self.browser.call('Page.navigate', url=self.site.url(page))
+        self.browser.wait_for('document.readyState === "complete"')
+
     def wait_for_end(self):
         self.browser.wait_for('document.body.dataset.state === "ended"', timeout=120)
 
@@ -92,6 +97,15 @@ class PageTest(unittest.TestCase):
 
     def status(self):
         return self.browser.evaluate('document.getElementById("status").textContent')
+
+    def assertEndedWith(self, lines):
+        """The page has ended with these status lines and the link to start it again."""
+        self.wait_for_end()
+        self.assertEqual(lines, self.status().split('\n'))
+        self.assertTrue(self.browser.evaluate('''(() => {
+            const again = document.getElementById('again');
+            return !document.getElementById('ended').hidden && again.offsetParent !== null &&
+                again.href === location.href; })()'''), 'no Start again link to this address')
 
     def settle_saves(self, count):
         self.browser.wait_for('Module.page.saves === %d' % count)
@@ -218,6 +232,32 @@ class TavikSettings(PageTest):
         self.assertEqual(default_settings(), self.stored_settings())
 
 
+class SettingsFolder(PageTest):
+    def test_reset_takes_away_a_folder_named_tavik_cfg(self):
+        self.open('tavik.html')
+        self.browser.evaluate('''FS.unlink("/settings/tavik.cfg");
+            FS.mkdir("/settings/tavik.cfg");
+            FS.mkdir("/settings/tavik.cfg/old");
+            FS.writeFile("/settings/tavik.cfg/old/notes.txt", "kept");
+            new Promise(resolve => FS.syncfs(false, resolve))''')
+        self.browser.evaluate('window.oldPage = true; location.reload()')
+        self.browser.wait_for('!window.oldPage && document.readyState === "complete"')
+        folder_refused = 'tavik: File not found: tavik.cfg (Is a directory)'
+        self.assertEndedWith([folder_refused])
+
+        # A reset that cannot remove it says so, and the page stays to show it.
+        self.browser.evaluate('''FS.chmod("/settings/tavik.cfg/old", 0o555);
+            document.getElementById("reset").click()''')
+        self.assertEqual([folder_refused, 'The settings could not be reset: file system error 2'],
+                         self.status().split('\n'))
+        self.browser.evaluate('FS.chmod("/settings/tavik.cfg/old", 0o755)')
+
+        self.browser.reload('document.getElementById("reset").click()')
+        self.assertEqual(default_settings(), self.stored_settings())
+        self.assertEqual('running', self.browser.evaluate('document.body.dataset.state'))
+        self.assertEqual('', self.status())
+
+
 class Layouts(PageTest):
     """The letter keys act from their places whatever the layout types on them; digits and
     symbols act as typed."""
@@ -245,6 +285,39 @@ class Layouts(PageTest):
         self.browser.press('ы', 'KeyS', 83)
         self.settle_saves(1)
         self.assertEqual(headless_save('1:M,2:+,3:s,4:Esc'), self.stored_settings())
+
+
+def option_refused(program, why):
+    return ['%s: option %s' % (program, why), "Try '%s --help' for more information." % program]
+
+
+class RefusedAddress(PageTest):
+    """A parameter value the program or the page refuses ends the page at once with every line
+    of why, and the link to start again."""
+
+    def test_each_parameter_refused(self):
+        keys = '--keys: must be a list of TICK:KEY, TICK from 0 to 1099511627776'
+        cases = [
+            ('vortelan.html?clock=sundial',
+             option_refused('vortelan', '--clock: must be real or virtual')),
+            ('vortelan.html?run-ticks=-1', option_refused(
+                'vortelan', '--run-ticks: must be a whole number of ticks from 0 to 1099511627776')),
+            ('vortelan.html?run-ticks=', option_refused('vortelan', '--run-ticks: needs a value')),
+            ('vortelan.html?time=25:00', option_refused('vortelan', '--time: must be HH:MM:SS.hh')),
+            ('vortelan.html?keys=20:Nope', option_refused('vortelan', keys)),
+            ('vortelan.html?speed=abc',
+             option_refused('vortelan', '--speed: must be a number from 0.1 to 100')),
+            # Every value of a parameter given twice is checked.
+            ('tavik.html?speed=2&speed=0',
+             option_refused('tavik', '--speed: must be a number from 0.1 to 100')),
+            ('tavik.html?keys=20:M,30', option_refused('tavik', keys)),
+            ('tavik.html?lang=klingon',
+             ['tavik: address parameter lang: must be english or russian']),
+        ]
+        for page, lines in cases:
+            with self.subTest(page=page):
+                self.navigate(page)
+                self.assertEndedWith(lines)
 
 
 class FailedSave(PageTest):
