@@ -9,7 +9,7 @@ namespace {
 
 // Changes are looked for in bands of this many picture rows; each changed band is drawn as one
 // rectangle from its first to its last changed column.
-constexpr int band_rows = 8;
+constexpr int band_rows = 4;
 
 uint32_t* row_of(const PixelTarget& target, int y) {
     return reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(target.pixels) +

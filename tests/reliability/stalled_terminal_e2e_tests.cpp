@@ -54,8 +54,9 @@ TEST(StalledTerminal, SignalsEndTheProgramsWithinASecondWithTheirFiles) {
             TempDir folder;
             PtyProgram run(program.binary, terminal_run(program, folder.path()), folder.path());
             ASSERT_TRUE(run.read_until(alternate_screen, 10s)) << what << ": never drew";
-            // From here on nothing reads the terminal: the program's frames fill it.
-            ASSERT_TRUE(run.wait_until_full(20s)) << what << ": the terminal never filled";
+            // From here on nothing reads the terminal: the program's frames fill it. Some of
+            // tavik's effects change few cells a frame, so that may take until a busier one.
+            ASSERT_TRUE(run.wait_until_full(90s)) << what << ": the terminal never filled";
             kill(run.pid(), signal);
             std::optional<int> status = run.wait_for_end(1s);
             ASSERT_TRUE(status) << what << ": still running a second after the signal";
