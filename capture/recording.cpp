@@ -18,6 +18,7 @@
 #include "capture/frame_image.h"
 #include "capture/gif_lzw.h"
 #include "capture/write_error.h"
+#include "platform/changes.h"
 #include "platform/machine.h"
 #include "platform/output_file.h"
 #include "platform/picture.h"
@@ -45,7 +46,7 @@ struct Recorder {
     Frame pending;               // the current frame, written when a different one follows it
     RowIndices pending_indices;  // those of the pending frame's picture
     FrameImage change;           // the screen's change at its own resolution, before stretching
-    uint64_t writes_taken = 0;   // machine.screen_writes when the screen was last taken
+    ChangeCursor taken;          // the record of changes as the screen was last taken
     IndexedPicture text_screen;  // the text mode drawn, while it shows
     std::array<uint32_t, 256> screen_colours{};  // the palette's colours, while graphics show
     int64_t last_tick = 0;
@@ -215,16 +216,21 @@ RowSpan hull(RowSpan a, RowSpan b) {
 // written; a pending frame that started at `tick` is never shown, and the screen is drawn over
 // the canvas before it instead.
 void take_screen(int64_t tick) {
-    if (machine.screen_writes == recorder.writes_taken) return;
-    recorder.writes_taken = machine.screen_writes;
+    if (!anything_changed(recorder.taken)) return;
     PictureView screen = screen_view();
     Frame& pending = recorder.pending;
     PictureView before = view_of(pending.picture);
     bool resized = !same_size(before, screen);
     RowSpan rows = {0, screen.height};
     if (!resized) {
-        rows = take_changes(before, screen, recorder.change, false, &recorder.pending_indices);
-        if (recorder.change.rect.width == 0) return;
+        rows = take_changes(before, screen, recorder.change, false,
+                            {&recorder.pending_indices, &recorder.taken});
+        // Rows whose bytes changed but not their colours stay as they were in the pending
+        // picture, so the next look must compare them again.
+        if (recorder.change.rect.width == 0) {
+            if (rows.first == rows.end) end_look(recorder.taken);
+            return;
+        }
     }
     bool shown = pending.start_tick < tick;
     bool clear_after = shown && (written_width(screen) < written_width(before) ||
@@ -242,6 +248,7 @@ void take_screen(int64_t tick) {
     pending.rows = shown ? rows : hull(pending.rows, rows);
     if (resized) pending.rows = {0, screen.height};
     pending.start_tick = tick;
+    end_look(recorder.taken);
 }
 
 // The application extension that makes viewers loop the animation forever.
@@ -274,7 +281,7 @@ void open_recording(const std::string& path, int64_t start_tick) {
         return;
     }
     take_screen_picture(recorder.pending.picture);
-    recorder.writes_taken = machine.screen_writes;
+    end_look(recorder.taken);
     recorder.pending.start_tick = start_tick;
     recorder.pending.rows = {0, recorder.pending.picture.height};
     recorder.pending_indices.forget(recorder.pending.rows, recorder.pending.picture.height);
