@@ -66,22 +66,25 @@ inline void draw_frame(GifFileType* gif, int frame, std::vector<uint32_t>& canva
         }
 }
 
-// The picture a viewer shows while each frame shows, 0xRRGGBB a pixel, the logical screen's size:
-// each frame drawn over the canvas the ones before it left, an area cleared after its frame
-// back to black.
-inline std::vector<std::vector<uint32_t>> frame_pictures(GifFileType* gif) {
-    std::vector<std::vector<uint32_t>> pictures;
+// Calls show(picture) with the picture a viewer shows while each frame shows, in order, 0xRRGGBB
+// a pixel, the logical screen's size: each frame drawn over the canvas the ones before it left,
+// an area cleared after its frame back to black.
+template <typename Show>
+void each_frame_picture(GifFileType* gif, Show show) {
     std::vector<uint32_t> canvas(static_cast<size_t>(gif->SWidth) * gif->SHeight, 0);
     for (int frame = 0; frame < gif->ImageCount; ++frame) {
         draw_frame(gif, frame, canvas);
-        pictures.push_back(canvas);
+        show(canvas);
         if (control_of(gif, frame).DisposalMode != DISPOSE_BACKGROUND) continue;
         const GifImageDesc& desc = gif->SavedImages[frame].ImageDesc;
         for (int y = desc.Top; y < desc.Top + desc.Height; ++y)
             std::fill_n(&canvas[y * gif->SWidth + desc.Left], desc.Width, 0);
     }
-    return pictures;
 }
 
 // The canvas a viewer shows after the last frame.
-inline std::vector<uint32_t> last_picture(GifFileType* gif) { return frame_pictures(gif).back(); }
+inline std::vector<uint32_t> last_picture(GifFileType* gif) {
+    std::vector<uint32_t> last;
+    each_frame_picture(gif, [&](const std::vector<uint32_t>& picture) { last = picture; });
+    return last;
+}
