@@ -56,15 +56,12 @@ struct Comparison {
     const PictureView& before;
     const PictureView& after;
     bool same_table;
-    RowIndices* before_indices;
+    KnownChanges known;
     Recoloured recoloured{};
     RowIndices::Set recoloured_set{};
 
-    Comparison(const PictureView& before_, const PictureView& after_, RowIndices* indices)
-        : before(before_),
-          after(after_),
-          same_table(same_colours(before_, after_)),
-          before_indices(indices) {
+    Comparison(const PictureView& before_, const PictureView& after_, KnownChanges known_)
+        : before(before_), after(after_), same_table(same_colours(before_, after_)), known(known_) {
         int count = std::min(before.colour_count, after.colour_count);
         for (int index = 0; index < count; ++index) {
             recoloured[index] = before.colours[index] != after.colours[index];
@@ -74,11 +71,16 @@ struct Comparison {
     // Whether row y, whose bytes are the same in both, shows the same colours.
     bool same_row_colours(int y) const {
         if (same_table) return true;
-        if (!before_indices) return false;
-        const RowIndices::Set& held = before_indices->of(before, y);
+        if (!known.before_indices) return false;
+        const RowIndices::Set& held = known.before_indices->of(before, y);
         for (int word = 0; word < 4; ++word)
             if (held[word] & recoloured_set[word]) return false;
         return true;
+    }
+    // Whether row y's bytes differ: a row the record of changes does not hold as changed kept them.
+    bool bytes_differ(int y, const RowPair& pair) const {
+        if (known.unchanged_since && !row_changed(*known.unchanged_since, y)) return false;
+        return std::memcmp(pair.before, pair.after, static_cast<size_t>(after.width)) != 0;
     }
     RowPair row(int y) const {
         size_t start = static_cast<size_t>(y) * after.width;
@@ -145,7 +147,7 @@ PixelRect find_changes(const Comparison& compare, ChangedColumns& found, RowSpan
     int left = width, right = 0, count = 0;
     for (int y = 0; y < height; ++y) {
         RowPair row = compare.row(y);
-        bool bytes_differ = std::memcmp(row.before, row.after, static_cast<size_t>(width)) != 0;
+        bool bytes_differ = compare.bytes_differ(y, row);
         if (bytes_differ) rows = {std::min(rows.first, y), y + 1};
         if (!bytes_differ && compare.same_row_colours(y)) continue;
         int row_count = changed_columns(row, width, &found.columns[count]);
@@ -236,9 +238,9 @@ bool same_colours(const PictureView& a, const PictureView& b) {
 }
 
 RowSpan take_changes(const PictureView& before, const PictureView& after, FrameImage& image,
-                     bool whole, RowIndices* before_indices) {
+                     bool whole, KnownChanges known) {
     static ChangedColumns found;
-    Comparison compare(before, after, before_indices);
+    Comparison compare(before, after, known);
     RowSpan rows;
     image.rect = find_changes(compare, found, rows);
     if (whole) image.rect = {0, 0, after.width, after.height};

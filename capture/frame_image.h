@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/changes.h"
 #include "platform/picture.h"
 
 // A picture's pixels and colours where they are kept: in an IndexedPicture or in the machine.
@@ -53,11 +54,19 @@ private:
     std::vector<uint8_t> known_;
 };
 
+// What take_changes may know beside the two pictures: the indices each row of `before` holds,
+// and the cursor in the record of changes since which the rows of `after` that it does not hold
+// as changed hold the same bytes as those of `before` (then only the changed rows are compared).
+struct KnownChanges {
+    RowIndices* before_indices = nullptr;
+    const ChangeCursor* unchanged_since = nullptr;
+};
+
 // The image that draws `after` over the canvas `before`, of the same size; its rectangle is
 // empty when every pixel keeps its colour, all of the picture when `whole`. Returns the rows
-// whose indices differ. before_indices, when given, are those of `before`.
+// whose indices differ.
 RowSpan take_changes(const PictureView& before, const PictureView& after, FrameImage& image,
-                     bool whole = false, RowIndices* before_indices = nullptr);
+                     bool whole = false, KnownChanges known = {});
 // All of the picture, without a transparent index.
 void take_whole(const PictureView& picture, FrameImage& image);
 // The image of a picture of width x height as it shows in the 640x480 frame the picture is

@@ -15,9 +15,11 @@
 #include <utility>
 #include <vector>
 
+#include "capture/colour_tables.h"
 #include "capture/frame_image.h"
 #include "capture/gif_lzw.h"
 #include "capture/write_error.h"
+#include "platform/changes.h"
 #include "platform/machine.h"
 #include "platform/output_file.h"
 #include "platform/picture.h"
@@ -45,12 +47,12 @@ struct Recorder {
     Frame pending;               // the current frame, written when a different one follows it
     RowIndices pending_indices;  // those of the pending frame's picture
     FrameImage change;           // the screen's change at its own resolution, before stretching
-    uint64_t writes_taken = 0;   // machine.screen_writes when the screen was last taken
+    ChangeCursor taken;          // the record of changes as the screen was last taken
     IndexedPicture text_screen;  // the text mode drawn, while it shows
     std::array<uint32_t, 256> screen_colours{};  // the palette's colours, while graphics show
     int64_t last_tick = 0;
     int64_t given_cs = 0;
-    IndexedPicture first;  // its colours are the global colour table
+    GlobalColours global;  // the first frame's colours, the global colour table
     int screen_width = 0;
     int screen_height = 0;
 };
@@ -120,22 +122,25 @@ void take_image_over(const IndexedPicture& canvas, const PictureView& screen, Fr
     write_change_as(screen, image);
 }
 
-// The bits of a colour index: a GIF colour table holds a power of two entries, 2 at least.
-int colour_bits(const IndexedPicture& picture) {
-    return std::max(1, static_cast<int>(std::bit_width(
-                           static_cast<unsigned>(std::max(picture.colour_count, 1) - 1))));
+// A picture's colours as the entries of a table: a power of two of them, 2 at least, unused
+// ones black.
+std::vector<uint32_t> table_entries(const IndexedPicture& picture) {
+    std::vector<uint32_t> entries(
+        std::bit_ceil(static_cast<unsigned>(std::max(picture.colour_count, 2))), 0);
+    std::copy(picture.colours.begin(), picture.colours.begin() + picture.colour_count,
+              entries.begin());
+    return entries;
 }
 
-// The picture's colours as a table, unused entries up to the power of two black; null when
-// giflib has no memory for it.
-ColorMapObject* colour_map(const IndexedPicture& picture) {
-    std::vector<GifColorType> entries(static_cast<size_t>(1) << colour_bits(picture));
-    for (int index = 0; index < picture.colour_count; ++index) {
-        uint32_t rgb = picture.colours[index];
-        entries[index] = {static_cast<GifByteType>(rgb >> 16), static_cast<GifByteType>(rgb >> 8),
+// A colour table as giflib takes it; null when giflib has no memory for it.
+ColorMapObject* colour_map(const std::vector<uint32_t>& entries) {
+    std::vector<GifColorType> colours(entries.size());
+    for (size_t index = 0; index < entries.size(); ++index) {
+        uint32_t rgb = entries[index];
+        colours[index] = {static_cast<GifByteType>(rgb >> 16), static_cast<GifByteType>(rgb >> 8),
                           static_cast<GifByteType>(rgb)};
     }
-    ColorMapObject* map = GifMakeMapObject(static_cast<int>(entries.size()), entries.data());
+    ColorMapObject* map = GifMakeMapObject(static_cast<int>(colours.size()), colours.data());
     if (!map) fail(ENOMEM);
     return map;
 }
@@ -151,11 +156,9 @@ void put_control(int delay_cs, int disposal, int transparent) {
     check(EGifPutExtension(recorder.gif, GRAPHICS_EXT_FUNC_CODE, 4, bytes));
 }
 
-void put_image(const Frame& frame) {
+void put_image(const Frame& frame, const ImageTable& table) {
     const PixelRect& rect = frame.image.rect;
-    ColorMapObject* local = same_colours(view_of(frame.picture), view_of(recorder.first))
-                                ? nullptr
-                                : colour_map(frame.picture);
+    ColorMapObject* local = table.own ? colour_map(table.entries) : nullptr;
     // giflib drops the previous image's own table without freeing it when the next image has
     // none, so free it here.
     if (!local && recorder.gif->Image.ColorMap) {
@@ -183,6 +186,8 @@ void write_pending(int64_t end_tick, bool clear_after) {
         take_whole(picture, recorder.change);
         write_change_as(picture, frame.image);
     }
+    ImageTable table = fit_to_table(recorder.global, frame.picture.colours.data(),
+                                    frame.picture.colour_count, frame.image);
     int64_t delay_cs = hundredths_from_ticks(end_tick) - recorder.given_cs;
     recorder.given_cs += delay_cs;
     while (!recorder.failed) {
@@ -191,7 +196,7 @@ void write_pending(int64_t end_tick, bool clear_after) {
         bool last_piece = delay_cs == 0;
         put_control(piece, last_piece && clear_after ? DISPOSE_BACKGROUND : DISPOSE_DO_NOT,
                     frame.image.transparent);
-        put_image(frame);
+        put_image(frame, table);
         if (last_piece) break;
     }
     recorder.screen_width = std::max(recorder.screen_width, written_width(picture));
@@ -215,16 +220,21 @@ RowSpan hull(RowSpan a, RowSpan b) {
 // written; a pending frame that started at `tick` is never shown, and the screen is drawn over
 // the canvas before it instead.
 void take_screen(int64_t tick) {
-    if (machine.screen_writes == recorder.writes_taken) return;
-    recorder.writes_taken = machine.screen_writes;
+    if (!anything_changed(recorder.taken)) return;
     PictureView screen = screen_view();
     Frame& pending = recorder.pending;
     PictureView before = view_of(pending.picture);
     bool resized = !same_size(before, screen);
     RowSpan rows = {0, screen.height};
     if (!resized) {
-        rows = take_changes(before, screen, recorder.change, false, &recorder.pending_indices);
-        if (recorder.change.rect.width == 0) return;
+        rows = take_changes(before, screen, recorder.change, false,
+                            {&recorder.pending_indices, &recorder.taken});
+        // Rows whose bytes changed but not their colours stay as they were in the pending
+        // picture, so the next look must compare them again.
+        if (recorder.change.rect.width == 0) {
+            if (rows.first == rows.end) end_look(recorder.taken);
+            return;
+        }
     }
     bool shown = pending.start_tick < tick;
     bool clear_after = shown && (written_width(screen) < written_width(before) ||
@@ -242,6 +252,7 @@ void take_screen(int64_t tick) {
     pending.rows = shown ? rows : hull(pending.rows, rows);
     if (resized) pending.rows = {0, screen.height};
     pending.start_tick = tick;
+    end_look(recorder.taken);
 }
 
 // The application extension that makes viewers loop the animation forever.
@@ -274,19 +285,33 @@ void open_recording(const std::string& path, int64_t start_tick) {
         return;
     }
     take_screen_picture(recorder.pending.picture);
-    recorder.writes_taken = machine.screen_writes;
+    end_look(recorder.taken);
     recorder.pending.start_tick = start_tick;
     recorder.pending.rows = {0, recorder.pending.picture.height};
     recorder.pending_indices.forget(recorder.pending.rows, recorder.pending.picture.height);
     take_image_over(recorder.shown, view_of(recorder.pending.picture), recorder.pending.image);
-    recorder.first = recorder.pending.picture;
+    std::vector<uint32_t> global_entries = table_entries(recorder.pending.picture);
+    recorder.global = GlobalColours(static_cast<int>(global_entries.size()));
     EGifSetGifVersion(recorder.gif, true);
-    ColorMapObject* global = colour_map(recorder.first);
-    constexpr int colour_resolution = 8;  // bits a primary
+    ColorMapObject* global = colour_map(global_entries);  // its room, settled at the end
+    constexpr int colour_resolution = 8;                  // bits a primary
     if (global)
         check(EGifPutScreenDesc(recorder.gif, max_width, max_height, colour_resolution, 0, global));
     GifFreeMapObject(global);
     put_loop_forever();
+}
+
+// Writes the settled global colour table over the room kept for it after the screen descriptor.
+bool set_global_colours(int fd, const GlobalColours& global) {
+    if (!global.settled()) return true;  // no image uses it: the first picture's colours stay
+    std::vector<unsigned char> bytes;
+    for (uint32_t rgb : global.entries())
+        bytes.insert(bytes.end(),
+                     {static_cast<unsigned char>(rgb >> 16), static_cast<unsigned char>(rgb >> 8),
+                      static_cast<unsigned char>(rgb)});
+    constexpr off_t table_offset = 13;  // the header's 6 bytes and the screen descriptor's 7
+    return pwrite(fd, bytes.data(), bytes.size(), table_offset) ==
+           static_cast<ssize_t>(bytes.size());
 }
 
 // Sets the logical screen size, bytes 6 to 9 of the file, little-endian.
@@ -310,7 +335,8 @@ bool complete_recording(int64_t end_tick) {
         recorder.gif = nullptr;
     }
     if (!recorder.failed &&
-        !set_screen_size(recorder.file.fd, recorder.screen_width, recorder.screen_height))
+        (!set_screen_size(recorder.file.fd, recorder.screen_width, recorder.screen_height) ||
+         !set_global_colours(recorder.file.fd, recorder.global)))
         fail(errno);
     // A failed recording leaves the target as it was: only the temporary file goes.
     if (!recorder.failed)

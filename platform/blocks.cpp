@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/changes.h"
 #include "platform/raster.h"
 #include "platform/screen.h"
 
@@ -252,5 +253,6 @@ void paste_block(double x, double y, std::span<const int16_t> buffer, PasteActio
         refuse("paste_block of a block off the screen");
     auto* in = reinterpret_cast<const uint8_t*>(buffer.data() + header_words);
     paste_with(action, pixel_row(top) + left, in, width, height);
+    mark_rows(top, top + height);
     note_drawing();
 }

@@ -13,12 +13,12 @@ namespace {
 using WallClock = std::chrono::steady_clock;
 
 struct ClockState {
-    double start_ticks = 0;     // ticks since midnight at start, with the fraction
-    int64_t sixteenths = 0;     // virtual time since start, in sixteenths of a tick
-    int64_t start_whole = 0;    // whole ticks since midnight at start
-    double start_fraction = 0;  // start_ticks - start_whole
-    double banked_ticks = 0;    // real ticks counted before `started`, at earlier rates
-    WallClock::time_point started = WallClock::now();
+    double start_ticks = 0;           // ticks since midnight at start, with the fraction
+    int64_t sixteenths = 0;           // virtual time since start, in sixteenths of a tick
+    int64_t start_whole = 0;          // whole ticks since midnight at start
+    double start_fraction = 0;        // start_ticks - start_whole
+    double banked_ticks = 0;          // real ticks counted before `started`, at earlier rates
+    WallClock::time_point started{};  // read at the start of the real clock only
     double speed = 1;
     bool paused = false;
     int64_t last_read_tick = -1;
@@ -90,7 +90,10 @@ void start_clock(bool virtual_clock, double start_seconds, double speed) {
     clock_state = ClockState{};
     clock_detail::is_virtual = virtual_clock;
     clock_state.speed = speed;
-    if (!virtual_clock) start_seconds = local_time_of_day();
+    if (!virtual_clock) {
+        start_seconds = local_time_of_day();
+        clock_state.started = WallClock::now();
+    }
     clock_state.start_ticks = ticks_in(start_seconds);
     clock_state.start_whole = static_cast<int64_t>(std::floor(clock_state.start_ticks));
     clock_state.start_fraction =

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/changes.h"
 #include "platform/raster.h"
 #include "platform/screen.h"
 
@@ -109,6 +110,9 @@ struct Walk {
     int64_t span;
 };
 
+// The record of changes gets the rows from a to b, in either order.
+void mark_between(int64_t a, int64_t b) { mark_rows(std::min(a, b), std::max(a, b) + 1); }
+
 // `count` pixels of the walk from `at`, every one on the screen. The solid walk leaves the
 // mask alone, as a solid mask turns into itself.
 template <bool solid>
@@ -145,6 +149,13 @@ bool trace(Axis major, Axis minor, int64_t length, int64_t rise, uint8_t colour,
     MinorPosition at = minor_position(steps.first, length, rise);
     int64_t along = major.start + major.step * steps.first;
     int64_t across = minor.start + minor.step * at.offset;
+    // Along y the last row is the last step's; along x it is at most the far end's, within the
+    // screen, which spares a division.
+    if (major_is_x)
+        mark_between(across,
+                     std::clamp<int64_t>(minor.start + minor.step * rise, 0, minor.size - 1));
+    else
+        mark_between(along, major.start + major.step * steps.last);
     int64_t width = machine.width;
     uint8_t* pixel =
         machine.pixels.data() + (major_is_x ? across * width + along : along * width + across);
@@ -202,6 +213,7 @@ bool solid_outline(Point first, Point second, uint8_t ink) {
     for (int64_t y : {first.y, second.y}) {
         if (!rows.holds(y)) continue;
         std::memset(pixel_row(y) + columns.low, ink, static_cast<size_t>(columns.length()));
+        mark_rows(y, y + 1);
         changed = true;
     }
     bool left = columns.holds(first.x), right = columns.holds(second.x);
@@ -211,6 +223,7 @@ bool solid_outline(Point first, Point second, uint8_t ink) {
     int64_t width = machine.width;
     uint8_t* row = pixel_row(rows.low);
     for (int64_t y = rows.low; y <= rows.high; ++y, row += width) row[a] = row[b] = ink;
+    mark_rows(rows.low, rows.high + 1);
     return true;
 }
 
@@ -273,6 +286,7 @@ void fill_box(double x1, double y1, double x2, double y2, int colour) {
     else
         for (int64_t y = rows.low; changed && y <= rows.high; ++y)
             std::memset(pixel_row(y) + columns.low, ink, static_cast<size_t>(span));
+    if (changed) mark_rows(rows.low, rows.high + 1);
     finish_drawing(second, changed);
 }
 

@@ -1,7 +1,7 @@
 // The machine as the platform keeps it: the mode, the index framebuffer, the palette, the text
 // grid, the cursor and the current point, the key buffer and what the idle rules count. Hosts
-// read it to show the screen; the programs never see it. Drawing only stores into it and counts
-// the change in screen_writes.
+// read it to show the screen; the programs never see it. Drawing only stores into it, counts
+// the change in screen_writes and marks what it changed in the record of changes (changes.h).
 #pragma once
 
 #include <array>

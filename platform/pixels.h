@@ -1,14 +1,15 @@
 // Single pixels for loops that draw many: the rules of plot and read_pixel (rounding to nearest
 // with ties to even, clipping, the current point, the counts of drawing calls and of screen
-// changes) with the per-call work hoisted out of the loop. A batch checks the mode once and keeps
-// the current point and the counts in locals, which it hands to the machine when it ends; so a
-// batch must end before anything that looks at them runs (a key poll, a clock read, a show).
-// Whole coordinates on the screen then cost a bounds check and a store.
+// changes, the rows marked changed) with the per-call work hoisted out of the loop. A batch checks
+// the mode once and keeps the current point and the counts in locals, which it hands to the machine
+// when it ends; so a batch must end before anything that looks at them runs (a key poll, a clock
+// read, a show). Whole coordinates on the screen then cost a bounds check and a store.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
+#include "platform/changes.h"
 #include "platform/machine.h"
 #include "platform/raster.h"
 
@@ -24,6 +25,7 @@ public:
         machine.current_y = static_cast<double>(last_y_);
         machine.draw_calls += calls_;
         machine.screen_writes += changes_;
+        mark_bands(bands_);
     }
 
     // The colour index at (x, y), or -1 off the screen.
@@ -45,8 +47,10 @@ private:
     }
     void plot_at(int64_t x, int64_t y, int colour) {
         bool on = shown(x, y);
-        if (on)
+        if (on) {
             pixels_[y * static_cast<int64_t>(width_) + x] = static_cast<uint8_t>(colour & mask_);
+            bands_ |= uint64_t{1} << (static_cast<uint64_t>(y) / change_band_rows);
+        }
         last_x_ = x;
         last_y_ = y;
         ++calls_;
@@ -59,6 +63,7 @@ private:
     int mask_ = machine.colour_mask;
     int64_t last_x_ = 0;
     int64_t last_y_ = 0;
+    uint64_t bands_ = 0;  // of the rows plotted on the screen, for the record of changes
     uint64_t calls_ = 0;
     uint64_t changes_ = 0;
 };

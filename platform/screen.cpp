@@ -1,6 +1,7 @@
 // Modes, the palette and single pixels.
 #include "platform/screen.h"
 
+#include "platform/changes.h"
 #include "platform/machine.h"
 #include "platform/numbers.h"
 #include "platform/palettes.h"
@@ -55,6 +56,7 @@ void set_mode(ScreenMode mode) {
     machine.current_y = shape.height / 2;
     load_default_palette(mode);
     clear_screen();
+    mark_mode_switch();
     show_screen_now();
 }
 
@@ -67,6 +69,7 @@ void set_text_size(int columns, int rows) {
 void clear_screen() {
     machine.pixels.fill(0);
     clear_text_grid();
+    mark_all_rows();
     note_drawing();
 }
 
@@ -80,6 +83,7 @@ void set_palette(int index, int32_t value) {
     Rgb6 entry{static_cast<uint8_t>(red), static_cast<uint8_t>(green), static_cast<uint8_t>(blue)};
     bool changed = !(machine.palette[index] == entry);
     machine.palette[index] = entry;
+    if (changed) mark_colour(index);
     ++machine.palette_writes;
     note_drawing(changed);
 }

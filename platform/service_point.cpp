@@ -211,12 +211,20 @@ void service_point(Steady::time_point now) {
     if (run.quiet && clock_is_virtual()) service_detail::serviced_tick = virtual_tick_count();
 }
 
-void full_service_point() {
+namespace {
+
+// The moment a service point or a show is at: the wall clock is read only when the real clock or
+// the host needs it, so a headless run on the virtual clock never reads it.
+Steady::time_point service_moment() {
     bool wall_clock = run.host->needs_wall_clock() || !clock_is_virtual();
-    service_point(wall_clock ? Steady::now() : Steady::time_point{});
+    return wall_clock ? Steady::now() : Steady::time_point{};
 }
 
-void show_screen_now() { show(Steady::now()); }
+}  // namespace
+
+void full_service_point() { service_point(service_moment()); }
+
+void show_screen_now() { show(service_moment()); }
 
 void wait_for_input(int64_t timeout_us) {
     auto deadline = Steady::now() + std::chrono::microseconds(timeout_us);

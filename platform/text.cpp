@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/changes.h"
 #include "platform/cp866.h"
 #include "platform/font.h"
 #include "platform/machine.h"
@@ -39,6 +40,7 @@ void scroll_up() {
     uint8_t blank_attribute = in_text_mode() ? 0x07 : 0x00;
     std::fill(grid + columns * (machine.text_rows - 1), grid + columns * machine.text_rows,
               TextCell{' ', blank_attribute});
+    mark_all_rows();
     if (in_text_mode()) return;
     int row_bytes = machine.width * machine.glyph_height;
     auto pixels = machine.pixels.begin();
@@ -61,6 +63,8 @@ void put_character(uint8_t character) {
     if (machine.cursor_column > machine.text_columns) line_break();
     TextCell& cell = text_cell(machine.cursor_row, machine.cursor_column);
     cell = TextCell{character, text_attribute()};
+    int top = (machine.cursor_row - 1) * machine.glyph_height;
+    mark_rows(top, top + machine.glyph_height);
     if (!in_text_mode()) draw_character(machine.cursor_row, machine.cursor_column, character);
     ++machine.cursor_column;
 }

@@ -4,7 +4,6 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -49,8 +48,7 @@ void start_screen(Change change) {
 
 void fill_cell(int left, int top, int colour) {
     constexpr int cell_width = 24, cell_height = 12;
-    for (int y = top; y < top + cell_height; ++y)
-        std::memset(&machine.pixels[y * machine.width + left], colour, cell_width);
+    fill_box(left, top, left + cell_width - 1, top + cell_height - 1, colour);
 }
 
 // The palette entry as set_palette takes it, from one number.
@@ -67,7 +65,6 @@ void draw(Change change, int64_t tick) {
                 int number = static_cast<int>((tick * 12 + cell) * 37 % 1000);
                 fill_cell(number % 25 * 25, number / 25 * 12, static_cast<int>(1 + tick % 15));
             }
-            note_drawing();
             return;
         case one_colour:  // each round of the 256 entries gives each another colour
             set_palette(static_cast<int>(tick % 256), palette_value(static_cast<int>(tick / 255)));

@@ -6,6 +6,7 @@
 
 #include "capture/recording.h"
 #include "platform/machine.h"
+#include "platform/picture.h"
 #include "platform/program.h"
 #include "platform/reset.h"
 #include "platform/screen.h"
@@ -105,42 +106,62 @@ TEST_F(RecordingTest, AFrameHoldsOnlyTheRectangleThatChanged) {
     // The changed corners carry the new colour; the unchanged pixels between them keep the canvas.
     int transparent = control_of(gif.get(), 1).TransparentColor;
     ASSERT_NE(transparent, NO_TRANSPARENT_COLOR);
-    EXPECT_EQ(second.RasterBits[0], 9);
-    EXPECT_EQ(second.RasterBits[6 * 21 - 1], 9);
+    EXPECT_EQ(colour_of(gif.get(), 1, second.RasterBits[0]), palette_rgb(9));
+    EXPECT_EQ(colour_of(gif.get(), 1, second.RasterBits[6 * 21 - 1]), palette_rgb(9));
     EXPECT_EQ(second.RasterBits[1], transparent);
 }
 
-TEST_F(RecordingTest, AFrameWhosePaletteDiffersFromTheFirstCarriesItsOwnTable) {
+// The global table is settled by the first frame with many colours: a frame before it carries
+// a table of the few colours it shows. Then a frame whose colours are all in the global table, at
+// any entry, is written with it; one that shows a colour the table lacks carries a table of
+// only its colours and its transparent index, as few entries as a power of two allows.
+TEST_F(RecordingTest, AFrameCarriesATableOnlyOfTheColoursTheGlobalOneLacks) {
     record_native();
     set_mode(ScreenMode::graphics_320x200);
     const int32_t red = 63;
     const int32_t blue = 63 * 65536;
-    Gif gif = record(4, [&](int64_t tick) {
+    const int32_t odd = 1 + 2 * 256 + 3 * 65536;  // in no entry of the default palette
+    std::vector<uint32_t> palette;                // as the frame with many colours shows
+    Gif gif = record(5, [&](int64_t tick) {
         if (tick == 0) {
             set_palette(4, red);
             plot(10, 10, 4);
         }
-        if (tick == 1) set_palette(4, blue);
-        if (tick == 3) set_palette(4, red);
-        if (tick == 4) set_palette(5, blue);  // no pixel shows entry 5: nothing to record
+        if (tick == 1) {  // a hundred colours of the default palette
+            for (int x = 0; x < 100; ++x) fill_box(3 * x, 50, 3 * x + 2, 60, 16 + x);
+            for (int index = 0; index < 256; ++index) palette.push_back(palette_rgb(index));
+        }
+        if (tick == 2) set_palette(4, odd);
+        if (tick == 3) set_palette(4, blue);
+        if (tick == 4) set_palette(4, red);
+        if (tick == 5) set_palette(5, blue);  // no pixel shows entry 5: nothing to record
     });
     ASSERT_TRUE(gif);
-    ASSERT_EQ(gif->ImageCount, 3);
+    ASSERT_EQ(gif->ImageCount, 5);
+    const ColorMapObject* first = gif->SavedImages[0].ImageDesc.ColorMap;
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->ColorCount, 2);  // black and red
     ASSERT_TRUE(gif->SColorMap);
     EXPECT_EQ(gif->SColorMap->ColorCount, 256);
-    EXPECT_EQ(gif->SColorMap->Colors[4].Red, 255);
-    EXPECT_EQ(gif->SavedImages[0].ImageDesc.ColorMap, nullptr);
-    const GifImageDesc& changed = gif->SavedImages[1].ImageDesc;
-    ASSERT_TRUE(changed.ColorMap);
-    EXPECT_EQ(changed.ColorMap->ColorCount, 256);
-    EXPECT_EQ(changed.ColorMap->Colors[4].Blue, 255);
-    EXPECT_EQ(changed.ColorMap->Colors[4].Red, 0);
+    EXPECT_EQ(gif->SavedImages[1].ImageDesc.ColorMap, nullptr);
+    for (int index = 0; index < 256; ++index)
+        EXPECT_EQ(colour_of(gif.get(), 1, index), palette[index]);
+    const SavedImage& odd_frame = gif->SavedImages[2];
+    ASSERT_TRUE(odd_frame.ImageDesc.ColorMap);
+    EXPECT_EQ(odd_frame.ImageDesc.ColorMap->ColorCount, 2);  // the colour and the transparent index
+    EXPECT_EQ(colour_of(gif.get(), 2, odd_frame.RasterBits[0]), 0x04080Cu);
     // Only the one pixel in colour 4 looks different.
-    EXPECT_EQ((std::vector<int>{changed.Left, changed.Top, changed.Width, changed.Height}),
+    EXPECT_EQ((std::vector<int>{odd_frame.ImageDesc.Left, odd_frame.ImageDesc.Top,
+                                odd_frame.ImageDesc.Width, odd_frame.ImageDesc.Height}),
               (std::vector<int>{10, 10, 1, 1}));
-    // Back to the starting colours: the global table serves again.
-    EXPECT_EQ(gif->SavedImages[2].ImageDesc.ColorMap, nullptr);
-    EXPECT_EQ(delays_of(gif.get()), (std::vector<int>{5, 11, 11}));
+    // Blue is in the global table, at another entry than 4: the pixel takes that entry.
+    const SavedImage& blue_frame = gif->SavedImages[3];
+    EXPECT_EQ(blue_frame.ImageDesc.ColorMap, nullptr);
+    EXPECT_NE(blue_frame.RasterBits[0], 4);
+    EXPECT_EQ(colour_of(gif.get(), 3, blue_frame.RasterBits[0]), 0x0000FFu);
+    const SavedImage& red_frame = gif->SavedImages[4];
+    EXPECT_EQ(red_frame.ImageDesc.ColorMap, nullptr);
+    EXPECT_EQ(red_frame.RasterBits[0], 4);
 }
 
 // Each pixel of 320x200 is 2 wide and its rows 2 or 3 high (rows 0 to 1 show row 0, rows 2 to 4
@@ -160,12 +181,14 @@ TEST_F(RecordingTest, FramesAreStretchedTo640x480AsTheWindowShowsThem) {
     EXPECT_EQ((std::vector<int>{dot.ImageDesc.Left, dot.ImageDesc.Top, dot.ImageDesc.Width,
                                 dot.ImageDesc.Height}),
               (std::vector<int>{2, 2, 2, 3}));
-    EXPECT_EQ(std::vector<int>(dot.RasterBits, dot.RasterBits + 6), std::vector<int>(6, 9));
+    for (int pixel = 0; pixel < 6; ++pixel)
+        EXPECT_EQ(colour_of(gif.get(), 1, dot.RasterBits[pixel]), palette_rgb(9));
 }
 
 // The text mode's 400 rows become 480: the first row of cells covers rows 0 to 18. A switch to
 // 320x200 keeps the size, so nothing is cleared.
 TEST_F(RecordingTest, TextModeIsStretchedTo480RowsAndAModeSwitchKeepsTheCanvas) {
+    const uint32_t yellow = palette_rgb(14), blue = palette_rgb(1);
     Gif gif = record(3, [](int64_t tick) {
         if (tick == 0) text_cell(1, 1) = TextCell{'A', 0x1E};
         if (tick == 2) set_mode(ScreenMode::graphics_320x200);
@@ -179,12 +202,12 @@ TEST_F(RecordingTest, TextModeIsStretchedTo480RowsAndAModeSwitchKeepsTheCanvas) 
     int ink = 0, paper = 0;
     for (int y = 0; y < 19; ++y)
         for (int x = 0; x < 8; ++x) {
-            int index = text.RasterBits[y * 640 + x];
-            ink += index == 14;
-            paper += index == 1;
+            uint32_t colour = colour_of(gif.get(), 0, text.RasterBits[y * 640 + x]);
+            ink += colour == yellow;
+            paper += colour == blue;
         }
     EXPECT_EQ(ink + paper, 8 * 19);
-    EXPECT_NE(text.RasterBits[19 * 640], 1);  // the row of cells below has black paper
+    EXPECT_EQ(colour_of(gif.get(), 0, text.RasterBits[19 * 640]), 0u);  // black paper below
     EXPECT_EQ(control_of(gif.get(), 0).DisposalMode, DISPOSE_DO_NOT);
     EXPECT_EQ(gif->SavedImages[1].ImageDesc.Width, 640);
     EXPECT_EQ(gif->SavedImages[1].ImageDesc.Height, 480);
@@ -193,6 +216,7 @@ TEST_F(RecordingTest, TextModeIsStretchedTo480RowsAndAModeSwitchKeepsTheCanvas) 
 TEST_F(RecordingTest, NativeFramesKeepTheTextModeAndASmallerModeClearsTheCanvasFirst) {
     record_native();
     // Text mode at start, then 320x200 from tick 2.
+    const uint32_t yellow = palette_rgb(14), blue = palette_rgb(1);
     Gif gif = record(3, [](int64_t tick) {
         if (tick == 0) text_cell(1, 1) = TextCell{'A', 0x1E};
         if (tick == 2) set_mode(ScreenMode::graphics_320x200);
@@ -209,9 +233,9 @@ TEST_F(RecordingTest, NativeFramesKeepTheTextModeAndASmallerModeClearsTheCanvasF
     int ink = 0, paper = 0;
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 8; ++x) {
-            int index = text.RasterBits[y * 640 + x];
-            ink += index == 14;
-            paper += index == 1;
+            uint32_t colour = colour_of(gif.get(), 0, text.RasterBits[y * 640 + x]);
+            ink += colour == yellow;
+            paper += colour == blue;
         }
     EXPECT_GT(ink, 8);
     EXPECT_GT(paper, 8);
@@ -220,8 +244,7 @@ TEST_F(RecordingTest, NativeFramesKeepTheTextModeAndASmallerModeClearsTheCanvasF
     const SavedImage& graphics = gif->SavedImages[1];
     EXPECT_EQ(graphics.ImageDesc.Width, 320);
     EXPECT_EQ(graphics.ImageDesc.Height, 200);
-    ASSERT_TRUE(graphics.ImageDesc.ColorMap);
-    EXPECT_EQ(graphics.ImageDesc.ColorMap->ColorCount, 256);
+    EXPECT_EQ(colour_of(gif.get(), 1, graphics.RasterBits[0]), 0u);  // cleared: all black
 }
 
 // A recording started mid-run, as the window's key starts it, begins at its tick and ends when

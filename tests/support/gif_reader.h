@@ -1,9 +1,10 @@
-// Decodes a GIF recording for tests: its frames' delays and the picture a viewer ends on.
+// Decodes a GIF recording for tests: its frames' delays and the pictures a viewer shows.
 #pragma once
 
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -44,27 +45,46 @@ inline int total_delay(GifFileType* gif) {
     return std::accumulate(delays.begin(), delays.end(), 0);
 }
 
-// The canvas a viewer shows after the last frame: each frame drawn over the previous ones with
-// its own table or the global one, transparent pixels kept, cleared areas back to black.
-inline std::vector<uint32_t> last_picture(GifFileType* gif) {
+// 0xRRGGBB of a raster index of frame `frame`, in its own table or the global one.
+inline uint32_t colour_of(GifFileType* gif, int frame, int index) {
+    const ColorMapObject* own = gif->SavedImages[frame].ImageDesc.ColorMap;
+    const GifColorType& c = (own ? own : gif->SColorMap)->Colors[index];
+    return static_cast<uint32_t>(c.Red) << 16 | c.Green << 8 | c.Blue;
+}
+
+// Draws frame `frame` over the canvas a viewer holds: its own table or the global one,
+// transparent pixels kept.
+inline void draw_frame(GifFileType* gif, int frame, std::vector<uint32_t>& canvas) {
+    const SavedImage& image = gif->SavedImages[frame];
+    const GifImageDesc& desc = image.ImageDesc;
+    int transparent = control_of(gif, frame).TransparentColor;
+    for (int y = 0; y < desc.Height; ++y)
+        for (int x = 0; x < desc.Width; ++x) {
+            int index = image.RasterBits[y * desc.Width + x];
+            if (index != transparent)
+                canvas[(desc.Top + y) * gif->SWidth + desc.Left + x] = colour_of(gif, frame, index);
+        }
+}
+
+// Calls show(picture) with the picture a viewer shows while each frame shows, in order, 0xRRGGBB
+// a pixel, the logical screen's size: each frame drawn over the canvas the ones before it left,
+// an area cleared after its frame back to black.
+template <typename Show>
+void each_frame_picture(GifFileType* gif, Show show) {
     std::vector<uint32_t> canvas(static_cast<size_t>(gif->SWidth) * gif->SHeight, 0);
     for (int frame = 0; frame < gif->ImageCount; ++frame) {
-        const SavedImage& image = gif->SavedImages[frame];
-        const GifImageDesc& desc = image.ImageDesc;
-        const ColorMapObject* table = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
-        GraphicsControlBlock control = control_of(gif, frame);
-        bool last = frame == gif->ImageCount - 1;
-        for (int y = 0; y < desc.Height; ++y)
-            for (int x = 0; x < desc.Width; ++x) {
-                int index = image.RasterBits[y * desc.Width + x];
-                uint32_t& out = canvas[(desc.Top + y) * gif->SWidth + desc.Left + x];
-                if (control.DisposalMode == DISPOSE_BACKGROUND && !last)
-                    out = 0;
-                else if (index != control.TransparentColor) {
-                    const GifColorType& c = table->Colors[index];
-                    out = static_cast<uint32_t>(c.Red) << 16 | c.Green << 8 | c.Blue;
-                }
-            }
+        draw_frame(gif, frame, canvas);
+        show(canvas);
+        if (control_of(gif, frame).DisposalMode != DISPOSE_BACKGROUND) continue;
+        const GifImageDesc& desc = gif->SavedImages[frame].ImageDesc;
+        for (int y = desc.Top; y < desc.Top + desc.Height; ++y)
+            std::fill_n(&canvas[y * gif->SWidth + desc.Left], desc.Width, 0);
     }
-    return canvas;
+}
+
+// The canvas a viewer shows after the last frame.
+inline std::vector<uint32_t> last_picture(GifFileType* gif) {
+    std::vector<uint32_t> last;
+    each_frame_picture(gif, [&](const std::vector<uint32_t>& picture) { last = picture; });
+    return last;
 }
