@@ -94,10 +94,9 @@ void SixelPicture::find_changed_cells(int first, int count, std::vector<PixelRec
     int run_left = -1, run_right = -1;  // frame columns of the run of cells found so far
     for (int left = 0; left < scaled.width; left += cell_width) {
         int right = std::min(left + cell_width, scaled.width);
-        bool cell_changed =
-            std::any_of(screen_column_changed.begin() + screen_x[left],
-                        screen_column_changed.begin() + screen_x[right - 1] + 1,
-                        [](bool column_changed) { return column_changed; });
+        bool cell_changed = std::any_of(screen_column_changed.begin() + screen_x[left],
+                                        screen_column_changed.begin() + screen_x[right - 1] + 1,
+                                        [](bool column_changed) { return column_changed; });
         if (!cell_changed) continue;
         if (run_right >= 0 && left - run_right >= split_gap_cells * cell_width) {
             changed.push_back({run_left, first, run_right - run_left, count});

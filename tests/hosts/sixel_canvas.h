@@ -58,8 +58,8 @@ private:
                 std::vector<int> numbers = read_numbers(data, i);
                 colour = numbers[0];
                 if (numbers.size() == 5)
-                    registers_[colour] = static_cast<uint32_t>(numbers[2] << 16 | numbers[3] << 8 |
-                                                               numbers[4]);
+                    registers_[colour] =
+                        static_cast<uint32_t>(numbers[2] << 16 | numbers[3] << 8 | numbers[4]);
             } else if (c == '!') {
                 repeat = read_numbers(data, i)[0];
             } else if (c == '$') {
@@ -77,8 +77,8 @@ private:
 
     static std::vector<int> read_numbers(const std::string& data, size_t& i) {
         std::vector<int> numbers{0};
-        for (; i < data.size() && (std::isdigit(static_cast<unsigned char>(data[i])) ||
-                                   data[i] == ';');
+        for (; i < data.size() &&
+               (std::isdigit(static_cast<unsigned char>(data[i])) || data[i] == ';');
              ++i) {
             if (data[i] == ';')
                 numbers.push_back(0);
