@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -18,6 +19,18 @@ constexpr int split_gap_pixels = 4096;
 uint32_t* row_of(const PixelTarget& target, int y) {
     return reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(target.pixels) +
                                        static_cast<ptrdiff_t>(y) * target.pitch);
+}
+
+// The first column from x on where two rows of count indices differ, or count; eight columns
+// at a time where they agree.
+int next_difference(const uint8_t* a, const uint8_t* b, int x, int count) {
+    for (uint64_t wa, wb; x + 8 <= count; x += 8) {
+        std::memcpy(&wa, a + x, sizeof wa);
+        std::memcpy(&wb, b + x, sizeof wb);
+        if (wa != wb) break;
+    }
+    while (x < count && a[x] == b[x]) ++x;
+    return x;
 }
 
 // For each of count window positions, the one of sources it shows: the source under the
@@ -117,9 +130,14 @@ void ScaledPicture::find_changed_runs(const IndexedPicture& picture, int top, in
         const uint8_t* before = &indices[static_cast<size_t>(y) * width];
         if (!any_colour_changed && std::memcmp(now, before, width) == 0) continue;
         any = true;
-        for (int x = 0; x < width; ++x)
-            if (now[x] != before[x] || (any_colour_changed && colour_changed[now[x]]))
+        if (any_colour_changed) {
+            for (int x = 0; x < width; ++x)
+                if (now[x] != before[x] || colour_changed[now[x]]) column_changed[x] = true;
+        } else {
+            for (int x = next_difference(now, before, 0, width); x < width;
+                 x = next_difference(now, before, x + 1, width))
                 column_changed[x] = true;
+        }
     }
     if (!any) return;
     int window_rows = first_y[bottom] - first_y[top];
