@@ -34,10 +34,11 @@ void split_band(const SixelFrame& frame, const PixelRect& part, int top, int row
     const uint8_t* row[sixel_rows];
     for (int dy = 0; dy < rows; ++dy)
         row[dy] = &frame.indices[static_cast<size_t>(top + dy) * frame.width + part.x];
-    auto same_column = [&](int a, int b) {
-        for (int dy = 0; dy < rows; ++dy)
-            if (row[dy][a] != row[dy][b]) return false;
-        return true;
+    // A column's indices in one number, to compare columns with one compare.
+    auto column = [&](int x) {
+        uint64_t indices = 0;
+        for (int dy = 0; dy < rows; ++dy) indices |= uint64_t{row[dy][x]} << (8 * dy);
+        return indices;
     };
     for (int x = 0; x < part.width;) {
         ColumnRun run{x};
@@ -48,7 +49,7 @@ void split_band(const SixelFrame& frame, const PixelRect& part, int top, int row
             run.sixel[i] |= static_cast<uint8_t>(1 << dy);
         }
         int end = x + 1;
-        while (end < part.width && same_column(end, x)) ++end;
+        for (uint64_t indices = column(x); end < part.width && column(end) == indices;) ++end;
         run.count = end - x;
         runs.push_back(run);
         x = end;

@@ -35,7 +35,11 @@ void SixelPicture::update(int width, int height, int new_cell_width, int new_cel
     }
     kept = true;
     screen_colours = scaled.colours;
-    std::copy_n(machine.pixels.begin(), screen.size(), screen.begin());
+    for (int y = 0; y < screen_height; ++y) {
+        if (same_place && !screen_row_changed[y]) continue;
+        size_t row = static_cast<size_t>(y) * screen_width;
+        std::copy_n(machine.pixels.begin() + row, screen_width, screen.begin() + row);
+    }
     for (const PixelRect& part : changed) scale(part);
 }
 
@@ -88,8 +92,14 @@ void SixelPicture::find_changed_cells(int first, int count, std::vector<PixelRec
         if (!screen_row_changed[y]) continue;
         const uint8_t* now = &machine.pixels[static_cast<size_t>(y) * screen_width];
         const uint8_t* before = &screen[static_cast<size_t>(y) * screen_width];
-        for (int x = 0; x < screen_width; ++x)
-            if (now[x] != before[x] || colour_changed[now[x]]) screen_column_changed[x] = true;
+        if (any_colour_changed) {
+            for (int x = 0; x < screen_width; ++x)
+                if (now[x] != before[x] || colour_changed[now[x]]) screen_column_changed[x] = true;
+        } else {
+            for (int x = next_difference(now, before, 0, screen_width); x < screen_width;
+                 x = next_difference(now, before, x + 1, screen_width))
+                screen_column_changed[x] = true;
+        }
     }
     int run_left = -1, run_right = -1;  // frame columns of the run of cells found so far
     for (int left = 0; left < scaled.width; left += cell_width) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -19,18 +18,6 @@ constexpr int split_gap_pixels = 4096;
 uint32_t* row_of(const PixelTarget& target, int y) {
     return reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(target.pixels) +
                                        static_cast<ptrdiff_t>(y) * target.pitch);
-}
-
-// The first column from x on where two rows of count indices differ, or count; eight columns
-// at a time where they agree.
-int next_difference(const uint8_t* a, const uint8_t* b, int x, int count) {
-    for (uint64_t wa, wb; x + 8 <= count; x += 8) {
-        std::memcpy(&wa, a + x, sizeof wa);
-        std::memcpy(&wb, b + x, sizeof wb);
-        if (wa != wb) break;
-    }
-    while (x < count && a[x] == b[x]) ++x;
-    return x;
 }
 
 // For each of count window positions, the one of sources it shows: the source under the
