@@ -7,7 +7,7 @@
 
 namespace {
 
-// Changed cells at most this many unchanged cells apart are sent as one image: a gap in an
+// Changed cells fewer than this many unchanged cells apart are sent as one image: a gap in an
 // image costs a few run-length codes a colour, a new image its header and colour registers.
 constexpr int split_gap_cells = 4;
 
