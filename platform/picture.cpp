@@ -50,6 +50,17 @@ void take_screen_picture(IndexedPicture& picture) {
         picture.colours[index] = palette_rgb(index);
 }
 
+// Eight indices at a time where the rows agree.
+int next_difference(const uint8_t* a, const uint8_t* b, int x, int count) {
+    for (uint64_t word_a, word_b; x + 8 <= count; x += 8) {
+        std::memcpy(&word_a, a + x, sizeof word_a);
+        std::memcpy(&word_b, b + x, sizeof word_b);
+        if (word_a != word_b) break;
+    }
+    while (x < count && a[x] == b[x]) ++x;
+    return x;
+}
+
 void stretch_to_four_three(const IndexedPicture& picture, IndexedPicture& stretched) {
     stretched.width = four_three_width;
     stretched.height = four_three_height;

@@ -52,6 +52,8 @@ inline int first_position(int source, int count, int sources) {
     int64_t twice = 2 * static_cast<int64_t>(count) * source - sources;  // (2p+1)s >= 2c source
     return static_cast<int>(std::max<int64_t>(0, (twice + 2 * sources - 1) / (2 * sources)));
 }
+// The first index from x on where two rows of count colour indices differ, or count.
+int next_difference(const uint8_t* a, const uint8_t* b, int x, int count);
 // The picture as the window shows it at 640x480: 320x200 with each pixel 2 wide and its rows
 // repeated to 480, the text mode's 640x400 with its rows repeated to 480, 640x480 as it is. The
 // indices and colours stay those of the picture.

@@ -22,7 +22,7 @@
 #include "hosts/terminal/terminal_colour.h"
 #include "hosts/terminal/terminal_grid.h"
 #include "hosts/terminal/terminal_keys.h"
-#include "hosts/terminal/terminal_sixel.h"
+#include "hosts/terminal/terminal_sixel_picture.h"
 #include "platform/machine.h"
 #include "platform/picture.h"
 #include "platform/program.h"
@@ -265,14 +265,15 @@ private:
         else if (!pixels)
             draw_graphics_cells(wanted, caps);
         else
-            for (Cell& cell : wanted.cells) cell = {U' ', terminal_colour(0, caps.colours), 0};
+            std::fill(wanted.cells.begin(), wanted.cells.end(),
+                      Cell{U' ', terminal_colour(0, caps.colours), 0});
         std::string out;
         // Text drawn where a picture was, or the other way round, starts from a clear screen.
         if (columns != shown.columns || rows != shown.rows || pixels != showing_pixels ||
             repaint_all) {
             repaint_all = false;
             shown = Grid();
-            sixel_shown = SixelFrame();
+            sixel.forget();
             out += "\x1b[0m\x1b[2J";
         }
         showing_pixels = pixels;
@@ -320,8 +321,8 @@ private:
     }
 
     // The picture at 4:3 in the pixels of all rows but the last (a sixel image that reaches the
-    // last row would scroll the screen), centred on cell boundaries; strips of one cell row are
-    // sent where they changed.
+    // last row would scroll the screen), centred on cell boundaries; in each row of cells the
+    // runs of cells that changed are sent, each as an image of its own.
     void send_sixel_changes(std::string& out) {
         int area_width = columns * cell_width, area_height = (rows - 1) * cell_height;
         // Whole multiples of 640x480 where they fit, so that every pixel is as wide as the next.
@@ -330,25 +331,13 @@ private:
             scale > 0 ? four_three_width * scale : std::min(area_width, area_height * 4 / 3);
         int height = width * 3 / 4;
         if (width < 4 || height < 3) return;
-        SixelFrame frame;
-        scale_screen(frame, width, height);
-        bool all = sixel_shown.width != width || sixel_shown.height != height;
+        sixel.update(width, height, cell_width, cell_height, sixel_parts);
         int left = (columns - (width + cell_width - 1) / cell_width) / 2;
         int top = (rows - 1 - (height + cell_height - 1) / cell_height) / 2;
-        for (int strip = 0; strip * cell_height < height; ++strip) {
-            int first = strip * cell_height, count = std::min(cell_height, height - first);
-            if (!all && same_rows(frame, first, count)) continue;
-            append_cursor_move(out, top + strip, left);
-            append_sixel(out, frame, first, count);
+        for (const PixelRect& part : sixel_parts) {
+            append_cursor_move(out, top + part.y / cell_height, left + part.x / cell_width);
+            append_sixel(out, sixel.frame(), part);
         }
-        sixel_shown = std::move(frame);
-    }
-
-    bool same_rows(const SixelFrame& frame, int first, int count) const {
-        for (int y = first; y < first + count; ++y)
-            for (int x = 0; x < frame.width; ++x)
-                if (frame.rgb(x, y) != sixel_shown.rgb(x, y)) return false;
-        return true;
     }
 
     bool active = false;
@@ -364,7 +353,8 @@ private:
     Grid shown;
     bool showing_pixels = false;
     bool repaint_all = false;
-    SixelFrame sixel_shown;
+    SixelPicture sixel;
+    std::vector<PixelRect> sixel_parts;
     int columns = 0;
     int rows = 0;
     int cell_width = 10;

@@ -6,18 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "platform/picture.h"
+
 // The screen scaled to width x height pixels, nearest pixel: colour indices and the palette.
 struct SixelFrame {
     int width = 0;
     int height = 0;
     std::vector<uint8_t> indices;
     std::array<uint32_t, 256> colours{};  // 0xRRGGBB
-    uint32_t rgb(int x, int y) const {
-        return colours[indices[static_cast<size_t>(y) * width + x]];
-    }
 };
 
-void scale_screen(SixelFrame& frame, int width, int height);
-// The rows first_row to first_row + row_count - 1 of frame as one sixel image, each palette
-// index its own colour register; pixels not drawn are left transparent.
-void append_sixel(std::string& out, const SixelFrame& frame, int first_row, int row_count);
+// The part of frame as one sixel image, each palette index its own colour register; pixels not
+// drawn are left transparent.
+void append_sixel(std::string& out, const SixelFrame& frame, const PixelRect& part);

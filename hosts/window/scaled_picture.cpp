@@ -7,9 +7,13 @@
 
 namespace {
 
-// Changes are looked for in bands of this many picture rows; each changed band is drawn as one
-// rectangle from its first to its last changed column.
-constexpr int band_rows = 4;
+// Changes are looked for in bands of this many picture rows; each changed band is drawn as
+// rectangles over its runs of changed columns.
+constexpr int band_rows = 8;
+// Changed columns of a band are drawn as one rectangle unless the unchanged window pixels
+// between them come to this many: a rectangle more costs a request to the server, while a gap
+// drawn costs its pixels, scaled and sent.
+constexpr int split_gap_pixels = 4096;
 
 uint32_t* row_of(const PixelTarget& target, int y) {
     return reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(target.pixels) +
@@ -72,66 +76,84 @@ void ScaledPicture::draw(const IndexedPicture& picture, bool colours_may_differ,
                 any_colour_changed = any_colour_changed || colour_changed[index];
             }
         }
-        // Bands in a row with the same changed columns become one rectangle.
-        int run_top = 0, run_bottom = 0, run_first = 0, run_last = -1;
+        // A run of the same columns in bands one under the other becomes one rectangle.
+        open_rects.clear();
         for (int top = 0; top < height; top += band_rows) {
             int bottom = std::min(top + band_rows, height);
-            int first = 0, last = -1;
-            bool band_changed = changed_span(picture, top, bottom, first, last);
-            if (band_changed && run_last >= 0 && run_bottom == top && first == run_first &&
-                last == run_last) {
-                run_bottom = bottom;
-                continue;
+            find_changed_runs(picture, top, bottom);
+            extended_rects.clear();
+            for (const PixelRect& rect : open_rects) {
+                bool extended = std::any_of(runs.begin(), runs.end(), [&](const PixelRect& run) {
+                    return run.x == rect.x && run.width == rect.width;
+                });
+                if (extended)
+                    extended_rects.push_back({rect.x, rect.y, rect.width, bottom - rect.y});
+                else
+                    draw_source_rect(picture, target, rect, changed);
             }
-            if (run_last >= 0)
-                draw_source_rect(picture, target, run_first, run_top, run_last + 1, run_bottom,
-                                 changed);
-            run_last = -1;
-            if (band_changed)
-                run_top = top, run_bottom = bottom, run_first = first, run_last = last;
+            for (const PixelRect& run : runs) {
+                bool open = std::any_of(open_rects.begin(), open_rects.end(), [&](auto& rect) {
+                    return run.x == rect.x && run.width == rect.width;
+                });
+                if (!open) extended_rects.push_back({run.x, top, run.width, bottom - top});
+            }
+            std::swap(open_rects, extended_rects);
         }
-        if (run_last >= 0)
-            draw_source_rect(picture, target, run_first, run_top, run_last + 1, run_bottom,
-                             changed);
+        for (const PixelRect& rect : open_rects) draw_source_rect(picture, target, rect, changed);
     }
     indices = picture.pixels;
     colours = picture.colours;
     drawn = true;
 }
 
-bool ScaledPicture::changed_span(const IndexedPicture& picture, int top, int bottom, int& first,
-                                 int& last) {
-    first = width;
-    last = -1;
+// The runs of columns (picture columns, as x and width) in which rows [top, bottom) differ from
+// the last draw, runs closer than a gap worth its own rectangle joined.
+void ScaledPicture::find_changed_runs(const IndexedPicture& picture, int top, int bottom) {
+    runs.clear();
+    column_changed.assign(width, false);
+    bool any = false;
     for (int y = top; y < bottom; ++y) {
         const uint8_t* now = &picture.pixels[static_cast<size_t>(y) * width];
         const uint8_t* before = &indices[static_cast<size_t>(y) * width];
-        auto differs = [&](int x) {
-            return now[x] != before[x] || (any_colour_changed && colour_changed[now[x]]);
-        };
         if (!any_colour_changed && std::memcmp(now, before, width) == 0) continue;
-        int left = 0;
-        while (left < first && !differs(left)) ++left;
-        int right = width - 1;
-        while (right > last && right >= left && !differs(right)) --right;
-        first = std::min(first, left);
-        if (right >= left) last = std::max(last, right);
+        any = true;
+        if (any_colour_changed) {
+            for (int x = 0; x < width; ++x)
+                if (now[x] != before[x] || colour_changed[now[x]]) column_changed[x] = true;
+        } else {
+            for (int x = next_difference(now, before, 0, width); x < width;
+                 x = next_difference(now, before, x + 1, width))
+                column_changed[x] = true;
+        }
     }
-    return last >= first;
+    if (!any) return;
+    int window_rows = first_y[bottom] - first_y[top];
+    for (int x = 0; x < width; ++x) {
+        if (!column_changed[x]) continue;
+        int end = x + 1;
+        while (end < width && column_changed[end]) ++end;
+        bool joins = !runs.empty() &&
+                     (first_x[x] - first_x[runs.back().x + runs.back().width]) * window_rows <
+                         split_gap_pixels;
+        if (joins)
+            runs.back().width = end - runs.back().x;
+        else
+            runs.push_back({x, 0, end - x, 0});
+        x = end;
+    }
 }
 
 void ScaledPicture::draw_all(const IndexedPicture& picture, const PixelTarget& target) {
     for (int y = 0; y < target.height; ++y) std::fill_n(row_of(target, y), target.width, 0u);
     std::vector<PixelRect> ignored;
-    draw_source_rect(picture, target, 0, 0, width, height, ignored);
+    draw_source_rect(picture, target, {0, 0, width, height}, ignored);
 }
 
-// Draws the window pixels that show picture columns [left, right) of rows [top, bottom).
+// Draws the window pixels that show the picture's rectangle source.
 void ScaledPicture::draw_source_rect(const IndexedPicture& picture, const PixelTarget& target,
-                                     int left, int top, int right, int bottom,
-                                     std::vector<PixelRect>& changed) {
-    int x0 = first_x[left], x1 = first_x[right];
-    int y0 = first_y[top], y1 = first_y[bottom];
+                                     const PixelRect& source, std::vector<PixelRect>& changed) {
+    int x0 = first_x[source.x], x1 = first_x[source.x + source.width];
+    int y0 = first_y[source.y], y1 = first_y[source.y + source.height];
     if (x0 >= x1 || y0 >= y1) return;
     for (int y = y0; y < y1; ++y) {
         uint32_t* out = row_of(target, box.y + y) + box.x;

@@ -36,11 +36,9 @@ public:
 private:
     void place(const IndexedPicture& picture, const PixelTarget& target);
     void draw_all(const IndexedPicture& picture, const PixelTarget& target);
-    void draw_source_rect(const IndexedPicture& picture, const PixelTarget& target, int left,
-                          int top, int right, int bottom, std::vector<PixelRect>& changed);
-    // The source span [first, last] of a band of rows that differs from the last draw; false
-    // when the band is unchanged.
-    bool changed_span(const IndexedPicture& picture, int top, int bottom, int& first, int& last);
+    void draw_source_rect(const IndexedPicture& picture, const PixelTarget& target,
+                          const PixelRect& source, std::vector<PixelRect>& changed);
+    void find_changed_runs(const IndexedPicture& picture, int top, int bottom);
 
     bool drawn = false;
     int target_width = 0;
@@ -57,4 +55,8 @@ private:
     std::array<uint32_t, 256> colours{};
     std::array<bool, 256> colour_changed{};
     bool any_colour_changed = false;
+    // Working space of a draw: the columns of a band that changed, its runs of them, and the
+    // rectangles (picture rows and columns) the bands above have begun.
+    std::vector<bool> column_changed;
+    std::vector<PixelRect> runs, open_rects, extended_rects;
 };

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # CPU seconds per wall second with the real clock: vortelan's procession in each host (headless,
-# window under Xvfb, terminal in tmux) beside a plain busy poll; then the window alone, program
-# and Xvfb, for the procession in a 640x480 window and fullscreen on 1920x1080 and 3840x2160
-# screens, for the still screens (vortelan's final wait, tavik's settings screen) and for each of
-# tavik's effects, paced, in a 640x480 window; then the cost of one window presentation and one
-# terminal frame.
+# window under Xvfb, terminal in tmux as blocks and as sixel pixels) beside a plain busy poll;
+# then the window alone, program and Xvfb, for the procession in a 640x480 window and
+# fullscreen on 1920x1080 and 3840x2160 screens, for the still screens (vortelan's final wait,
+# tavik's settings screen) and for each of tavik's effects, paced, in a 640x480 window; then the
+# targets beside what they ask (sixel against blocks, 3840x2160 against 640x480, the shared
+# libraries a headless run maps and its start time); then the cost of one window presentation
+# and one terminal frame.
 # Usage: tests/benchmarks/host_cpu.sh [BUILD-FOLDER]   (default: build)
+#   BEFORE=FOLDER                a build to show the libraries and start time of beside
 #   WINDOW_ENV="NAME=VALUE ..."  extra environment for the windowed programs (e.g. to compare
 #                                SDL_RENDER_DRIVER or LP_NUM_THREADS settings)
 #   EFFECTS="1 2 ..."            tavik's effects to measure (default: all ten)
@@ -85,6 +88,10 @@ pids+=("$window")
 xvfb_pid=$server
 tmux -L "$socket" -f /dev/null new-session -d -x 160 -y 50 "exec $vortelan --display=terminal"
 terminal=$(tmux -L "$socket" display -p -t 0 '#{pane_pid}')
+# tmux says no cell size, so the sixel host takes 10x20-pixel cells: a 1280x960 picture.
+tmux -L "$socket" new-session -d -s sixel -x 160 -y 50 \
+    "exec $vortelan --display=terminal --terminal-pixels=sixel"
+sixel=$(tmux -L "$socket" display -p -t sixel '#{pane_pid}')
 # A terminal toy beside it, when installed.
 toy=""
 if command -v cmatrix >/dev/null; then
@@ -131,7 +138,7 @@ kill "$busy"
 
 sleep $((settle_s - 4))
 declare -A start
-for name in headless window terminal xvfb_pid tmux_server ${toy:+toy}; do start[$name]=$(cpu_ticks "${!name}"); done
+for name in headless window terminal sixel xvfb_pid tmux_server ${toy:+toy}; do start[$name]=$(cpu_ticks "${!name}"); done
 for name in "${case_names[@]}"; do
     start[p:$name]=$(cpu_ticks "${case_program[$name]}")
     start[x:$name]=$(cpu_ticks "${case_server[$name]}")
@@ -142,7 +149,10 @@ printf '  %-28s %s\n' "plain busy poll" "$busy_rate"
 printf '  %-28s %s\n' "vortelan, headless" "$(per_second "${start[headless]}" "$(cpu_ticks "$headless")" "$measure_s")"
 printf '  %-28s %s\n' "vortelan, window" "$(per_second "${start[window]}" "$(cpu_ticks "$window")" "$measure_s")"
 printf '  %-28s %s\n' "  Xvfb beside it" "$(per_second "${start[xvfb_pid]}" "$(cpu_ticks "$xvfb_pid")" "$measure_s")"
-printf '  %-28s %s\n' "vortelan, terminal" "$(per_second "${start[terminal]}" "$(cpu_ticks "$terminal")" "$measure_s")"
+blocks_rate=$(per_second "${start[terminal]}" "$(cpu_ticks "$terminal")" "$measure_s")
+sixel_rate=$(per_second "${start[sixel]}" "$(cpu_ticks "$sixel")" "$measure_s")
+printf '  %-28s %s\n' "vortelan, terminal" "$blocks_rate"
+printf '  %-28s %s\n' "vortelan, terminal sixel" "$sixel_rate"
 printf '  %-28s %s\n' "  tmux server beside it" "$(per_second "${start[tmux_server]}" "$(cpu_ticks "$tmux_server")" "$measure_s")"
 if [ -n "$toy" ]; then
     printf '  %-28s %s\n' "cmatrix, terminal (a toy)" "$(per_second "${start[toy]}" "$(cpu_ticks "$toy")" "$measure_s")"
@@ -150,11 +160,42 @@ fi
 
 echo "The window, CPU seconds per wall second over ${measure_s} s after ${settle_s} s${WINDOW_ENV:+ ($WINDOW_ENV)}:"
 printf '  %-28s %8s %8s\n' "case" "program" "Xvfb"
+declare -A both
 for name in "${case_names[@]}"; do
-    printf '  %-28s %8s %8s\n' "$name" \
-        "$(per_second "${start[p:$name]}" "$(cpu_ticks "${case_program[$name]}")" "$measure_s")" \
-        "$(per_second "${start[x:$name]}" "$(cpu_ticks "${case_server[$name]}")" "$measure_s")"
+    program_rate=$(per_second "${start[p:$name]}" "$(cpu_ticks "${case_program[$name]}")" "$measure_s")
+    server_rate=$(per_second "${start[x:$name]}" "$(cpu_ticks "${case_server[$name]}")" "$measure_s")
+    both[$name]=$(awk -v a="$program_rate" -v b="$server_rate" 'BEGIN { print a + b }')
+    printf '  %-28s %8s %8s\n' "$name" "$program_rate" "$server_rate"
 done
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
+# The shared libraries a headless run maps, and the mean wall time of a run of one tick.
+mapped_libraries() {
+    "$1" --display=none >/dev/null &
+    local pid=$!
+    sleep 0.5
+    grep -o '/[^ ]*\.so[^ ]*' "/proc/$pid/maps" | sort -u | wc -l
+    kill "$pid"
+    wait "$pid" 2>/dev/null || true
+}
+start_ms() {
+    local runs=100 began ended
+    began=$(date +%s%N)
+    for _ in $(seq "$runs"); do "$1" --display=none --clock=virtual --run-ticks=1 >/dev/null; done
+    ended=$(date +%s%N)
+    awk -v ns=$((ended - began)) -v n="$runs" 'BEGIN { printf "%.1f ms", ns / n / 1e6 }'
+}
+echo "Targets:"
+printf '  %-44s %8s  %s\n' "sixel / blocks terminal, program CPU" \
+    "$(ratio "$sixel_rate" "$blocks_rate")" "at most 1.5"
+printf '  %-44s %8s  %s\n' "3840x2160 / 640x480 window, program + Xvfb" \
+    "$(ratio "${both[vortelan 3840x2160 full]}" "${both[vortelan 640x480 window]}")" "at most 1.2"
+libraries="$(mapped_libraries "$vortelan") libraries, start $(start_ms "$vortelan")"
+if [ -n "${BEFORE:-}" ]; then
+    before_vortelan=$(cd "$BEFORE" && pwd)/vortelan/vortelan
+    libraries+="; before: $(mapped_libraries "$before_vortelan") libraries, start $(start_ms "$before_vortelan")"
+fi
+printf '  %-44s %s\n' "vortelan headless: shared libraries mapped" "$libraries"
 
 if [ -x "$benchmarks" ]; then
     echo "One presentation:"

@@ -132,7 +132,8 @@ TEST(ScaledPicture, TheScreenFollowsEveryPartialChangeInEverySizeAndMode) {
 }
 
 // A palette write that leaves every colour as it was, and an unchanged frame, send nothing;
-// one changed pixel sends a small rectangle, not the window.
+// one changed pixel sends a small rectangle, not the window; changes far apart in a row send
+// a rectangle each.
 TEST(ScaledPicture, OnlyWhatChangedIsSent) {
     IndexedPicture picture = test_picture(640, 480, 5);
     Buffer buffer(1920, 1080);
@@ -149,6 +150,19 @@ TEST(ScaledPicture, OnlyWhatChangedIsSent) {
     // 2.25 window pixels a picture pixel; a band is 8 picture rows.
     EXPECT_LE(changed[0].width, 3);
     EXPECT_LE(changed[0].height, 19);
+    // A pixel at each end of a row, and the same in the band below: two rectangles, each one
+    // pixel wide and two bands high, not the row between them.
+    changed.clear();
+    for (int y : {200, 208}) {
+        picture.pixels[y * 640] ^= 1;
+        picture.pixels[y * 640 + 639] ^= 1;
+    }
+    scaled.draw(picture, false, buffer.target(), changed);
+    ASSERT_EQ(changed.size(), 2u);
+    for (const PixelRect& rect : changed) {
+        EXPECT_LE(rect.width, 3);
+        EXPECT_LE(rect.height, 37);
+    }
 }
 
 TEST(ScaledPicture, TheLetterBoxIsCentredAndKeepsFourByThree) {

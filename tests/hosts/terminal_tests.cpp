@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -20,6 +21,7 @@
 #include "platform/machine.h"
 #include "platform/reset.h"
 #include "platform/screen.h"
+#include "sixel_canvas.h"
 #include "terminal_screen.h"
 
 namespace {
@@ -186,8 +188,8 @@ int count_of(const std::string& text, const std::string& part) {
 
 // A terminal that says no pixel size is taken to have 10x20-pixel cells: 100x30 cells hold
 // 640x480 in the pixels of 29 rows, as 24 strips of one cell row, 18 columns from the left and
-// two rows from the top. A changed pixel sends its strip only; the text mode is text.
-TEST_F(TerminalFrames, SixelPicturesSendOnlyTheStripsThatChanged) {
+// two rows from the top. A changed pixel sends its cell only; the text mode is text.
+TEST_F(TerminalFrames, SixelPicturesSendOnlyTheCellsThatChanged) {
     set_mode(ScreenMode::graphics_640x480);
     open_terminal(TerminalPixels::sixel);
     show();
@@ -198,7 +200,8 @@ TEST_F(TerminalFrames, SixelPicturesSendOnlyTheStripsThatChanged) {
     show();
     std::string second = pty.take();
     EXPECT_EQ(count_of(second, "\x1bP"), 1);
-    EXPECT_NE(second.find("\x1b[8;19H\x1bP"), std::string::npos);  // rows 100-119: strip 5
+    // Rows 100-119: strip 5, its first cell alone.
+    EXPECT_NE(second.find("\x1b[8;19H\x1bP0;1;0q\"1;1;10;20#"), std::string::npos);
     show();
     EXPECT_EQ(count_of(pty.take(), "\x1bP"), 0);
     set_mode(ScreenMode::text_80x25);
@@ -209,6 +212,86 @@ TEST_F(TerminalFrames, SixelPicturesSendOnlyTheStripsThatChanged) {
     EXPECT_NE(text.find("\x1b[2J"), std::string::npos);  // the picture cleared away
     screen.feed(text);
     EXPECT_EQ(screen.at(0, 0).glyph, "A");
+}
+
+// A picture with a colour in every strip and index 9 in one screen row alone.
+void draw_stripes() {
+    for (int y = 0; y < machine.height; ++y)
+        for (int x = 0; x < machine.width; ++x)
+            machine.pixels[y * machine.width + x] = static_cast<uint8_t>(x * 8 / machine.width);
+    std::fill_n(&machine.pixels[machine.height / 2 * machine.width], machine.width / 2, 9);
+}
+
+void set_colour(int index, Rgb6 colour) {
+    machine.palette[index] = colour;
+    ++machine.palette_writes;
+}
+
+// Each change sends only the strips it reaches, and the pixels the updates leave on the screen
+// are those one whole picture of the end shows, in 640x480 and in 320x200 (rows and columns
+// repeated).
+TEST_F(TerminalFrames, SixelUpdatesLeaveThePictureAWholeRedrawDraws) {
+    for (ScreenMode mode : {ScreenMode::graphics_640x480, ScreenMode::graphics_320x200}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        reset_machine();
+        set_mode(mode);
+        draw_stripes();
+        open_terminal(TerminalPixels::sixel);
+        SixelCanvas updated(100, 30);
+        show();
+        EXPECT_EQ(updated.feed(pty.take()), 24);
+        int width = machine.width, height = machine.height;
+        struct Step {
+            const char* change;
+            std::function<void()> apply;
+            int images;
+        } steps[] = {
+            {"one pixel", [&] { machine.pixels[height / 4 * width + 5] = 14; }, 1},
+            {"a colour in one row",
+             [&] {
+                 set_colour(9, {63, 0, 40});
+             },
+             1},
+            {"a colour set as it was", [&] { set_colour(3, machine.palette[3]); }, 0},
+            {"a colour in every strip",
+             [&] {
+                 set_colour(3, {10, 20, 30});
+             },
+             24},
+            {"both ends of one row",
+             [&] {
+                 machine.pixels[(height / 4 + 1) * width] = 12;
+                 machine.pixels[(height / 4 + 2) * width - 1] = 12;
+             },
+             2},
+            {"the first and last rows",
+             [&] {
+                 machine.pixels[width - 1] = 12;
+                 machine.pixels[(height - 1) * width] = 12;
+             },
+             2},
+        };
+        for (const Step& step : steps) {
+            step.apply();
+            show();
+            EXPECT_EQ(updated.feed(pty.take()), step.images) << step.change;
+        }
+        // The pixel changed first, yellow (100%, 100%, 33%), where the picture shows it.
+        int x = 180 + 5 * 640 / width, y = 40 + height / 4 * 480 / height;
+        EXPECT_EQ(updated.at(x, y), 0x646421u);
+        EXPECT_NE(updated.at(x - 1, y), 0x646421u);
+        EXPECT_NE(updated.at(x, y - 1), 0x646421u);
+        terminal->close();
+        open_terminal(TerminalPixels::sixel);
+        SixelCanvas whole(100, 30);
+        show();
+        whole.feed(pty.take());
+        EXPECT_EQ(whole.at(180, 40), updated.at(180, 40));  // the picture's top left
+        EXPECT_NE(whole.at(180, 40), SixelCanvas::untouched);
+        EXPECT_TRUE(updated.pixels() == whole.pixels());
+        terminal->close();
+        terminal.reset();
+    }
 }
 
 }  // namespace

@@ -1,0 +1,131 @@
+#include "hosts/terminal/terminal_sixel_picture.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/machine.h"
+
+namespace {
+
+// Changed cells fewer than this many unchanged cells apart are sent as one image: a gap in an
+// image costs a few run-length codes a colour, a new image its header and colour registers.
+constexpr int split_gap_cells = 4;
+
+}  // namespace
+
+void SixelPicture::update(int width, int height, int new_cell_width, int new_cell_height,
+                          std::vector<PixelRect>& changed) {
+    changed.clear();
+    bool colours_may_differ = !kept || machine.palette_writes != palette_writes;
+    palette_writes = machine.palette_writes;
+    if (colours_may_differ)
+        for (int index = 0; index < 256; ++index) scaled.colours[index] = palette_rgb(index);
+    bool same_place = kept && width == scaled.width && height == scaled.height &&
+                      new_cell_width == cell_width && new_cell_height == cell_height &&
+                      machine.width == screen_width && machine.height == screen_height;
+    if (same_place) {
+        find_changed_colours();
+        find_changed_screen_rows();
+        for (int first = 0; first < height; first += cell_height)
+            find_changed_cells(first, std::min(cell_height, height - first), changed);
+    } else {
+        place(width, height, new_cell_width, new_cell_height);
+        for (int first = 0; first < height; first += cell_height)
+            changed.push_back({0, first, width, std::min(cell_height, height - first)});
+    }
+    kept = true;
+    screen_colours = scaled.colours;
+    for (int y = 0; y < screen_height; ++y) {
+        if (same_place && !screen_row_changed[y]) continue;
+        size_t row = static_cast<size_t>(y) * screen_width;
+        std::copy_n(machine.pixels.begin() + row, screen_width, screen.begin() + row);
+    }
+    for (const PixelRect& part : changed) scale(part);
+}
+
+void SixelPicture::place(int width, int height, int new_cell_width, int new_cell_height) {
+    scaled.width = width;
+    scaled.height = height;
+    scaled.indices.resize(static_cast<size_t>(width) * height);
+    cell_width = new_cell_width;
+    cell_height = new_cell_height;
+    screen_width = machine.width;
+    screen_height = machine.height;
+    screen.resize(static_cast<size_t>(screen_width) * screen_height);
+    screen_x.resize(width);
+    for (int x = 0; x < width; ++x) screen_x[x] = x * screen_width / width;
+    screen_y.resize(height);
+    for (int y = 0; y < height; ++y) screen_y[y] = y * screen_height / height;
+}
+
+void SixelPicture::find_changed_colours() {
+    any_colour_changed = false;
+    for (int index = 0; index < 256; ++index) {
+        colour_changed[index] = scaled.colours[index] != screen_colours[index];
+        any_colour_changed = any_colour_changed || colour_changed[index];
+    }
+}
+
+// A screen row changed where an index differs from the one scaled last, or where it holds an
+// index whose colour changed: what is not sent again holds only indices of the colours it had.
+void SixelPicture::find_changed_screen_rows() {
+    screen_row_changed.resize(screen_height);
+    for (int y = 0; y < screen_height; ++y) {
+        const uint8_t* now = &machine.pixels[static_cast<size_t>(y) * screen_width];
+        const uint8_t* before = &screen[static_cast<size_t>(y) * screen_width];
+        bool changed = std::memcmp(now, before, static_cast<size_t>(screen_width)) != 0;
+        if (!changed && any_colour_changed)
+            changed = std::any_of(now, now + screen_width,
+                                  [&](uint8_t index) { return colour_changed[index]; });
+        screen_row_changed[y] = changed;
+    }
+}
+
+// The runs of changed cells in the strip of frame rows [first, first + count).
+void SixelPicture::find_changed_cells(int first, int count, std::vector<PixelRect>& changed) {
+    int top = screen_y[first], bottom = screen_y[first + count - 1];
+    if (std::none_of(screen_row_changed.begin() + top, screen_row_changed.begin() + bottom + 1,
+                     [](bool row_changed) { return row_changed; }))
+        return;
+    screen_column_changed.assign(screen_width, false);
+    for (int y = top; y <= bottom; ++y) {
+        if (!screen_row_changed[y]) continue;
+        const uint8_t* now = &machine.pixels[static_cast<size_t>(y) * screen_width];
+        const uint8_t* before = &screen[static_cast<size_t>(y) * screen_width];
+        if (any_colour_changed) {
+            for (int x = 0; x < screen_width; ++x)
+                if (now[x] != before[x] || colour_changed[now[x]]) screen_column_changed[x] = true;
+        } else {
+            for (int x = next_difference(now, before, 0, screen_width); x < screen_width;
+                 x = next_difference(now, before, x + 1, screen_width))
+                screen_column_changed[x] = true;
+        }
+    }
+    int run_left = -1, run_right = -1;  // frame columns of the run of cells found so far
+    for (int left = 0; left < scaled.width; left += cell_width) {
+        int right = std::min(left + cell_width, scaled.width);
+        bool cell_changed = std::any_of(screen_column_changed.begin() + screen_x[left],
+                                        screen_column_changed.begin() + screen_x[right - 1] + 1,
+                                        [](bool column_changed) { return column_changed; });
+        if (!cell_changed) continue;
+        if (run_right >= 0 && left - run_right >= split_gap_cells * cell_width) {
+            changed.push_back({run_left, first, run_right - run_left, count});
+            run_right = -1;
+        }
+        if (run_right < 0) run_left = left;
+        run_right = right;
+    }
+    if (run_right >= 0) changed.push_back({run_left, first, run_right - run_left, count});
+}
+
+void SixelPicture::scale(const PixelRect& part) {
+    for (int y = part.y; y < part.y + part.height; ++y) {
+        uint8_t* row = &scaled.indices[static_cast<size_t>(y) * scaled.width];
+        if (y > part.y && screen_y[y] == screen_y[y - 1]) {  // the row above, just scaled
+            std::copy_n(row - scaled.width + part.x, part.width, row + part.x);
+            continue;
+        }
+        const uint8_t* source = &screen[static_cast<size_t>(screen_y[y]) * screen_width];
+        for (int x = part.x; x < part.x + part.width; ++x) row[x] = source[screen_x[x]];
+    }
+}

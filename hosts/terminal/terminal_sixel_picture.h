@@ -1,0 +1,47 @@
+// The screen scaled for a sixel terminal and kept from frame to frame, so that a frame sends
+// only the cells whose pixels changed.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "hosts/terminal/terminal_sixel.h"
+#include "platform/picture.h"
+
+class SixelPicture {
+public:
+    // Scales the screen to width x height again where it changed in an index or a colour since
+    // the last update, and gives the parts to send: in each strip of cells (cell_height rows)
+    // the runs of cells that changed, cells apart from the picture's top left. Every strip,
+    // whole, after a change of a size and after forget().
+    void update(int width, int height, int cell_width, int cell_height,
+                std::vector<PixelRect>& changed);
+    const SixelFrame& frame() const { return scaled; }
+    // The terminal lost the picture: the next update sends all of it.
+    void forget() { kept = false; }
+
+private:
+    void place(int width, int height, int cell_width, int cell_height);
+    void find_changed_colours();
+    void find_changed_screen_rows();
+    void find_changed_cells(int first, int count, std::vector<PixelRect>& changed);
+    void scale(const PixelRect& part);
+
+    bool kept = false;
+    SixelFrame scaled;
+    int cell_width = 0;
+    int cell_height = 0;
+    // For each column and row of the frame, the screen column and row it shows.
+    std::vector<int> screen_x, screen_y;
+    // The screen as last scaled: its size, indices, colours and palette write count.
+    int screen_width = 0;
+    int screen_height = 0;
+    std::vector<uint8_t> screen;
+    std::array<uint32_t, 256> screen_colours{};
+    uint64_t palette_writes = 0;
+    // What differs now from the screen as last scaled.
+    std::array<bool, 256> colour_changed{};
+    bool any_colour_changed = false;
+    std::vector<bool> screen_row_changed, screen_column_changed;
+};
