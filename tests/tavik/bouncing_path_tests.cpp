@@ -20,7 +20,7 @@ struct Pixel {
     int y;
 };
 
-class BouncingPath : public EffectTest<record_of(run_bouncing_path)> {
+class BouncingPath : public EffectTest<run_bouncing_path> {
 protected:
     // The newest corner is the one pixel in colour 5.
     Pixel find_mark() {

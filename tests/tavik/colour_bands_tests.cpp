@@ -11,7 +11,7 @@
 
 namespace {
 
-class ColourBands : public EffectTest<record_of(run_colour_bands)> {
+class ColourBands : public EffectTest<run_colour_bands> {
 protected:
     void run_with_bands(int16_t last_band) { run_with_iterations(last_band, run_colour_bands); }
 };

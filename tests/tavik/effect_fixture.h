@@ -14,8 +14,9 @@
 #include "tavik/effects/effects.h"
 #include "tavik/state/player_state.h"
 
-// The record the player's effect table gives the effect with entry run, 0 for none.
-constexpr int record_of(void (*run)()) {
+// The record the player's effect table gives the effect with entry run, 0 for none. Not
+// constexpr: a sanitizer build cannot compare function addresses at compile time.
+inline int record_of(void (*run)()) {
     for (const EffectEntry& entry : effect_list)
         if (entry.run == run) return entry.record;
     return 0;
@@ -41,22 +42,22 @@ protected:
 };
 
 // As EffectScreenTest, with the clock started at one tick a step and free running on; the clock
-// is stopped after each test. Record is the effect's record in the effect table, the one the
-// effect draws its iteration count from.
-template <int Record, int Bank = 128>
+// is stopped after each test. Run is the effect's entry; its record in the effect table is the
+// one the effect draws its iteration count from.
+template <void (*Run)(), int Bank = 128>
 class EffectTest : public EffectScreenTest<Bank> {
 protected:
     void SetUp() override {
         EffectScreenTest<Bank>::SetUp();
         start_clock(true, 0, 1);
         player().free_running = 1;
-        player().effect_record = Record;
+        player().effect_record = record_of(Run);
     }
     void TearDown() override { start_clock(false, 0, 1); }
 
     // The record asks for exactly n iterations: the lowest n, no random spread, scale 1.
     static void set_iterations(int16_t n) {
-        EffectRecord& record = player().effect_table[Record];
+        EffectRecord& record = player().effect_table[record_of(Run)];
         record.iter_min = n;
         record.iter_span = 0;
         record.iter_scale = 1;

@@ -40,7 +40,7 @@ const Case cases[] = {
      true},
 };
 
-class EffectReferenceTest : public EffectTest<0, 0> {};
+class EffectReferenceTest : public EffectTest<nullptr, 0> {};
 
 TEST_F(EffectReferenceTest, EachReferenceDrawsTheEffectsPixels) {
     for (const Case& c : cases) {

@@ -14,7 +14,7 @@
 
 namespace {
 
-class FormulaPatterns : public EffectTest<record_of(run_formula_patterns), 0> {};
+class FormulaPatterns : public EffectTest<run_formula_patterns, 0> {};
 
 TEST_F(FormulaPatterns, TableOfFormulas) {
     struct Case {

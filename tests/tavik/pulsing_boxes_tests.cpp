@@ -13,7 +13,7 @@
 
 namespace {
 
-class PulsingBoxes : public EffectTest<record_of(run_pulsing_boxes)> {
+class PulsingBoxes : public EffectTest<run_pulsing_boxes> {
 protected:
     int coloured_pixels() {
         int count = 0;

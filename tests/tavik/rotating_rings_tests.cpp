@@ -18,7 +18,7 @@ struct Pixel {
     int y;
 };
 
-class RotatingRings : public EffectTest<record_of(run_rotating_rings)> {
+class RotatingRings : public EffectTest<run_rotating_rings> {
 protected:
     void turn(int passes) {
         for (int pass = 0; pass < passes; ++pass) turn_rings(strip_);

@@ -11,7 +11,7 @@
 
 namespace {
 
-class ShadedDiscs : public EffectTest<record_of(run_shaded_discs)> {
+class ShadedDiscs : public EffectTest<run_shaded_discs> {
 protected:
     void run_with_discs(int16_t last_disc) { run_with_iterations(last_disc, run_shaded_discs); }
 };

@@ -17,7 +17,7 @@
 
 namespace {
 
-class VoxelCube : public EffectTest<record_of(run_voxel_cube), 0> {
+class VoxelCube : public EffectTest<run_voxel_cube, 0> {
 protected:
     void set_edge(int16_t n) { set_iterations(n); }
     CellArray pattern(int16_t edge) {

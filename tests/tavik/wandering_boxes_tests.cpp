@@ -11,7 +11,7 @@
 
 namespace {
 
-class WanderingBoxes : public EffectTest<record_of(run_wandering_boxes)> {
+class WanderingBoxes : public EffectTest<run_wandering_boxes> {
 protected:
     void run_with_frames(int16_t last_frame) {
         run_with_iterations(last_frame, run_wandering_boxes);
