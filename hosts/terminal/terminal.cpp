@@ -195,14 +195,14 @@ private:
 
     void read_keys(std::vector<HostEvent>& events) {
         if (!input_open || !read_available(0)) return;
-        TerminalKeys keys = decoder.decode(std::exchange(pending, {}), false);
+        TerminalKeys keys = decode_pending(false);
         // An Esc or a sequence cut off at the end: give the rest a moment to come.
         auto deadline = Steady::now() + std::chrono::milliseconds(escape_wait_ms);
         while (!keys.interrupt && decoder.kept() > 0) {
             auto left =
                 std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Steady::now());
             bool came = left.count() > 0 && read_available(static_cast<int>(left.count()));
-            TerminalKeys more = decoder.decode(std::exchange(pending, {}), !came);
+            TerminalKeys more = decode_pending(!came);
             keys.keys.insert(keys.keys.end(), more.keys.begin(), more.keys.end());
             keys.requests.insert(keys.requests.end(), more.requests.begin(), more.requests.end());
             keys.interrupt = more.interrupt;
@@ -219,6 +219,14 @@ private:
             }
         }
         if (keys.interrupt) events.push_back({HostEventKind::interrupt, {}});
+    }
+
+    // The keys of the bytes read so far. The buffer keeps its room, so that a flood of input
+    // is read into the same memory again and again.
+    TerminalKeys decode_pending(bool input_at_rest) {
+        TerminalKeys keys = decoder.decode(pending, input_at_rest);
+        pending.clear();
+        return keys;
     }
 
     // Reads what standard input has, waiting for it at most wait_ms; false when nothing came.
