@@ -10,8 +10,6 @@ namespace {
 
 RecordSettings requested;
 
-void set_record_settings(RecordSettings settings) { requested = std::move(settings); }
-
 // No picture library: a file asked for is not supported here.
 bool unsupported() {
     note_capture_error(ENOTSUP);
@@ -19,6 +17,8 @@ bool unsupported() {
 }
 
 }  // namespace
+
+void set_record_settings(RecordSettings settings) { requested = std::move(settings); }
 
 bool write_snapshot(const std::string&) { return unsupported(); }
 
