@@ -62,8 +62,8 @@ const settingsFile = settingsFolder + '/tavik.cfg';
 const page = {
   keys: [],         // key names for the host, oldest first
   wake: null,       // ends the program's current wait early
-  image: null,      // the picture for the next animation frame
-  frameRequested: false,
+  context: null,    // the canvas's
+  image: null,      // the program's picture, in its memory
   pictures: 0,      // pictures drawn so far
   firstPicture: 0,  // ms after the page's start when the first picture was drawn
   audio: null,
@@ -73,24 +73,25 @@ const page = {
   savedNote: '',    // the file saved last
   turn: new MessageChannel(),  // a turn for the browser with no timer's delay
 
-  present(rgba, width, height) {
-    if (!this.image || this.image.width !== width || this.image.height !== height)
-      this.image = new ImageData(width, height);
-    this.image.data.set(rgba);
-    document.body.dataset.screen = width === 640 && height === 400 ? 'text' : 'graphics';
-    if (this.frameRequested) return;
-    this.frameRequested = true;
-    requestAnimationFrame(() => this.draw());
-  },
-
-  draw() {
-    this.frameRequested = false;
+  // Puts rectangles of the picture on the canvas at once: the picture is width x height RGBA
+  // bytes at address in the program's memory, rects its [x, y, width, height, ...] that changed.
+  present(address, width, height, rects) {
     const canvas = document.getElementById('screen');
-    if (canvas.width !== this.image.width || canvas.height !== this.image.height) {
-      canvas.width = this.image.width;
-      canvas.height = this.image.height;
+    if (canvas.width !== width || canvas.height !== height) {
+      canvas.width = width;
+      canvas.height = height;
     }
-    canvas.getContext('2d').putImageData(this.image, 0, 0);
+    // A view of the program's memory, made again when that memory grew (a new buffer).
+    const image = this.image;
+    if (!image || image.data.buffer !== HEAPU8.buffer || image.data.byteOffset !== address ||
+        image.width !== width || image.height !== height) {
+      const bytes = new Uint8ClampedArray(HEAPU8.buffer, address, width * height * 4);
+      this.image = new ImageData(bytes, width, height);
+    }
+    for (let i = 0; i < rects.length; i += 4)
+      this.context.putImageData(this.image, 0, 0, rects[i], rects[i + 1], rects[i + 2],
+                                rects[i + 3]);
+    document.body.dataset.screen = width === 640 && height === 400 ? 'text' : 'graphics';
     if (this.pictures++ === 0) this.firstPicture = performance.now();
   },
 
@@ -200,9 +201,8 @@ const page = {
     this.storing.then(() => location.reload());
   },
 
-  // The program ended: its last screen is drawn at once and stays, with a link to start again.
+  // The program ended: its last screen stays, with a link to start again.
   end() {
-    if (this.image) this.draw();
     document.body.dataset.state = 'ended';
     document.getElementById('ended').hidden = false;
   },
@@ -269,6 +269,9 @@ function setUpKeyBar() {
 }
 
 function setUpPage() {
+  // Desynchronized: a changed canvas goes to the screen without waiting on the page's next
+  // frame, which costs the browser a fraction of a whole frame's work.
+  page.context = document.getElementById('screen').getContext('2d', {desynchronized: true});
   document.body.dataset.state = 'running';
   document.body.dataset.screen = 'graphics';
   addEventListener('keydown', event => page.onKey(event));

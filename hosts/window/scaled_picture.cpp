@@ -65,19 +65,15 @@ void ScaledPicture::draw(const IndexedPicture& picture, bool colours_may_differ,
         draw_all(picture, target);
         changed.push_back({0, 0, target.width, target.height});
     } else {
-        any_colour_changed = false;
-        if (colours_may_differ) {
-            for (int index = 0; index < 256; ++index) {
-                colour_changed[index] = picture.colours[index] != colours[index];
-                any_colour_changed = any_colour_changed || colour_changed[index];
-            }
-        }
+        colour_changes.clear();
+        if (colours_may_differ) colour_changes.compare(picture.colours, colours);
         // Bands in a row with the same changed columns become one rectangle.
         int run_top = 0, run_bottom = 0, run_first = 0, run_last = -1;
         for (int top = 0; top < height; top += band_rows) {
             int bottom = std::min(top + band_rows, height);
             int first = 0, last = -1;
-            bool band_changed = changed_span(picture, top, bottom, first, last);
+            bool band_changed =
+                changed_columns(picture, indices, colour_changes, top, bottom, first, last);
             if (band_changed && run_last >= 0 && run_bottom == top && first == run_first &&
                 last == run_last) {
                 run_bottom = bottom;
@@ -97,27 +93,6 @@ void ScaledPicture::draw(const IndexedPicture& picture, bool colours_may_differ,
     indices = picture.pixels;
     colours = picture.colours;
     drawn = true;
-}
-
-bool ScaledPicture::changed_span(const IndexedPicture& picture, int top, int bottom, int& first,
-                                 int& last) {
-    first = width;
-    last = -1;
-    for (int y = top; y < bottom; ++y) {
-        const uint8_t* now = &picture.pixels[static_cast<size_t>(y) * width];
-        const uint8_t* before = &indices[static_cast<size_t>(y) * width];
-        auto differs = [&](int x) {
-            return now[x] != before[x] || (any_colour_changed && colour_changed[now[x]]);
-        };
-        if (!any_colour_changed && std::memcmp(now, before, width) == 0) continue;
-        int left = 0;
-        while (left < first && !differs(left)) ++left;
-        int right = width - 1;
-        while (right > last && right >= left && !differs(right)) --right;
-        first = std::min(first, left);
-        if (right >= left) last = std::max(last, right);
-    }
-    return last >= first;
 }
 
 void ScaledPicture::draw_all(const IndexedPicture& picture, const PixelTarget& target) {

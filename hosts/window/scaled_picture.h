@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "hosts/changed_columns.h"
 #include "platform/picture.h"
 
 // Where the 640x480 picture goes in a window of this size: scaled to the window's width or
@@ -38,9 +39,6 @@ private:
     void draw_all(const IndexedPicture& picture, const PixelTarget& target);
     void draw_source_rect(const IndexedPicture& picture, const PixelTarget& target, int left,
                           int top, int right, int bottom, std::vector<PixelRect>& changed);
-    // The source span [first, last] of a band of rows that differs from the last draw; false
-    // when the band is unchanged.
-    bool changed_span(const IndexedPicture& picture, int top, int bottom, int& first, int& last);
 
     bool drawn = false;
     int target_width = 0;
@@ -55,6 +53,5 @@ private:
     int height = 0;
     std::vector<uint8_t> indices;
     std::array<uint32_t, 256> colours{};
-    std::array<bool, 256> colour_changed{};
-    bool any_colour_changed = false;
+    ColourChanges colour_changes;
 };
