@@ -56,6 +56,10 @@ function typedKeyName(event) {
   return 'text:' + (upper ? place[1] : place[1].toLowerCase());
 }
 
+// The shortest wait a timer gives once timers follow one another (browsers hold nested ones
+// to at least 4 ms).
+const timerGranularity = 4;
+
 const settingsFolder = '/settings';
 const settingsFile = settingsFolder + '/tavik.cfg';
 
@@ -95,9 +99,13 @@ const page = {
     if (this.pictures++ === 0) this.firstPicture = performance.now();
   },
 
-  // Resolves with 1 when a key came within milliseconds, else 0; a zero wait is one turn.
+  // Resolves with 1 when a key came within milliseconds, else 0. A timer serves a wait only
+  // where it can be on time: the browser gives one no sooner than timerGranularity, so a
+  // shorter wait (a zero wait is one turn) takes turns through messages, which come without a
+  // timer's delay, until performance.now() says it is over.
   wait(milliseconds) {
     if (this.keys.length > 0) return Promise.resolve(1);
+    const end = performance.now() + milliseconds;
     return new Promise(resolve => {
       let timer = null;
       const done = came => {
@@ -107,12 +115,15 @@ const page = {
         resolve(came);
       };
       this.wake = () => done(1);
-      if (milliseconds > 0) {
+      if (milliseconds >= timerGranularity) {
         timer = setTimeout(() => done(0), milliseconds);
-      } else {
-        this.turn.port1.onmessage = () => done(0);
-        this.turn.port2.postMessage(0);
+        return;
       }
+      this.turn.port1.onmessage = () => {
+        if (performance.now() >= end) done(0);
+        else this.turn.port2.postMessage(0);
+      };
+      this.turn.port2.postMessage(0);
     });
   },
 
