@@ -34,6 +34,13 @@ EM_ASYNC_JS(int, page_wait, (double milliseconds),
 
 EM_JS(int, page_key_waiting, (), { return Module.page.keys.length > 0 ? 1 : 0; });
 
+// 1 once after the canvas lost what it showed and came back empty.
+EM_JS(int, page_take_redraw, (), {
+    const redraw = Module.page.redraw;
+    Module.page.redraw = false;
+    return redraw ? 1 : 0;
+});
+
 // Writes the name of the oldest key press into name (NUL-terminated), or returns 0 for none.
 EM_JS(int, page_next_key, (char* name, int size), {
     if (Module.page.keys.length == 0) return 0;
@@ -82,6 +89,10 @@ public:
             came = page_key_waiting() != 0;
         }
         read_keys(events);
+        if (page_take_redraw() != 0) {
+            changes.forget();
+            events.push_back({HostEventKind::redraw, {}});
+        }
         return came;
     }
 

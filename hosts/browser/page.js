@@ -68,6 +68,7 @@ const page = {
   wake: null,       // ends the program's current wait early
   context: null,    // the canvas's
   image: null,      // the program's picture, in its memory
+  redraw: false,    // the canvas lost what it showed: the host must put all of it there again
   pictures: 0,      // pictures drawn so far
   firstPicture: 0,  // ms after the page's start when the first picture was drawn
   audio: null,
@@ -99,12 +100,12 @@ const page = {
     if (this.pictures++ === 0) this.firstPicture = performance.now();
   },
 
-  // Resolves with 1 when a key came within milliseconds, else 0. A timer serves a wait only
+  // Resolves with 1 when a key (or a redraw) came within milliseconds, else 0. A timer serves a wait only
   // where it can be on time: the browser gives one no sooner than timerGranularity, so a
   // shorter wait (a zero wait is one turn) takes turns through messages, which come without a
   // timer's delay, until performance.now() says it is over.
   wait(milliseconds) {
-    if (this.keys.length > 0) return Promise.resolve(1);
+    if (this.keys.length > 0 || this.redraw) return Promise.resolve(1);
     const end = performance.now() + milliseconds;
     return new Promise(resolve => {
       let timer = null;
@@ -283,6 +284,12 @@ function setUpPage() {
   // Desynchronized: a changed canvas goes to the screen without waiting on the page's next
   // frame, which costs the browser a fraction of a whole frame's work.
   page.context = document.getElementById('screen').getContext('2d', {desynchronized: true});
+  // The browser may drop a canvas's pixels (memory short, a hidden tab) and give it back empty;
+  // the host sends only what changes, so it must be told to send everything again.
+  document.getElementById('screen').addEventListener('contextrestored', () => {
+    page.redraw = true;
+    if (page.wake) page.wake();
+  });
   document.body.dataset.state = 'running';
   document.body.dataset.screen = 'graphics';
   addEventListener('keydown', event => page.onKey(event));
