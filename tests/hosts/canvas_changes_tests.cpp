@@ -41,7 +41,8 @@ struct Step {
 void nothing(IndexedPicture&, std::mt19937&) {}
 void one_pixel(IndexedPicture& p, std::mt19937& r) { p.pixels[r() % p.pixels.size()] ^= 1; }
 void a_block_moved(IndexedPicture& p, std::mt19937& r) {
-    int left = static_cast<int>(r() % (p.width - 17)), top = static_cast<int>(r() % (p.height - 16));
+    int left = static_cast<int>(r() % (p.width - 17)),
+        top = static_cast<int>(r() % (p.height - 16));
     for (int y = top; y < top + 16; ++y)
         for (int x = left; x < left + 17; ++x) p.pixels[y * p.width + x] = x == left ? 0 : 9;
 }
@@ -66,11 +67,16 @@ void other_size(IndexedPicture& p, std::mt19937&) {
 
 TEST(CanvasChanges, TheCanvasFollowsEveryChangeExactly) {
     const std::vector<Step> steps = {
-        {"first picture", nothing, true},    {"one pixel", one_pixel, false},
-        {"a block moved", a_block_moved, false}, {"the corners", the_corners, false},
-        {"one colour", one_colour, true},    {"a colour and a block", a_colour_and_a_block, true},
-        {"another size", other_size, false}, {"a block there", a_block_moved, false},
-        {"back", other_size, false},         {"a colour there", one_colour, true},
+        {"first picture", nothing, true},
+        {"one pixel", one_pixel, false},
+        {"a block moved", a_block_moved, false},
+        {"the corners", the_corners, false},
+        {"one colour", one_colour, true},
+        {"a colour and a block", a_colour_and_a_block, true},
+        {"another size", other_size, false},
+        {"a block there", a_block_moved, false},
+        {"back", other_size, false},
+        {"a colour there", one_colour, true},
     };
     for (int height : {480, 400, 200}) {
         int width = height == 200 ? 320 : 640;
