@@ -26,6 +26,21 @@ struct ColourChanges {
     void clear() { *this = {}; }
 };
 
+// Whether the count bytes at a and b are the same, compared eight at a time: the browser's C
+// library compares byte by byte.
+inline bool same_bytes(const uint8_t* a, const uint8_t* b, size_t count) {
+    size_t i = 0;
+    for (; i + sizeof(uint64_t) <= count; i += sizeof(uint64_t)) {
+        uint64_t x, y;
+        std::memcpy(&x, a + i, sizeof x);
+        std::memcpy(&y, b + i, sizeof y);
+        if (x != y) return false;
+    }
+    for (; i < count; ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
 // The columns [first, last] of rows [top, bottom) in which picture differs from before (the
 // indices of a picture of the same size) or shows an index whose colour changed; false when
 // none does.
@@ -38,7 +53,7 @@ inline bool changed_columns(const IndexedPicture& picture, const std::vector<uin
     for (int y = top; y < bottom; ++y) {
         const uint8_t* now = &picture.pixels[static_cast<size_t>(y) * width];
         const uint8_t* was = &before[static_cast<size_t>(y) * width];
-        if (!colours.any && std::memcmp(now, was, width) == 0) continue;
+        if (!colours.any && same_bytes(now, was, static_cast<size_t>(width))) continue;
         auto differs = [&](int x) {
             return now[x] != was[x] || (colours.any && colours.changed[now[x]]);
         };
