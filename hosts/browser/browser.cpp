@@ -28,7 +28,8 @@ EM_JS(void, page_present, (const uint8_t* rgba, int width, int height, const int
                               HEAP32.subarray(rects >> 2, (rects >> 2) + 4 * count));
       });
 
-// Gives the browser a turn for at most milliseconds, ended early by a key press; 1 when one came.
+// Gives the browser a turn for at most milliseconds, ended early by a key press or a canvas given
+// back empty; 1 when one came.
 EM_ASYNC_JS(int, page_wait, (double milliseconds),
             { return await Module.page.wait(milliseconds); });
 
