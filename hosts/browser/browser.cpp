@@ -8,27 +8,39 @@
 #include <emscripten.h>
 
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "hosts/browser/browser_keys.h"
+#include "hosts/browser/canvas_changes.h"
+#include "platform/machine.h"
 #include "platform/picture.h"
 #include "platform/service_point.h"
 
 // The page's side is page.js (Module.page); these are the calls into it.
 
-// Copies the picture (RGBA bytes) for the page's next animation frame.
-EM_JS(void, page_present, (const uint8_t* rgba, int width, int height),
-      { Module.page.present(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height); });
+// Puts the rectangles (x, y, width, height each) of the picture (RGBA bytes) on the canvas.
+EM_JS(void, page_present, (const uint8_t* rgba, int width, int height, const int* rects, int count),
+      {
+          Module.page.present(rgba, width, height,
+                              HEAP32.subarray(rects >> 2, (rects >> 2) + 4 * count));
+      });
 
-// Gives the browser a turn for at most milliseconds, ended early by a key press; 1 when one came.
+// Gives the browser a turn for at most milliseconds, ended early by a key press or a canvas given
+// back empty; 1 when one came.
 EM_ASYNC_JS(int, page_wait, (double milliseconds),
             { return await Module.page.wait(milliseconds); });
 
 EM_JS(int, page_key_waiting, (), { return Module.page.keys.length > 0 ? 1 : 0; });
+
+// 1 once after the canvas lost what it showed and came back empty.
+EM_JS(int, page_take_redraw, (), {
+    const redraw = Module.page.redraw;
+    Module.page.redraw = false;
+    return redraw ? 1 : 0;
+});
 
 // Writes the name of the oldest key press into name (NUL-terminated), or returns 0 for none.
 EM_JS(int, page_next_key, (char* name, int size), {
@@ -53,19 +65,17 @@ class BrowserHost final : public Host {
 public:
     Steady::duration frame_interval() const override { return frame; }
 
+    // Puts only what changed on the canvas; nothing at all when nothing did.
     void show() override {
         take_screen_picture(picture);
-        // Each colour 0xRRGGBB as the canvas's bytes R, G, B, A: on the little-endian wasm,
-        // 0xAABBGGRR.
-        std::array<uint32_t, 256> canvas_colours;
-        for (size_t index = 0; index < canvas_colours.size(); ++index) {
-            uint32_t colour = picture.colours[index];
-            canvas_colours[index] =
-                0xFF000000u | (colour & 0xFFu) << 16 | (colour & 0xFF00u) | (colour >> 16 & 0xFFu);
-        }
-        rgba.resize(picture.pixels.size());
-        for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = canvas_colours[picture.pixels[i]];
-        page_present(reinterpret_cast<const uint8_t*>(rgba.data()), picture.width, picture.height);
+        bool colours_may_differ = machine.palette_writes != shown_palette_writes;
+        shown_palette_writes = machine.palette_writes;
+        const std::vector<PixelRect>& rects = changes.take(picture, colours_may_differ);
+        if (rects.empty()) return;
+        static_assert(sizeof(PixelRect) == 4 * sizeof(int));  // x, y, width, height
+        page_present(reinterpret_cast<const uint8_t*>(changes.rgba().data()), picture.width,
+                     picture.height, reinterpret_cast<const int*>(rects.data()),
+                     static_cast<int>(rects.size()));
     }
 
     // A wait, or a frame's time since the last turn, gives the browser a turn; a busy service
@@ -81,6 +91,10 @@ public:
             came = page_key_waiting() != 0;
         }
         read_keys(events);
+        if (page_take_redraw() != 0) {
+            changes.forget();
+            events.push_back({HostEventKind::redraw, {}});
+        }
         return came;
     }
 
@@ -106,7 +120,8 @@ private:
     }
 
     IndexedPicture picture;
-    std::vector<uint32_t> rgba;
+    CanvasChanges changes;
+    uint64_t shown_palette_writes = 0;
     Steady::time_point last_turn = Steady::now();
 };
 

@@ -65,14 +65,19 @@ function typedKeyName(event) {
   return 'text:' + (upper ? place[1] : place[1].toLowerCase());
 }
 
+// The shortest wait a timer gives once timers follow one another (browsers hold nested ones
+// to at least 4 ms).
+const timerGranularity = 4;
+
 const settingsFolder = '/settings';
 const settingsFile = settingsFolder + '/tavik.cfg';
 
 const page = {
   keys: [],         // key names for the host, oldest first
   wake: null,       // ends the program's current wait early
-  image: null,      // the picture for the next animation frame
-  frameRequested: false,
+  context: null,    // the canvas's
+  image: null,      // the program's picture, in its memory
+  redraw: false,    // the canvas lost what it showed: the host must put all of it there again
   pictures: 0,      // pictures drawn so far
   firstPicture: 0,  // ms after the page's start when the first picture was drawn
   audio: null,
@@ -84,30 +89,35 @@ const page = {
   hostMade: false,  // set when the program has made its host, and so will close it
   turn: new MessageChannel(),  // a turn for the browser with no timer's delay
 
-  present(rgba, width, height) {
-    if (!this.image || this.image.width !== width || this.image.height !== height)
-      this.image = new ImageData(width, height);
-    this.image.data.set(rgba);
-    document.body.dataset.screen = width === 640 && height === 400 ? 'text' : 'graphics';
-    if (this.frameRequested) return;
-    this.frameRequested = true;
-    requestAnimationFrame(() => this.draw());
-  },
-
-  draw() {
-    this.frameRequested = false;
+  // Puts rectangles of the picture on the canvas at once: the picture is width x height RGBA
+  // bytes at address in the program's memory, rects its [x, y, width, height, ...] that changed.
+  present(address, width, height, rects) {
     const canvas = document.getElementById('screen');
-    if (canvas.width !== this.image.width || canvas.height !== this.image.height) {
-      canvas.width = this.image.width;
-      canvas.height = this.image.height;
+    if (canvas.width !== width || canvas.height !== height) {
+      canvas.width = width;
+      canvas.height = height;
     }
-    canvas.getContext('2d').putImageData(this.image, 0, 0);
+    // A view of the program's memory, made again when that memory grew (a new buffer).
+    const image = this.image;
+    if (!image || image.data.buffer !== HEAPU8.buffer || image.data.byteOffset !== address ||
+        image.width !== width || image.height !== height) {
+      const bytes = new Uint8ClampedArray(HEAPU8.buffer, address, width * height * 4);
+      this.image = new ImageData(bytes, width, height);
+    }
+    for (let i = 0; i < rects.length; i += 4)
+      this.context.putImageData(this.image, 0, 0, rects[i], rects[i + 1], rects[i + 2],
+                                rects[i + 3]);
+    document.body.dataset.screen = width === 640 && height === 400 ? 'text' : 'graphics';
     if (this.pictures++ === 0) this.firstPicture = performance.now();
   },
 
-  // Resolves with 1 when a key came within milliseconds, else 0; a zero wait is one turn.
+  // Resolves with 1 when a key (or a redraw) came within milliseconds, else 0. A timer serves a wait only
+  // where it can be on time: the browser gives one no sooner than timerGranularity, so a
+  // shorter wait (a zero wait is one turn) takes turns through messages, which come without a
+  // timer's delay, until performance.now() says it is over.
   wait(milliseconds) {
-    if (this.keys.length > 0) return Promise.resolve(1);
+    if (this.keys.length > 0 || this.redraw) return Promise.resolve(1);
+    const end = performance.now() + milliseconds;
     return new Promise(resolve => {
       let timer = null;
       const done = came => {
@@ -117,12 +127,15 @@ const page = {
         resolve(came);
       };
       this.wake = () => done(1);
-      if (milliseconds > 0) {
+      if (milliseconds >= timerGranularity) {
         timer = setTimeout(() => done(0), milliseconds);
-      } else {
-        this.turn.port1.onmessage = () => done(0);
-        this.turn.port2.postMessage(0);
+        return;
       }
+      this.turn.port1.onmessage = () => {
+        if (performance.now() >= end) done(0);
+        else this.turn.port2.postMessage(0);
+      };
+      this.turn.port2.postMessage(0);
     });
   },
 
@@ -225,9 +238,8 @@ const page = {
     });
   },
 
-  // The program ended: its last screen is drawn at once and stays, with a link to start again.
+  // The program ended: its last screen stays, with a link to start again.
   end() {
-    if (this.image) this.draw();
     document.body.dataset.state = 'ended';
     document.getElementById('ended').hidden = false;
   },
@@ -317,6 +329,15 @@ function setUpKeyBar() {
 }
 
 function setUpPage() {
+  // Desynchronized: a changed canvas goes to the screen without waiting on the page's next
+  // frame, which costs the browser a fraction of a whole frame's work.
+  page.context = document.getElementById('screen').getContext('2d', {desynchronized: true});
+  // The browser may drop a canvas's pixels (memory short, a hidden tab) and give it back empty;
+  // the host sends only what changes, so it must be told to send everything again.
+  document.getElementById('screen').addEventListener('contextrestored', () => {
+    page.redraw = true;
+    if (page.wake) page.wake();
+  });
   document.body.dataset.state = 'running';
   document.body.dataset.screen = 'graphics';
   addEventListener('keydown', event => page.onKey(event));

@@ -69,13 +69,8 @@ void ScaledPicture::draw(const IndexedPicture& picture, bool colours_may_differ,
         draw_all(picture, target);
         changed.push_back({0, 0, target.width, target.height});
     } else {
-        any_colour_changed = false;
-        if (colours_may_differ) {
-            for (int index = 0; index < 256; ++index) {
-                colour_changed[index] = picture.colours[index] != colours[index];
-                any_colour_changed = any_colour_changed || colour_changed[index];
-            }
-        }
+        colour_changes.clear();
+        if (colours_may_differ) colour_changes.compare(picture.colours, colours);
         // A run of the same columns in bands one under the other becomes one rectangle.
         open_rects.clear();
         for (int top = 0; top < height; top += band_rows) {
@@ -115,11 +110,11 @@ void ScaledPicture::find_changed_runs(const IndexedPicture& picture, int top, in
     for (int y = top; y < bottom; ++y) {
         const uint8_t* now = &picture.pixels[static_cast<size_t>(y) * width];
         const uint8_t* before = &indices[static_cast<size_t>(y) * width];
-        if (!any_colour_changed && std::memcmp(now, before, width) == 0) continue;
+        if (!colour_changes.any && next_difference(now, before, 0, width) == width) continue;
         any = true;
-        if (any_colour_changed) {
+        if (colour_changes.any) {
             for (int x = 0; x < width; ++x)
-                if (now[x] != before[x] || colour_changed[now[x]]) column_changed[x] = true;
+                if (now[x] != before[x] || colour_changes.changed[now[x]]) column_changed[x] = true;
         } else {
             for (int x = next_difference(now, before, 0, width); x < width;
                  x = next_difference(now, before, x + 1, width))

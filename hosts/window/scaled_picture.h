@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "hosts/changed_columns.h"
 #include "platform/picture.h"
 
 // Where the 640x480 picture goes in a window of this size: scaled to the window's width or
@@ -53,8 +54,7 @@ private:
     int height = 0;
     std::vector<uint8_t> indices;
     std::array<uint32_t, 256> colours{};
-    std::array<bool, 256> colour_changed{};
-    bool any_colour_changed = false;
+    ColourChanges colour_changes;
     // Working space of a draw: the columns of a band that changed, its runs of them, and the
     // rectangles (picture rows and columns) the bands above have begun.
     std::vector<bool> column_changed;

@@ -209,6 +209,47 @@ class ExactPictures(PageTest):
                    '--keys=20:M', language='russian')
 
 
+class Pace(PageTest):
+    def test_procession_at_twenty_times_the_rate_keeps_the_pace(self):
+        # A tick is 2.7 ms there, less than a timer gives; the native build run so shows the
+        # final picture by tick 1940, so at 1966 the page must show it too.
+        self.open('vortelan.html?speed=20&run-ticks=1966')
+        self.wait_for_end()
+        self.assertSamePicture(headless_snapshot('vortelan', '--run-ticks=1966'),
+                               self.browser.canvas())
+
+
+class LostCanvas(PageTest):
+    """The host sends only what changed; a canvas the browser gives back empty gets it all."""
+
+    @staticmethod
+    def canvas_is(picture):
+        """An expression true while the canvas shows picture (by a checksum of its RGBA)."""
+        checksum = 0
+        for byte in picture.convert('RGBA').tobytes():
+            checksum = (checksum * 31 + byte) & 0xFFFFFFFF
+        return '''(() => {
+            const bytes = document.getElementById('screen').getContext('2d')
+                .getImageData(0, 0, 640, 480).data;
+            let sum = 0;
+            for (let i = 0; i < bytes.length; ++i) sum = (Math.imul(sum, 31) + bytes[i]) >>> 0;
+            return sum === %d; })()''' % checksum
+
+    def test_a_canvas_given_back_empty_is_drawn_whole_again(self):
+        final = headless_snapshot('vortelan', '--run-ticks=1966')
+        # At 100 times the rate vortelan holds its final picture within seconds.
+        self.open('vortelan.html?speed=100')
+        self.browser.wait_for(self.canvas_is(final))
+        self.browser.evaluate('''(() => {
+            const canvas = document.getElementById('screen');
+            const context = canvas.getContext('2d');
+            context.fillStyle = '#f0f';
+            context.fillRect(0, 0, canvas.width, canvas.height);
+            canvas.dispatchEvent(new Event('contextrestored')); })()''')
+        self.browser.wait_for(self.canvas_is(final))
+        self.assertSamePicture(final, self.browser.canvas())
+
+
 class TavikSettings(PageTest):
     def test_change_saved_kept_over_reload_then_reset(self):
         self.open('tavik.html')

@@ -1,0 +1,134 @@
+"""CPU seconds per wall second of every Chromium process (headless, as the browser tests start
+it) while it shows a static page, vortelan's procession on the real clock, and vortelan's final
+picture held (reached within a few seconds at 100 times the rate); printed beside the reference
+for the procession, ten times the static page of the same run, and beside the least any change
+at the procession's rate costs there: a 16x16 box that changes colour 18.2 times a second.
+
+    /usr/bin/python3 tests/benchmarks/page_cpu.py [--site build-web] [--settle 12] [--measure 10]
+"""
+
+import argparse
+import os
+import re
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), '..', 'browser'))
+import chromium  # noqa: E402
+
+def process_tree(root):
+    """The process root and every process below it."""
+    children = {}
+    for name in os.listdir('/proc'):
+        if not name.isdigit():
+            continue
+        try:
+            with open('/proc/%s/stat' % name) as stat:
+                fields = stat.read().rsplit(')', 1)[1].split()
+        except OSError:
+            continue
+        children.setdefault(int(fields[1]), []).append(int(name))
+    tree, waiting = [], [root]
+    while waiting:
+        pid = waiting.pop()
+        tree.append(pid)
+        waiting.extend(children.get(pid, []))
+    return tree
+
+
+def kind(pid):
+    """Chromium's name for the kind of process: browser, renderer, gpu-process, utility..."""
+    # A process the zygote started has its command line rewritten as one string.
+    try:
+        with open('/proc/%d/cmdline' % pid, 'rb') as cmdline:
+            found = re.search(rb'--type=([\w-]+)', cmdline.read())
+    except OSError:
+        return 'gone'
+    return found.group(1).decode() if found else 'browser'
+
+
+def thread_times(pid):
+    """Nanoseconds each thread of a process has run, by thread id (the scheduler's count, finer
+    than the clock ticks of /proc/PID/stat)."""
+    times = {}
+    try:
+        threads = os.listdir('/proc/%d/task' % pid)
+    except OSError:
+        return times
+    for thread in threads:
+        try:
+            with open('/proc/%d/task/%s/schedstat' % (pid, thread)) as schedstat:
+                times[thread] = int(schedstat.read().split()[0])
+        except OSError:
+            pass
+    return times
+
+
+def measure(browser, seconds):
+    """CPU seconds per wall second over seconds, in all and for each kind of process; a thread
+    that ends in between is not counted, one that starts is counted whole."""
+    pids = process_tree(browser.process.pid)
+    before = {pid: thread_times(pid) for pid in pids}
+    start = time.monotonic()
+    time.sleep(seconds)
+    wall = time.monotonic() - start
+    kinds = {}
+    for pid in pids:
+        after = thread_times(pid)
+        used = sum(t - before[pid].get(thread, 0) for thread, t in after.items()) / 1e9 / wall
+        kinds[kind(pid)] = kinds.get(kind(pid), 0) + used
+    return sum(kinds.values()), kinds
+
+
+def show(name, total, kinds):
+    parts = ', '.join('%s %.4f' % (k, v) for k, v in sorted(kinds.items()) if v >= 0.00005)
+    print('  %-34s %.4f  (%s)' % (name, total, parts))
+
+
+# The cheapest change a page can show, at the rate of the procession's pictures.
+BLINKING_BOX = ('data:text/html,<body style="background:black"><div id="box" '
+                'style="width:16px;height:16px"></div><script>let lit = false; setInterval(() => '
+                '{ lit = !lit; box.style.background = lit ? "white" : "red"; }, 55);</script>')
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument('--site', default=os.path.join(os.path.dirname(__file__), '..', '..',
+                                                       'build-web'))
+    parser.add_argument('--settle', type=float, default=12,
+                        help='seconds before measuring (the sieve is over after about 9)')
+    parser.add_argument('--measure', type=float, default=10)
+    options = parser.parse_args()
+    site = chromium.Site(os.path.abspath(options.site))
+    browser = chromium.Browser()
+    try:
+        print('CPU seconds per wall second of all Chromium processes over %g s after %g s:'
+              % (options.measure, options.settle))
+        browser.call('Page.navigate', url=site.url('index.html'))
+        browser.wait_for('document.readyState === "complete"')
+        time.sleep(options.settle)
+        static, kinds = measure(browser, options.measure)
+        show('static page (index.html)', static, kinds)
+        browser.call('Page.navigate', url=BLINKING_BOX)
+        time.sleep(options.settle)
+        show('a box changing colour 18.2 Hz', *measure(browser, options.measure))
+        browser.open(site.url('vortelan.html'))
+        time.sleep(options.settle)
+        pictures = browser.evaluate('Module.page.pictures')
+        procession, kinds = measure(browser, options.measure)
+        pictures = (browser.evaluate('Module.page.pictures') - pictures) / options.measure
+        if browser.evaluate('document.body.dataset.state') != 'running':
+            raise SystemExit('page_cpu.py: vortelan ended before the measure did')
+        show('vortelan, procession', procession, kinds)
+        browser.open(site.url('vortelan.html?speed=100'))
+        time.sleep(options.settle)
+        show('vortelan, final picture held', *measure(browser, options.measure))
+        print('  %-34s %.4f' % ('reference: static page x10', static * 10))
+        print('  pictures drawn a second in the procession: %.1f' % pictures)
+    finally:
+        browser.close()
+        site.close()
+
+
+if __name__ == '__main__':
+    main()
