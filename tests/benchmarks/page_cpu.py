@@ -2,7 +2,10 @@
 it) while it shows a static page, vortelan's procession on the real clock, and vortelan's final
 picture held (reached within a few seconds at 100 times the rate); printed beside the reference
 for the procession, ten times the static page of the same run, and beside the least any change
-at the procession's rate costs there: a 16x16 box that changes colour 18.2 times a second.
+at the procession's rate costs there: a 16x16 box that changes colour 18.2 times a second. Then
+the pace at 20 times the clock's rate: whether the page ends at run-ticks 1966 on the final
+picture, which the native build shows from tick 1940 (a figure of the machine's load, so it is
+measured here and not in the browser tests).
 
     /usr/bin/python3 tests/benchmarks/page_cpu.py [--site build-web] [--settle 12] [--measure 10]
 """
@@ -14,7 +17,9 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), '..', 'browser'))
+import browser_tests  # noqa: E402
 import chromium  # noqa: E402
+from PIL import ImageChops  # noqa: E402
 
 def process_tree(root):
     """The process root and every process below it."""
@@ -91,6 +96,14 @@ BLINKING_BOX = ('data:text/html,<body style="background:black"><div id="box" '
                 '{ lit = !lit; box.style.background = lit ? "white" : "red"; }, 55);</script>')
 
 
+def keeps_pace_at_twenty(browser, site):
+    """Whether vortelan at ?speed=20 ends at run-ticks 1966 on its final picture."""
+    browser.open(site.url('vortelan.html?speed=20&run-ticks=1966'))
+    browser.wait_for('document.body.dataset.state === "ended"', timeout=120)
+    final = browser_tests.headless_snapshot('vortelan', '--run-ticks=1966')
+    return ImageChops.difference(final, browser.canvas()).getbbox() is None
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument('--site', default=os.path.join(os.path.dirname(__file__), '..', '..',
@@ -125,6 +138,9 @@ def main():
         show('vortelan, final picture held', *measure(browser, options.measure))
         print('  %-34s %.4f' % ('reference: static page x10', static * 10))
         print('  pictures drawn a second in the procession: %.1f' % pictures)
+        rounds = [keeps_pace_at_twenty(browser, site) for _ in range(3)]
+        print('  ?speed=20&run-ticks=1966 ends on the final picture (native: from tick 1940): '
+              '%d of %d runs' % (sum(rounds), len(rounds)))
     finally:
         browser.close()
         site.close()

@@ -209,16 +209,6 @@ class ExactPictures(PageTest):
                    '--keys=20:M', language='russian')
 
 
-class Pace(PageTest):
-    def test_procession_at_twenty_times_the_rate_keeps_the_pace(self):
-        # A tick is 2.7 ms there, less than a timer gives; the native build run so shows the
-        # final picture by tick 1940, so at 1966 the page must show it too.
-        self.open('vortelan.html?speed=20&run-ticks=1966')
-        self.wait_for_end()
-        self.assertSamePicture(headless_snapshot('vortelan', '--run-ticks=1966'),
-                               self.browser.canvas())
-
-
 class LostCanvas(PageTest):
     """The host sends only what changed; a canvas the browser gives back empty gets it all."""
 
