@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -101,6 +102,21 @@ TEST_F(SettingsFolderTest, PreparingSeedsOnceAndNeverReplaces) {
     write_file("dos/TAVIK.CFG", "from DOS");
     EXPECT_EQ(prepare_settings_folder("dos", "tavik.cfg", "default.cfg"), "");
     EXPECT_FALSE(fs::exists("dos/tavik.cfg"));
+}
+
+// A first copy of the default that the disk cannot take whole leaves no tavik.cfg behind,
+// which every later start would refuse, and nothing beside it: the copy is made aside and put in
+// place only once written.
+TEST_F(SettingsFolderTest, ASeedTheDiskCannotTakeLeavesNoFile) {
+    fs::create_directory("small");
+    if (geteuid() != 0 || mount("tavik", "small", "tmpfs", 0, "size=4k") != 0)
+        GTEST_SKIP() << "needs root to mount a small tmpfs";
+    write_file("default.cfg", std::string(64 * 1024, '1'));
+    std::string error = prepare_settings_folder("small/tavik", "tavik.cfg", "default.cfg");
+    std::vector<std::string> left = folder_entries("small/tavik");
+    umount("small");
+    EXPECT_NE(error.find("cannot write small/tavik/tavik.cfg"), std::string::npos) << error;
+    EXPECT_TRUE(left.empty()) << left.front();
 }
 
 TEST_F(SettingsFolderTest, PreparingWithoutADefaultOrAPlaceForTheFolder) {
