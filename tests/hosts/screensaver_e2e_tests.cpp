@@ -124,14 +124,14 @@ TEST_F(SaverOnScreen, AWindowThatGoesAwayEndsTheProgramInOrder) {
 // blacks out the cell of 997 and, after the final picture's hold, the grid comes back.
 TEST_F(SaverOnScreen, VortelanStartsAgainAfterItsFinalPicture) {
     Background program(display.name(), VORTELAN_BINARY, {"-root", "--speed=25"}, dir);
-    auto cell_997_test_pixel = [&] {
-        return picture_pixel(take_screenshot(display.name(), dir), 11 * 16 + 8, 29 * 16 + 2);
-    };
     std::vector<Rgb> seen;  // the pixel's colours, each change once
     for (int attempt = 0; attempt < 300 && seen.size() < 3; ++attempt) {
-        Rgb now = cell_997_test_pixel();
-        if (seen.empty() ? now == dark_grey : now != seen.back()) seen.push_back(now);
         std::this_thread::sleep_for(50ms);
+        // A screenshot the loaded server could not give is no colour of the cell.
+        Screenshot shot = take_screenshot(display.name(), dir);
+        if (shot.width != display_width) continue;
+        Rgb now = picture_pixel(shot, 11 * 16 + 8, 29 * 16 + 2);
+        if (seen.empty() ? now == dark_grey : now != seen.back()) seen.push_back(now);
     }
     EXPECT_EQ(seen, (std::vector<Rgb>{dark_grey, black, dark_grey}));
     EXPECT_EQ(program.wait_for_end(0ms), std::nullopt) << program.errors();

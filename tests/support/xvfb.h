@@ -102,7 +102,12 @@ private:
 struct Screenshot {
     int width = 0, height = 0;
     std::vector<Rgb> pixels;
-    Rgb at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+    // A pixel outside the shot (or of a shot that could not be taken) reads as black, so a test
+    // reports the colours it expected instead of crashing.
+    Rgb at(int x, int y) const {
+        if (x < 0 || y < 0 || x >= width || y >= height) return {};
+        return pixels[static_cast<size_t>(y) * width + x];
+    }
 };
 
 inline uint32_t xwd_big_endian(const std::string& bytes, size_t at) {
