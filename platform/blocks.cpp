@@ -133,11 +133,25 @@ struct Rows {
 
 // A one-pixel column a byte at a time, unrolled, as the rings turn long columns.
 template <class Combine>
-void combine_column(uint8_t* to, int64_t to_stride, const uint8_t* from, int64_t from_stride,
-                    int64_t height, Combine combine) {
+[[gnu::always_inline]] inline void combine_column(uint8_t* to, int64_t to_stride,
+                                                  const uint8_t* from, int64_t from_stride,
+                                                  int64_t height, Combine combine) {
 #pragma GCC unroll 8
     for (int64_t row = 0; row < height; ++row)
         to[row * to_stride] = combine(to[row * to_stride], from[row * from_stride]);
+}
+
+// A column between the 320-pixel screen and a block, with the strides written out, so that the
+// unrolled loop reaches its eight rows by fixed offsets from one address.
+template <class Combine>
+void combine_one_column(uint8_t* to, int64_t to_stride, const uint8_t* from, int64_t from_stride,
+                        int64_t height, Combine combine) {
+    constexpr int64_t narrow = 320;
+    if (to_stride == 1 && from_stride == narrow)
+        return combine_column(to, 1, from, narrow, height, combine);
+    if (to_stride == narrow && from_stride == 1)
+        return combine_column(to, narrow, from, 1, height, combine);
+    combine_column(to, to_stride, from, from_stride, height, combine);
 }
 
 // The rows' places are copied out of the struct first: read from it, they would be read again
@@ -145,7 +159,7 @@ void combine_column(uint8_t* to, int64_t to_stride, const uint8_t* from, int64_t
 template <class Combine>
 void combine_byte_rows(const Rows& rows, int64_t width, int64_t height, Combine combine) {
     const auto [to, to_stride, from, from_stride] = rows;
-    if (width == 1) return combine_column(to, to_stride, from, from_stride, height, combine);
+    if (width == 1) return combine_one_column(to, to_stride, from, from_stride, height, combine);
     for (int64_t row = 0; row < height; ++row)
         combine_span(to + row * to_stride, from + row * from_stride, width, combine);
 }
@@ -172,10 +186,11 @@ void copy_rows(const Rows& rows, int64_t width, int64_t height) {
                     static_cast<size_t>(width));
 }
 
-// The block's rows combined with the screen's, a row of bit planes unpacked on the way.
+// The block's rows combined with the screen's, a row of bit planes unpacked on the way. Kept out
+// of paste_block, so that a plain copy of bytes saves and restores none of the registers it takes.
 template <class Combine>
-void paste_rows(uint8_t* screen, const uint8_t* in, int64_t width, int64_t height,
-                Combine combine) {
+[[gnu::noinline]] void paste_rows(uint8_t* screen, const uint8_t* in, int64_t width, int64_t height,
+                                  Combine combine) {
     const int64_t in_bytes = row_bytes(width), stride = machine.width;
     if (!planar())
         return combine_byte_rows(Rows{screen, stride, in, in_bytes}, width, height, combine);
@@ -210,18 +225,9 @@ bool known_action(PasteAction action) {
     return static_cast<int>(action) >= 0 && static_cast<int>(action) <= 4;
 }
 
-}  // namespace
-
-int block_words(int width, int height) {
-    require_graphics("block_words");
-    if (width < 1 || height < 1) refuse("block_words of an empty block");
-    return static_cast<int>(words_for(width, height));
-}
-
-void copy_block(double x1, double y1, double x2, double y2, std::span<int16_t> buffer) {
+// copy_block and paste_block once their coordinates are whole pixels.
+void copy_pixels(int64_t ax, int64_t ay, int64_t bx, int64_t by, std::span<int16_t> buffer) {
     require_graphics("copy_block");
-    int64_t ax = pixel_coordinate(x1), ay = pixel_coordinate(y1);
-    int64_t bx = pixel_coordinate(x2), by = pixel_coordinate(y2);
     int64_t left = std::min(ax, bx), top = std::min(ay, by);
     int64_t right = std::max(ax, bx), bottom = std::max(ay, by);
     if (!on_screen(left, top) || !on_screen(right, bottom))
@@ -240,7 +246,7 @@ void copy_block(double x1, double y1, double x2, double y2, std::span<int16_t> b
         copy_rows(Rows{out, width, screen, machine.width}, width, height);
 }
 
-void paste_block(double x, double y, std::span<const int16_t> buffer, PasteAction action) {
+void paste_pixels(int64_t left, int64_t top, std::span<const int16_t> buffer, PasteAction action) {
     require_graphics("paste_block");
     if (!known_action(action)) refuse("paste_block with an unknown action");
     if (buffer.size() < header_words) refuse("paste_block of a buffer without a header");
@@ -248,11 +254,35 @@ void paste_block(double x, double y, std::span<const int16_t> buffer, PasteActio
     if (width < 1 || height < 1) refuse("paste_block of an empty block");
     if (static_cast<int64_t>(buffer.size()) < words_for(width, height))
         refuse("paste_block of a buffer shorter than its block");
-    int64_t left = pixel_coordinate(x), top = pixel_coordinate(y);
     if (!on_screen(left, top) || !on_screen(left + width - 1, top + height - 1))
         refuse("paste_block of a block off the screen");
     auto* in = reinterpret_cast<const uint8_t*>(buffer.data() + header_words);
     paste_with(action, pixel_row(top) + left, in, width, height);
     mark_rows(top, top + height);
     note_drawing();
+}
+
+}  // namespace
+
+int block_words(int width, int height) {
+    require_graphics("block_words");
+    if (width < 1 || height < 1) refuse("block_words of an empty block");
+    return static_cast<int>(words_for(width, height));
+}
+
+void copy_block(double x1, double y1, double x2, double y2, std::span<int16_t> buffer) {
+    copy_pixels(pixel_coordinate(x1), pixel_coordinate(y1), pixel_coordinate(x2),
+                pixel_coordinate(y2), buffer);
+}
+
+void copy_block(int x1, int y1, int x2, int y2, std::span<int16_t> buffer) {
+    copy_pixels(x1, y1, x2, y2, buffer);
+}
+
+void paste_block(double x, double y, std::span<const int16_t> buffer, PasteAction action) {
+    paste_pixels(pixel_coordinate(x), pixel_coordinate(y), buffer, action);
+}
+
+void paste_block(int x, int y, std::span<const int16_t> buffer, PasteAction action) {
+    paste_pixels(x, y, buffer, action);
 }

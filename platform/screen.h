@@ -54,6 +54,10 @@ void fill_box(double x1, double y1, Offset to, int colour);
 // then the rows: one byte a pixel, or four bit planes a row (plane 0 first, MSB leftmost).
 void copy_block(double x1, double y1, double x2, double y2, std::span<int16_t> buffer);
 void paste_block(double x, double y, std::span<const int16_t> buffer, PasteAction action);
+// The same calls at whole pixels, for loops that count in integers: a whole coordinate needs no
+// rounding, and one too large to round exactly lies off the screen either way.
+void copy_block(int x1, int y1, int x2, int y2, std::span<int16_t> buffer);
+void paste_block(int x, int y, std::span<const int16_t> buffer, PasteAction action);
 // Number of 16-bit words a block of this size needs in the current mode.
 int block_words(int width, int height);
 

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "platform/pixels.h"
 #include "platform/screen.h"
 #include "tavik/config/effect_table.h"
 #include "tavik/shell/pacing.h"
@@ -18,8 +19,9 @@ constexpr int strip_words = 201;
 // that the strips overwrite are saved first and plotted one place on.
 void turn_ring(int m, std::span<int16_t> strip) {
     const int left = m, top = m, right = 319 - m, bottom = 199 - m;
-    const int top_left = read_pixel(left, top);
-    const int bottom_right = read_pixel(right, bottom);
+    PixelBatch pixels("plot");  // the two corners read and plotted for one check of the mode
+    const int top_left = pixels.read(left, top);
+    const int bottom_right = pixels.read(right, bottom);
     copy_block(left + 1, top, right, top, strip);
     paste_block(left, top, strip, PasteAction::copy);
     copy_block(left, bottom, right - 1, bottom, strip);
@@ -28,8 +30,8 @@ void turn_ring(int m, std::span<int16_t> strip) {
     paste_block(left, top + 2, strip, PasteAction::copy);
     copy_block(right, top + 1, right, bottom - 1, strip);
     paste_block(right, top, strip, PasteAction::copy);
-    plot(left, top + 1, top_left);
-    plot(right, bottom - 1, bottom_right);
+    pixels.plot(left, top + 1, top_left);
+    pixels.plot(right, bottom - 1, bottom_right);
 }
 
 }  // namespace

@@ -147,8 +147,9 @@ int64_t block_bytes(const Block& block) {
 
 void bm_copy_block(benchmark::State& state) {
     Block block = block_for(state);
+    const double right = block.width - 1, bottom = block.height - 1;
     for (auto _ : state) {
-        copy_block(0, 0, block.width - 1, block.height - 1, block.words);
+        copy_block(0.0, 0.0, right, bottom, block.words);  // the rounding included
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(state.iterations() * block_bytes(block));
@@ -157,7 +158,8 @@ void bm_copy_block(benchmark::State& state) {
 void bm_paste_block(benchmark::State& state) {
     Block block = block_for(state);
     copy_block(0, 0, block.width - 1, block.height - 1, block.words);
-    for (auto _ : state) paste_block(1, 0, block.words, static_cast<PasteAction>(state.range(3)));
+    for (auto _ : state)
+        paste_block(1.0, 0.0, block.words, static_cast<PasteAction>(state.range(3)));
     state.SetBytesProcessed(state.iterations() * block_bytes(block));
 }
 
