@@ -24,6 +24,8 @@ struct ColourChanges {
         }
     }
     void clear() { *this = {}; }
+    // Whether a pixel that shows index now, where index was was shown, looks different.
+    bool differs(uint8_t now, uint8_t was) const { return now != was || (any && changed[now]); }
 };
 
 // The columns [first, last] of rows [top, bottom) in which picture differs from before (the
@@ -39,9 +41,7 @@ inline bool changed_columns(const IndexedPicture& picture, const std::vector<uin
         const uint8_t* now = &picture.pixels[static_cast<size_t>(y) * width];
         const uint8_t* was = &before[static_cast<size_t>(y) * width];
         if (!colours.any && next_difference(now, was, 0, width) == width) continue;
-        auto differs = [&](int x) {
-            return now[x] != was[x] || (colours.any && colours.changed[now[x]]);
-        };
+        auto differs = [&](int x) { return colours.differs(now[x], was[x]); };
         int left = 0;
         while (left < first && !differs(left)) ++left;
         int right = width - 1;

@@ -114,7 +114,7 @@ void ScaledPicture::find_changed_runs(const IndexedPicture& picture, int top, in
         any = true;
         if (colour_changes.any) {
             for (int x = 0; x < width; ++x)
-                if (now[x] != before[x] || colour_changes.changed[now[x]]) column_changed[x] = true;
+                if (colour_changes.differs(now[x], before[x])) column_changed[x] = true;
         } else {
             for (int x = next_difference(now, before, 0, width); x < width;
                  x = next_difference(now, before, x + 1, width))
