@@ -16,6 +16,8 @@
 #                                sixel, the procession in a 640x480 window and fullscreen on
 #                                3840x2160; then the targets alone
 #   TARGETS_FILE=FILE            the targets as rows for speed_targets.sh (target_row.sh)
+#   PROFILE=1                    also where the two windows of the targets spend, by function,
+#                                and what they send a picture (window_profile.sh)
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/../.." && pwd)
 source "$repo/tests/benchmarks/target_row.sh"
@@ -43,6 +45,12 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
+profiled=("vortelan 640x480 window" "vortelan 3840x2160 full")
+if [ -n "${PROFILE:-}" ]; then
+    source "$repo/tests/benchmarks/window_profile.sh"
+    profile_setup "$work"
+    window_env+=("${profile_env[@]}")
+fi
 
 # User plus system time of a process, in clock ticks.
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
@@ -162,7 +170,13 @@ for name in "${case_names[@]}"; do
     start[p:$name]=$(cpu_ticks "${case_program[$name]}")
     start[x:$name]=$(cpu_ticks "${case_server[$name]}")
 done
+if [ -n "${PROFILE:-}" ]; then
+    for name in "${profiled[@]}"; do
+        profile_start "$name" "$measure_s" "${case_program[$name]}" "${case_server[$name]}"
+    done
+fi
 sleep "$measure_s"
+[ -z "${PROFILE:-}" ] || profile_stop
 echo "CPU seconds per wall second over ${measure_s} s of the procession (real clock):"
 if [ -z "$only_targets" ]; then
     printf '  %-28s %s\n' "plain busy poll" "$busy_rate"
@@ -181,13 +195,21 @@ fi
 
 echo "The window, CPU seconds per wall second over ${measure_s} s after ${settle_s} s${WINDOW_ENV:+ ($WINDOW_ENV)}:"
 printf '  %-28s %8s %8s\n' "case" "program" "Xvfb"
-declare -A both
+declare -A both program_rates server_rates
 for name in "${case_names[@]}"; do
     program_rate=$(per_second "${start[p:$name]}" "$(cpu_ticks "${case_program[$name]}")" "$measure_s")
     server_rate=$(per_second "${start[x:$name]}" "$(cpu_ticks "${case_server[$name]}")" "$measure_s")
+    program_rates[$name]=$program_rate
+    server_rates[$name]=$server_rate
     both[$name]=$(awk -v a="$program_rate" -v b="$server_rate" 'BEGIN { print a + b }')
     printf '  %-28s %8s %8s\n' "$name" "$program_rate" "$server_rate"
 done
+if [ -n "${PROFILE:-}" ]; then
+    for name in "${profiled[@]}"; do
+        profile_report "$name" "${case_program[$name]}" "${program_rates[$name]}" \
+            "${server_rates[$name]}" "$measure_s"
+    done
+fi
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
 # The shared libraries a headless run maps, and the mean wall time of a run of one tick.
