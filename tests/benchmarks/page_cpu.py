@@ -3,14 +3,14 @@ it) while it shows a static page, vortelan's procession on the real clock, and v
 picture held (reached within a few seconds at 100 times the rate); printed beside the reference
 for the procession, ten times the static page of the same run, and beside the least any change
 at the procession's rate costs there: a 16x16 canvas, drawn as the program's is, that changes
-colour 18.2 times a second. Then the pace at 20 times the clock's rate: whether the page ends at
+colour 18.2 times a second (and a 16x16 box of the page itself doing the same). Then the pace at 20 times the clock's rate: whether the page ends at
 run-ticks 1966 on the final picture, which the native build shows from tick 1940 (a figure of
 the machine's load, so it is measured here and not in the browser tests).
 
     /usr/bin/python3 tests/benchmarks/page_cpu.py [--site build-web] [--settle 12] [--measure 10]
         [--only-targets] [--targets FILE]
 
---only-targets leaves out the final picture held; --targets FILE appends the targets, and the
+--only-targets leaves out the page's own box and the final picture held; --targets FILE appends the targets, and the
 box as the floor beside them, as rows for speed_targets.sh (tab-separated: what, ours, its
 reference, the ratio, the target, met or not).
 """
@@ -97,12 +97,15 @@ def show(name, total, kinds):
 
 # The cheapest change a page can show, at the rate of the procession's pictures: a 16x16
 # canvas with the context options the program's page uses, filled with one colour and the
-# other in turn.
-BLINKING_BOX = ('data:text/html,<body style="background:black"><canvas id="box" width="16" '
-                'height="16"></canvas><script>const context = box.getContext("2d", '
-                '{desynchronized: true}); let lit = false; setInterval(() => { lit = !lit; '
-                'context.fillStyle = lit ? "white" : "red"; context.fillRect(0, 0, 16, 16); }, '
-                '55);</script>')
+# other in turn; and a box of the page changing its background the same way.
+BLINKING_CANVAS = ('data:text/html,<body style="background:black"><canvas id="box" width="16" '
+                   'height="16"></canvas><script>const context = box.getContext("2d", '
+                   '{desynchronized: true}); let lit = false; setInterval(() => { lit = !lit; '
+                   'context.fillStyle = lit ? "white" : "red"; context.fillRect(0, 0, 16, 16); '
+                   '}, 55);</script>')
+BLINKING_BOX = ('data:text/html,<body style="background:black"><div id="box" '
+                'style="width:16px;height:16px"></div><script>let lit = false; setInterval(() => '
+                '{ lit = !lit; box.style.background = lit ? "white" : "red"; }, 55);</script>')
 
 
 def keeps_pace_at_twenty(browser, site):
@@ -134,7 +137,11 @@ def main():
         time.sleep(options.settle)
         static, kinds = measure(browser, options.measure)
         show('static page (index.html)', static, kinds)
-        browser.call('Page.navigate', url=BLINKING_BOX)
+        if not options.only_targets:
+            browser.call('Page.navigate', url=BLINKING_BOX)
+            time.sleep(options.settle)
+            show('a 16x16 box changing colour 18.2 Hz', *measure(browser, options.measure))
+        browser.call('Page.navigate', url=BLINKING_CANVAS)
         time.sleep(options.settle)
         box, kinds = measure(browser, options.measure)
         show('a 16x16 canvas changing colour 18.2 Hz', box, kinds)
