@@ -34,18 +34,24 @@ if [ -f "$build/CMakeCache.txt" ]; then
             "build RelWithDebInfo, so the targets are measured on that (name another folder)" >&2
         exit 1
     fi
-else
-    cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+fi
+export TARGETS_FILE
+TARGETS_FILE=$(mktemp)
+log=$(mktemp)
+trap 'rm -f "$TARGETS_FILE" "$log"' EXIT
+# Each step says only what went wrong.
+if [ ! -f "$build/CMakeCache.txt" ] &&
+    ! cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >"$log" 2>&1; then
+    cat "$log" >&2
+    echo "speed_targets.sh: configuring $build failed" >&2
+    exit 1
 fi
 build=$(cd "$build" && pwd)
 echo "Building $build (RelWithDebInfo) and the site in $repo/build-web"
-cmake --build "$build" --target tavik vortelan benchmarks >/dev/null ||
-    { echo "speed_targets.sh: the build of $build failed" >&2; exit 1; }
-"$repo/web.sh" >/dev/null || { echo "speed_targets.sh: ./web.sh failed" >&2; exit 1; }
-
-export TARGETS_FILE
-TARGETS_FILE=$(mktemp)
-trap 'rm -f "$TARGETS_FILE"' EXIT
+cmake --build "$build" --target tavik vortelan benchmarks >"$log" 2>&1 ||
+    { cat "$log" >&2; echo "speed_targets.sh: the build of $build failed" >&2; exit 1; }
+"$repo/web.sh" >"$log" 2>&1 ||
+    { cat "$log" >&2; echo "speed_targets.sh: ./web.sh failed to build the site" >&2; exit 1; }
 failed=()
 # measure NAME COMMAND...: one measurement, its output shown as it comes; a failure is named
 # under the table.
