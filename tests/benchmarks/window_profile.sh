@@ -10,8 +10,8 @@ profile_hz=1000
 # preloads it: each program writes its running counts to a file named by its process id.
 profile_setup() {
     if ! command -v perf >/dev/null || ! perf record -e cpu-clock -o /dev/null true 2>/dev/null; then
-        echo "host_cpu.sh: PROFILE=1 needs perf (Debian's linux-perf) allowed to sample" \
-            "(kernel.perf_event_paranoid at most 2)" >&2
+        echo "host_cpu.sh: PROFILE=1 needs perf (Debian's linux-perf, installed by" \
+            "./install-deps.sh test) allowed to sample (kernel.perf_event_paranoid at most 2)" >&2
         exit 1
     fi
     profile_folder=$1/profile
