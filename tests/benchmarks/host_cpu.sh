@@ -12,8 +12,16 @@
 #   WINDOW_ENV="NAME=VALUE ..."  extra environment for the windowed programs (e.g. to compare
 #                                SDL_RENDER_DRIVER or LP_NUM_THREADS settings)
 #   EFFECTS="1 2 ..."            tavik's effects to measure (default: all ten)
+#   ONLY_TARGETS=1               only what the targets compare: the terminal as blocks and as
+#                                sixel, the procession in a 640x480 window and fullscreen on
+#                                3840x2160; then the targets alone
+#   TARGETS_FILE=FILE            the targets as rows for speed_targets.sh (target_row.sh)
+#   PROFILE=1                    also where the two windows of the targets spend, by function,
+#                                and what they send a picture (window_profile.sh)
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/../.." && pwd)
+source "$repo/tests/benchmarks/target_row.sh"
+only_targets=${ONLY_TARGETS:-}
 build=$(cd "${1:-$repo/build}" && pwd)
 vortelan=$build/vortelan/vortelan
 tavik=$build/tavik/tavik
@@ -37,6 +45,12 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
+profiled=("vortelan 640x480 window" "vortelan 3840x2160 full")
+if [ -n "${PROFILE:-}" ]; then
+    source "$repo/tests/benchmarks/window_profile.sh"
+    profile_setup "$work"
+    window_env+=("${profile_env[@]}")
+fi
 
 # User plus system time of a process, in clock ticks.
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
@@ -73,19 +87,20 @@ window_case() {
     fi
 }
 
-# A busy poll for comparison.
-( while :; do :; done ) &
-busy=$!
-pids+=("$busy")
-
-start_xvfb 1024x768
-"$vortelan" --display=none >/dev/null &
-headless=$!
-pids+=("$headless")
-env DISPLAY="$display" SDL_AUDIODRIVER=dummy "${window_env[@]}" "$vortelan" --display=window >/dev/null &
-window=$!
-pids+=("$window")
-xvfb_pid=$server
+# A busy poll, headless and a window for comparison.
+if [ -z "$only_targets" ]; then
+    ( while :; do :; done ) &
+    busy=$!
+    pids+=("$busy")
+    start_xvfb 1024x768
+    "$vortelan" --display=none >/dev/null &
+    headless=$!
+    pids+=("$headless")
+    env DISPLAY="$display" SDL_AUDIODRIVER=dummy "${window_env[@]}" "$vortelan" --display=window >/dev/null &
+    window=$!
+    pids+=("$window")
+    xvfb_pid=$server
+fi
 tmux -L "$socket" -f /dev/null new-session -d -x 160 -y 50 "exec $vortelan --display=terminal"
 terminal=$(tmux -L "$socket" display -p -t 0 '#{pane_pid}')
 # tmux says no cell size, so the sixel host takes 10x20-pixel cells: a 1280x960 picture.
@@ -94,61 +109,81 @@ tmux -L "$socket" new-session -d -s sixel -x 160 -y 50 \
 sixel=$(tmux -L "$socket" display -p -t sixel '#{pane_pid}')
 # A terminal toy beside it, when installed.
 toy=""
-if command -v cmatrix >/dev/null; then
+if [ -z "$only_targets" ] && command -v cmatrix >/dev/null; then
     tmux -L "$socket" new-session -d -s toy -x 160 -y 50 "exec cmatrix"
     toy=$(tmux -L "$socket" display -p -t toy '#{pane_pid}')
 fi
 tmux_server=$(tmux -L "$socket" display -p '#{pid}')
 
+# The window cases the targets compare, then the others.
+comparison_cases() {
+    window_case "vortelan 1920x1080 full" 1920x1080 "$work" "$vortelan" --display=fullscreen
+    # Still screens: vortelan's final wait (reached within 2 s at 100 times the rate) and
+    # tavik's settings screen (opened by a scripted M).
+    window_case "vortelan final wait" 1024x768 "$work" "$vortelan" --display=window --speed=100
+    mkdir -p "$work/settings"
+    cp "$repo/data/english.txt" "$repo/data/tavik.cfg" "$work/settings/"
+    window_case "tavik settings screen" 1024x768 "$work/settings" "$tavik" --display=window \
+        --keys=3:M english.txt
+    # A few xscreensaver hacks on the same screens for comparison, when they are installed:
+    # deco draws a few boxes now and then, metaballs and swirl redraw their whole image each
+    # frame.
+    local hacks=/usr/libexec/xscreensaver hack effect folder
+    for hack in deco metaballs swirl; do
+        [ -x "$hacks/$hack" ] || continue
+        window_case "xscreensaver $hack 640x480" 640x480 "$work" "$hacks/$hack"
+        window_case "xscreensaver $hack 1920x1080" 1920x1080 "$work" "$hacks/$hack"
+    done
+    # Each effect alone, paced: its weight 1, every other weight 0.
+    for effect in $effects; do
+        folder=$work/effect-$effect
+        mkdir -p "$folder"
+        cp "$repo/data/english.txt" "$folder/"
+        awk -v e="$effect" 'BEGIN { FS = OFS = "," }
+            NR == 1 { $3 = 0 } NR > 1 { $1 = (NR - 1 == e) ? 1 : 0 } { print }' \
+            "$repo/data/tavik.cfg" >"$folder/tavik.cfg"
+        window_case "tavik effect $effect 640x480" 1024x768 "$folder" "$tavik" --display=window \
+            english.txt
+    done
+}
 window_case "vortelan 640x480 window" 1024x768 "$work" "$vortelan" --display=window
-window_case "vortelan 1920x1080 full" 1920x1080 "$work" "$vortelan" --display=fullscreen
 window_case "vortelan 3840x2160 full" 3840x2160 "$work" "$vortelan" --display=fullscreen
-# Still screens: vortelan's final wait (reached within 2 s at 100 times the rate) and tavik's
-# settings screen (opened by a scripted M).
-window_case "vortelan final wait" 1024x768 "$work" "$vortelan" --display=window --speed=100
-mkdir -p "$work/settings"
-cp "$repo/data/english.txt" "$repo/data/tavik.cfg" "$work/settings/"
-window_case "tavik settings screen" 1024x768 "$work/settings" "$tavik" --display=window \
-    --keys=3:M english.txt
-# A few xscreensaver hacks on the same screens for comparison, when they are installed: deco
-# draws a few boxes now and then, metaballs and swirl redraw their whole image each frame.
-hacks=/usr/libexec/xscreensaver
-for hack in deco metaballs swirl; do
-    [ -x "$hacks/$hack" ] || continue
-    window_case "xscreensaver $hack 640x480" 640x480 "$work" "$hacks/$hack"
-    window_case "xscreensaver $hack 1920x1080" 1920x1080 "$work" "$hacks/$hack"
-done
-# Each effect alone, paced: its weight 1, every other weight 0.
-for effect in $effects; do
-    folder=$work/effect-$effect
-    mkdir -p "$folder"
-    cp "$repo/data/english.txt" "$folder/"
-    awk -v e="$effect" 'BEGIN { FS = OFS = "," }
-        NR == 1 { $3 = 0 } NR > 1 { $1 = (NR - 1 == e) ? 1 : 0 } { print }' \
-        "$repo/data/tavik.cfg" >"$folder/tavik.cfg"
-    window_case "tavik effect $effect 640x480" 1024x768 "$folder" "$tavik" --display=window \
-        english.txt
-done
+[ -n "$only_targets" ] || comparison_cases
 
-sleep 2
-busy_start=$(cpu_ticks "$busy")
-sleep 2
-busy_rate=$(per_second "$busy_start" "$(cpu_ticks "$busy")" 2)
-kill "$busy"
+busy_rate=""
+if [ -z "$only_targets" ]; then
+    sleep 2
+    busy_start=$(cpu_ticks "$busy")
+    sleep 2
+    busy_rate=$(per_second "$busy_start" "$(cpu_ticks "$busy")" 2)
+    kill "$busy"
+    sleep $((settle_s - 4))
+else
+    sleep "$settle_s"
+fi
 
-sleep $((settle_s - 4))
 declare -A start
-for name in headless window terminal sixel xvfb_pid tmux_server ${toy:+toy}; do start[$name]=$(cpu_ticks "${!name}"); done
+processes=(terminal sixel tmux_server ${toy:+toy})
+[ -n "$only_targets" ] || processes+=(headless window xvfb_pid)
+for name in "${processes[@]}"; do start[$name]=$(cpu_ticks "${!name}"); done
 for name in "${case_names[@]}"; do
     start[p:$name]=$(cpu_ticks "${case_program[$name]}")
     start[x:$name]=$(cpu_ticks "${case_server[$name]}")
 done
+if [ -n "${PROFILE:-}" ]; then
+    for name in "${profiled[@]}"; do
+        profile_start "$name" "$measure_s" "${case_program[$name]}" "${case_server[$name]}"
+    done
+fi
 sleep "$measure_s"
+[ -z "${PROFILE:-}" ] || profile_stop
 echo "CPU seconds per wall second over ${measure_s} s of the procession (real clock):"
-printf '  %-28s %s\n' "plain busy poll" "$busy_rate"
-printf '  %-28s %s\n' "vortelan, headless" "$(per_second "${start[headless]}" "$(cpu_ticks "$headless")" "$measure_s")"
-printf '  %-28s %s\n' "vortelan, window" "$(per_second "${start[window]}" "$(cpu_ticks "$window")" "$measure_s")"
-printf '  %-28s %s\n' "  Xvfb beside it" "$(per_second "${start[xvfb_pid]}" "$(cpu_ticks "$xvfb_pid")" "$measure_s")"
+if [ -z "$only_targets" ]; then
+    printf '  %-28s %s\n' "plain busy poll" "$busy_rate"
+    printf '  %-28s %s\n' "vortelan, headless" "$(per_second "${start[headless]}" "$(cpu_ticks "$headless")" "$measure_s")"
+    printf '  %-28s %s\n' "vortelan, window" "$(per_second "${start[window]}" "$(cpu_ticks "$window")" "$measure_s")"
+    printf '  %-28s %s\n' "  Xvfb beside it" "$(per_second "${start[xvfb_pid]}" "$(cpu_ticks "$xvfb_pid")" "$measure_s")"
+fi
 blocks_rate=$(per_second "${start[terminal]}" "$(cpu_ticks "$terminal")" "$measure_s")
 sixel_rate=$(per_second "${start[sixel]}" "$(cpu_ticks "$sixel")" "$measure_s")
 printf '  %-28s %s\n' "vortelan, terminal" "$blocks_rate"
@@ -160,13 +195,21 @@ fi
 
 echo "The window, CPU seconds per wall second over ${measure_s} s after ${settle_s} s${WINDOW_ENV:+ ($WINDOW_ENV)}:"
 printf '  %-28s %8s %8s\n' "case" "program" "Xvfb"
-declare -A both
+declare -A both program_rates server_rates
 for name in "${case_names[@]}"; do
     program_rate=$(per_second "${start[p:$name]}" "$(cpu_ticks "${case_program[$name]}")" "$measure_s")
     server_rate=$(per_second "${start[x:$name]}" "$(cpu_ticks "${case_server[$name]}")" "$measure_s")
+    program_rates[$name]=$program_rate
+    server_rates[$name]=$server_rate
     both[$name]=$(awk -v a="$program_rate" -v b="$server_rate" 'BEGIN { print a + b }')
     printf '  %-28s %8s %8s\n' "$name" "$program_rate" "$server_rate"
 done
+if [ -n "${PROFILE:-}" ]; then
+    for name in "${profiled[@]}"; do
+        profile_report "$name" "${case_program[$name]}" "${program_rates[$name]}" \
+            "${server_rates[$name]}" "$measure_s"
+    done
+fi
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
 # The shared libraries a headless run maps, and the mean wall time of a run of one tick.
@@ -185,11 +228,19 @@ start_ms() {
     ended=$(date +%s%N)
     awk -v ns=$((ended - began)) -v n="$runs" 'BEGIN { printf "%.1f ms", ns / n / 1e6 }'
 }
+small=${both[vortelan 640x480 window]}
+large=${both[vortelan 3840x2160 full]}
 echo "Targets:"
 printf '  %-44s %8s  %s\n' "sixel / blocks terminal, program CPU" \
     "$(ratio "$sixel_rate" "$blocks_rate")" "at most 1.5"
 printf '  %-44s %8s  %s\n' "3840x2160 / 640x480 window, program + Xvfb" \
-    "$(ratio "${both[vortelan 3840x2160 full]}" "${both[vortelan 640x480 window]}")" "at most 1.2"
+    "$(ratio "$large" "$small")" "at most 1.2"
+target_row "sixel terminal, program CPU (tmux 160x50)" "$sixel_rate" "$blocks_rate" 1.5 \
+    "$sixel_rate" "blocks, 256 colours: $blocks_rate"
+target_row "fullscreen 3840x2160 window, program + Xvfb" "$large" "$small" 1.2 \
+    "$large" "640x480 window: $small"
+[ -z "$only_targets" ] || exit 0
+
 libraries="$(mapped_libraries "$vortelan") libraries, start $(start_ms "$vortelan")"
 if [ -n "${BEFORE:-}" ]; then
     before_vortelan=$(cd "$BEFORE" && pwd)/vortelan/vortelan

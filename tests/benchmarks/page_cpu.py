@@ -2,12 +2,17 @@
 it) while it shows a static page, vortelan's procession on the real clock, and vortelan's final
 picture held (reached within a few seconds at 100 times the rate); printed beside the reference
 for the procession, ten times the static page of the same run, and beside the least any change
-at the procession's rate costs there: a 16x16 box that changes colour 18.2 times a second. Then
-the pace at 20 times the clock's rate: whether the page ends at run-ticks 1966 on the final
-picture, which the native build shows from tick 1940 (a figure of the machine's load, so it is
-measured here and not in the browser tests).
+at the procession's rate costs there: a 16x16 canvas, drawn as the program's is, that changes
+colour 18.2 times a second (and a 16x16 box of the page itself doing the same). Then the pace at 20 times the clock's rate: whether the page ends at
+run-ticks 1966 on the final picture, which the native build shows from tick 1940 (a figure of
+the machine's load, so it is measured here and not in the browser tests).
 
     /usr/bin/python3 tests/benchmarks/page_cpu.py [--site build-web] [--settle 12] [--measure 10]
+        [--only-targets] [--targets FILE]
+
+--only-targets leaves out the page's own box and the final picture held; --targets FILE appends the targets, and the
+box as the floor beside them, as rows for speed_targets.sh (tab-separated: what, ours, its
+reference, the ratio, the target, met or not).
 """
 
 import argparse
@@ -90,7 +95,14 @@ def show(name, total, kinds):
     print('  %-34s %.4f  (%s)' % (name, total, parts))
 
 
-# The cheapest change a page can show, at the rate of the procession's pictures.
+# The cheapest change a page can show, at the rate of the procession's pictures: a 16x16
+# canvas with the context options the program's page uses, filled with one colour and the
+# other in turn; and a box of the page changing its background the same way.
+BLINKING_CANVAS = ('data:text/html,<body style="background:black"><canvas id="box" width="16" '
+                   'height="16"></canvas><script>const context = box.getContext("2d", '
+                   '{desynchronized: true}); let lit = false; setInterval(() => { lit = !lit; '
+                   'context.fillStyle = lit ? "white" : "red"; context.fillRect(0, 0, 16, 16); '
+                   '}, 55);</script>')
 BLINKING_BOX = ('data:text/html,<body style="background:black"><div id="box" '
                 'style="width:16px;height:16px"></div><script>let lit = false; setInterval(() => '
                 '{ lit = !lit; box.style.background = lit ? "white" : "red"; }, 55);</script>')
@@ -111,6 +123,9 @@ def main():
     parser.add_argument('--settle', type=float, default=12,
                         help='seconds before measuring (the sieve is over after about 9)')
     parser.add_argument('--measure', type=float, default=10)
+    parser.add_argument('--only-targets', action='store_true',
+                        help='leave out the final picture held')
+    parser.add_argument('--targets', metavar='FILE', help='append the targets to FILE as rows')
     options = parser.parse_args()
     site = chromium.Site(os.path.abspath(options.site))
     browser = chromium.Browser()
@@ -122,9 +137,14 @@ def main():
         time.sleep(options.settle)
         static, kinds = measure(browser, options.measure)
         show('static page (index.html)', static, kinds)
-        browser.call('Page.navigate', url=BLINKING_BOX)
+        if not options.only_targets:
+            browser.call('Page.navigate', url=BLINKING_BOX)
+            time.sleep(options.settle)
+            show('a 16x16 box changing colour 18.2 Hz', *measure(browser, options.measure))
+        browser.call('Page.navigate', url=BLINKING_CANVAS)
         time.sleep(options.settle)
-        show('a box changing colour 18.2 Hz', *measure(browser, options.measure))
+        box, kinds = measure(browser, options.measure)
+        show('a 16x16 canvas changing colour 18.2 Hz', box, kinds)
         browser.open(site.url('vortelan.html'))
         time.sleep(options.settle)
         pictures = browser.evaluate('Module.page.pictures')
@@ -133,9 +153,10 @@ def main():
         if browser.evaluate('document.body.dataset.state') != 'running':
             raise SystemExit('page_cpu.py: vortelan ended before the measure did')
         show('vortelan, procession', procession, kinds)
-        browser.open(site.url('vortelan.html?speed=100'))
-        time.sleep(options.settle)
-        show('vortelan, final picture held', *measure(browser, options.measure))
+        if not options.only_targets:
+            browser.open(site.url('vortelan.html?speed=100'))
+            time.sleep(options.settle)
+            show('vortelan, final picture held', *measure(browser, options.measure))
         print('  %-34s %.4f' % ('reference: static page x10', static * 10))
         print('  pictures drawn a second in the procession: %.1f' % pictures)
         rounds = [keeps_pace_at_twenty(browser, site) for _ in range(3)]
@@ -144,6 +165,31 @@ def main():
     finally:
         browser.close()
         site.close()
+    if options.targets:
+        write_targets(options.targets, static, box, procession, rounds)
+
+
+def write_targets(path, static, box, procession, rounds):
+    """The page's targets and the floor beside them, as rows for speed_targets.sh."""
+    def ratio(value):
+        return '%.2f' % (value / static) if static > 0 else '-'
+
+    def within(value, limit):
+        return 'met' if static > 0 and float(ratio(value)) <= limit else 'NOT MET'
+
+    reference = 'static page: %.4f' % static
+    rows = [
+        ("vortelan's procession on the page, all Chromium CPU", '%.4f' % procession, reference,
+         ratio(procession), 'at most 10x', within(procession, 10)),
+        ('  floor: a 16x16 canvas changing colour 18.2 Hz', '%.4f' % box, reference, ratio(box),
+         '(what any change costs)', '-'),
+        ('the page at ?speed=20, final picture by run-ticks 1966',
+         '%d of %d runs' % (sum(rounds), len(rounds)), 'native: from tick 1940', '-',
+         'every run', 'met' if all(rounds) else 'NOT MET'),
+    ]
+    with open(path, 'a') as targets:
+        for row in rows:
+            targets.write('\t'.join(row) + '\n')
 
 
 if __name__ == '__main__':

@@ -4,8 +4,13 @@
 # those gifsicle -O3 makes of the same file and their ratio; and how often the recorded run reads
 # the wall clock (calls of clock_gettime, counted by a library preloaded into the run).
 #   tests/benchmarks/recording_bench.sh [BUILD-FOLDER]     (default: build)
+#   ONLY_TARGETS=1      only what the targets compare: tavik at both sizes, vortelan at 4:3 (the
+#                       default), no count of clock reads
+#   TARGETS_FILE=FILE   the targets as rows for speed_targets.sh (target_row.sh)
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/../.." && pwd)
+source "$repo/tests/benchmarks/target_row.sh"
+only_targets=${ONLY_TARGETS:-}
 build=$(cd "${1:-$repo/build}" && pwd)
 ninja -C "$build" tavik vortelan >/dev/null
 work=$(mktemp -d)
@@ -52,37 +57,49 @@ seconds() {
     echo "scale=3; $best / 1000000000" | bc
 }
 
-# gifsicle -O3's bytes of a GIF and ours against them; a dash without gifsicle.
-beside_gifsicle() {
-    if [ "$have_gifsicle" = 0 ]; then
-        echo "-"
-        return
-    fi
+# The bytes gifsicle -O3 makes of a GIF; none without gifsicle.
+gifsicle_bytes() {
+    [ "$have_gifsicle" = 1 ] || return 0
     gifsicle -O3 "$1" -o optimised.gif 2>/dev/null
-    local ours theirs
-    ours=$(stat -c %s "$1")
-    theirs=$(stat -c %s optimised.gif)
-    printf '%d, ours %.3fx' "$theirs" "$(echo "scale=4; $ours / $theirs" | bc)"
+    stat -c %s optimised.gif
 }
 
-# One program at both recorded sizes, beside the same run without a recording.
+# One program at the given recorded sizes (comma-separated), beside the same run without a
+# recording; tavik's GIFs and both programs' 4:3 recorded runs are targets.
 measure() {
-    local name=$1 binary=$2
-    shift 2
-    local plain recorded size reads
+    local name=$1 sizes=$2 binary=$3
+    shift 3
+    local plain recorded size reads="" bytes theirs beside
     plain=$(seconds "$binary" --display=none --clock=virtual --run-ticks=$ticks "$@")
-    for size in 4:3 native; do
+    for size in ${sizes//,/ }; do
         local options=(--display=none --clock=virtual --run-ticks=$ticks --record="$name.gif"
             --record-size="$size" "$@")
         recorded=$(seconds "$binary" "${options[@]}")
-        reads=$(LD_PRELOAD="$work/clock_count.so" "$binary" "${options[@]}" 2>&1 >/dev/null)
+        [ -n "$only_targets" ] ||
+            reads=$(LD_PRELOAD="$work/clock_count.so" "$binary" "${options[@]}" 2>&1 >/dev/null)
+        bytes=$(stat -c %s "$name.gif")
+        theirs=$(gifsicle_bytes "$name.gif")
+        beside=-
+        [ -z "$theirs" ] || beside="$theirs, ours $(echo "scale=3; $bytes / $theirs" | bc)x"
         printf '%-8s %-6s recorded %5.3f s, without %5.3f s: %4.1fx;' "$name" "$size" \
             "$recorded" "$plain" "$(echo "scale=2; $recorded / $plain" | bc)"
-        printf ' GIF %7d bytes, gifsicle -O3 %s; clock_gettime calls %s\n' \
-            "$(stat -c %s "$name.gif")" "$(beside_gifsicle "$name.gif")" "$reads"
+        printf ' GIF %7d bytes, gifsicle -O3 %s%s\n' "$bytes" "$beside" \
+            "${reads:+; clock_gettime calls $reads}"
+        if [ "$size" = 4:3 ]; then
+            target_row "recording $name a minute, 4:3 (wall time)" "$recorded" "$plain" 3 \
+                "$(printf '%.3f s' "$recorded")" "$(printf 'without: %.3f s' "$plain")"
+        fi
+        if [ "$name" = tavik ] && [ -n "$theirs" ]; then
+            target_row "tavik's GIF, $size" "$bytes" "$theirs" 1.1 "$bytes bytes" \
+                "gifsicle -O3: $theirs"
+        fi
     done
 }
 
 echo "$ticks ticks of each program, headless on the virtual clock"
-measure tavik "$build/tavik/tavik" -- english.txt
-measure vortelan "$build/vortelan/vortelan"
+measure tavik 4:3,native "$build/tavik/tavik" -- english.txt
+if [ -n "$only_targets" ]; then
+    measure vortelan 4:3 "$build/vortelan/vortelan"
+else
+    measure vortelan 4:3,native "$build/vortelan/vortelan"
+fi
