@@ -246,11 +246,17 @@ RowSpan take_changes(const PictureView& before, const PictureView& after, FrameI
     if (whole) image.rect = {0, 0, after.width, after.height};
     image.transparent = NO_TRANSPARENT_COLOR;
     image.pixels.clear();
-    image.changed.clear();
-    if (image.rect.width == 0) return rows;
+    if (image.rect.width == 0) {
+        image.changed.clear();
+        return rows;
+    }
+    // Not cleared first: resizing zeroes only the entries past its last size.
     UsedIndices used = collect_changes(after, image.rect, found, image.changed);
     image.transparent = unused_index(used, after.colour_count);
-    if (image.transparent == NO_TRANSPARENT_COLOR) copy_rect(after, image.rect, image);
+    if (image.transparent == NO_TRANSPARENT_COLOR) {
+        image.changed.clear();
+        copy_rect(after, image.rect, image);
+    }
     return rows;
 }
 
