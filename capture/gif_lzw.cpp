@@ -14,7 +14,6 @@ namespace {
 
 constexpr int max_codes = 4096;
 constexpr int max_width = 12;
-constexpr int max_root_bits = 8;
 // Each chain's codes lie together in a pool cleared with the table; a full chain moves to the
 // pool's end with twice the room. A chain of n codes has used at most 4n + 4 places by then.
 constexpr int first_chain_room = 4;
@@ -37,9 +36,10 @@ struct Link {
 struct Encoder {
     int root_bits = 2;  // the minimum code size
     int clear = 4;
-    // [code << root_bits | pixel]: the longer string's code, or 0. Sized for the widest root so
-    // that a change of table size between images needs no new table. Strings that end in the
-    // fast-run index are found through their chains, never here.
+    // [pixel << 12 | code] (child_slot): the longer string's code, or 0. Ordered by pixel so that
+    // the few colours an image mostly holds keep the slots looked at within a few lines of cache,
+    // and sized for every index so that a change of table size between images needs no new
+    // table. Strings that end in the fast-run index are found through their chains, never here.
     std::vector<uint16_t> child;
     std::array<uint32_t, max_codes> added{};  // the child slot of each code added since the clear
     int added_count = 0;
@@ -59,6 +59,11 @@ struct Encoder {
     std::vector<uint64_t> words;  // room for the most an image can take, of which word_count hold
     size_t word_count = 0;
 };
+
+inline uint32_t child_slot(int code, int pixel) {
+    static_assert(max_codes == 1 << 12);
+    return static_cast<uint32_t>(pixel) << 12 | static_cast<uint32_t>(code);
+}
 
 // Codes fill a 64-bit word from its lowest bit; a full word is stored whole. The buffer is of
 // words, not bytes: a byte store could change any of the encoder's fields as far as the compiler
@@ -125,7 +130,7 @@ inline void append_to_chain(Encoder& e, Chain& chain) {
 // Writes `code` and adds its string and `pixel`, not of the fast run, as the next code.
 void emit_with_pixel(Encoder& e, int code, int pixel) {
     put_code(e, code);
-    uint32_t slot = static_cast<uint32_t>(code) << e.root_bits | static_cast<uint32_t>(pixel);
+    uint32_t slot = child_slot(code, pixel);
     e.child[slot] = static_cast<uint16_t>(e.next);
     e.added[e.added_count++] = slot;
     if (e.fast_run >= 0) start_chain(e, e.next);
@@ -166,7 +171,7 @@ inline int parse_run(Encoder& e, int code, size_t count) {
 // run: the code of the string parsed after it.
 inline int take_pixel(Encoder& e, int code, int pixel) {
     if (code < 0) return pixel;
-    int longer = e.child[static_cast<uint32_t>(code) << e.root_bits | pixel];
+    int longer = e.child[child_slot(code, pixel)];
     if (longer != 0) return longer;
     emit_with_pixel(e, code, pixel);
     return pixel;
@@ -254,7 +259,7 @@ size_t most_words(size_t pixel_count) {
 
 Encoder& encoder_for(int root_bits, int fast_run, size_t pixel_count) {
     static Encoder e;
-    if (e.child.empty()) e.child.assign(static_cast<size_t>(max_codes) << max_root_bits, 0);
+    if (e.child.empty()) e.child.assign(static_cast<size_t>(max_codes) << 8, 0);
     e.root_bits = root_bits;
     e.clear = 1 << root_bits;
     e.fast_run = fast_run;
