@@ -21,11 +21,14 @@ constexpr int chain_pool_size = 8 * max_codes + first_chain_room;
 
 static_assert(std::endian::native == std::endian::little);
 
+// A chain's room is first_chain_room places, doubled whenever it is full: so it is full when its
+// length is a power of two from first_chain_room on, and needs no field of its own.
 struct Chain {
-    uint32_t start = 0;  // its first code's place in the pool
+    uint16_t start = 0;  // its first code's place in the pool
     uint16_t length = 0;
-    uint16_t room = 0;
 };
+
+static_assert(chain_pool_size <= 1 << 16, "a place in the pool fits a Chain's start");
 
 // Where a code is in its chain.
 struct Link {
@@ -81,7 +84,7 @@ inline void put_code(Encoder& e, int code) {
 }
 
 void start_chain(Encoder& e, int code) {
-    e.chains[code] = {e.pool_used, 1, first_chain_room};
+    e.chains[code] = {static_cast<uint16_t>(e.pool_used), 1};
     e.pool[e.pool_used] = static_cast<uint16_t>(code);
     e.pool_used += first_chain_room;
     e.links[code] = {static_cast<uint16_t>(code), 0};
@@ -117,11 +120,10 @@ inline void count_code(Encoder& e) {
 
 // Appends the next code to the chain, moving the chain when it is full.
 inline void append_to_chain(Encoder& e, Chain& chain) {
-    if (chain.length == chain.room) {
+    if (chain.length >= first_chain_room && (chain.length & (chain.length - 1)) == 0) {
         std::copy_n(&e.pool[chain.start], chain.length, &e.pool[e.pool_used]);
-        chain.start = e.pool_used;
-        chain.room = static_cast<uint16_t>(2 * chain.room);
-        e.pool_used += chain.room;
+        chain.start = static_cast<uint16_t>(e.pool_used);
+        e.pool_used += 2u * chain.length;
     }
     e.pool[chain.start + chain.length] = static_cast<uint16_t>(e.next);
     ++chain.length;
