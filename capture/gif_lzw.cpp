@@ -30,12 +30,6 @@ struct Chain {
 
 static_assert(chain_pool_size <= 1 << 16, "a place in the pool fits a Chain's start");
 
-// Where a code is in its chain.
-struct Link {
-    uint16_t first = 0;  // the chain's first code, the string without its trailing run
-    uint16_t place = 0;  // the length of its trailing run
-};
-
 struct Encoder {
     int root_bits = 2;  // the minimum code size
     int clear = 4;
@@ -51,9 +45,10 @@ struct Encoder {
     int grow_at = 9;  // the next code at which the codes grow a bit wider, or the table is full
     // A string s and the strings s, sF, sFF, ... (F the fast-run index) that the table holds form
     // a chain: a greedy parse adds sF^(k+1) only after sF^k, so a chain only grows at its end,
-    // and a run of F after any string is followed to its end in one step.
+    // and a run of F after any string is followed to its end in one step. A run always follows a
+    // pixel not of F (or starts the image, or follows the end of a chain, each at F itself), so
+    // it starts at a chain's first string: the strings inside chains need no place of their own.
     std::array<Chain, max_codes> chains{};  // [first code]
-    std::array<Link, max_codes> links{};    // [code]
     std::array<uint16_t, chain_pool_size> pool{};
     uint32_t pool_used = 0;
     int fast_run = -1;
@@ -87,7 +82,6 @@ void start_chain(Encoder& e, int code) {
     e.chains[code] = {static_cast<uint16_t>(e.pool_used), 1};
     e.pool[e.pool_used] = static_cast<uint16_t>(code);
     e.pool_used += first_chain_room;
-    e.links[code] = {static_cast<uint16_t>(code), 0};
 }
 
 void reset_table(Encoder& e) {
@@ -151,17 +145,16 @@ size_t run_length(std::span<const uint8_t> pixels, size_t at, int value) {
     return end - at;
 }
 
-// Parses a run of `count` fast-run pixels that follows the string of `code`; returns the code of
-// the string left at the end. Where the run passes the end of the code's chain, the chain's last
-// code is written, the chain grows by it and a fast-run pixel, and the parse goes on from F.
+// Parses a run of `count` fast-run pixels that follows the string of `code`, the first of its
+// chain; returns the code of the string left at the end. Where the run passes the end of the
+// chain, the chain's last code is written, the chain grows by it and a fast-run pixel, and the
+// parse goes on from F.
 inline int parse_run(Encoder& e, int code, size_t count) {
     for (;;) {
-        Link link = e.links[code];
-        Chain& chain = e.chains[link.first];
-        size_t after = chain.length - 1u - link.place;  // the chain's codes after this one
-        if (count <= after) return e.pool[chain.start + link.place + count];
-        put_code(e, e.pool[chain.start + chain.length - 1]);
-        e.links[e.next] = {link.first, chain.length};
+        Chain& chain = e.chains[code];
+        size_t after = chain.length - 1u;  // the chain's codes after its first
+        if (count <= after) return e.pool[chain.start + count];
+        put_code(e, e.pool[chain.start + after]);
         append_to_chain(e, chain);
         count_code(e);
         code = e.fast_run;
@@ -226,7 +219,7 @@ bool encode(Encoder& e, std::span<const uint8_t> pixels, int limit) {
 }
 
 // The same for `size` pixels of the fast run but for those of `changed`; a changed pixel of the
-// fast run is a run of one.
+// fast run belongs to the run around it.
 bool encode_changes(Encoder& e, size_t size, std::span<const uint32_t> changed, int limit) {
     put_code(e, e.clear);
     bool runs_fit = e.fast_run < limit;
@@ -235,12 +228,13 @@ bool encode_changes(Encoder& e, size_t size, std::span<const uint32_t> changed, 
     for (uint32_t entry : changed) {
         size_t place = entry >> 8;
         int pixel = static_cast<int>(entry & 0xFF);
+        if (pixel >= limit) return false;
+        if (pixel == e.fast_run) continue;  // part of the run to the next pixel
         if (place > at) {
             if (!runs_fit) return false;
             code = take_run(e, code, place - at);
         }
-        if (pixel >= limit) return false;
-        code = pixel == e.fast_run ? take_run(e, code, 1) : take_pixel(e, code, pixel);
+        code = take_pixel(e, code, pixel);
         at = place + 1;
     }
     if (size > at) {
