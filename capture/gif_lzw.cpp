@@ -255,7 +255,7 @@ size_t most_words(size_t pixel_count) {
 
 Encoder& encoder_for(int root_bits, int fast_run, size_t pixel_count) {
     static Encoder e;
-    if (e.child.empty()) e.child.assign(static_cast<size_t>(max_codes) << 8, 0);
+    if (e.child.empty()) e.child.assign(static_cast<size_t>(max_codes) * 256, 0);
     e.root_bits = root_bits;
     e.clear = 1 << root_bits;
     e.fast_run = fast_run;
