@@ -95,21 +95,35 @@ uint64_t nonzero_bytes(uint64_t word) {
     return (((word & low_seven) + low_seven) | word) & ~low_seven;
 }
 
-// Calls candidate(x) for each pixel of the 8 from x on that may show another colour: those whose
-// index changed, found from the words' differing bytes (the first byte in memory being the
-// lowest), or all 8 under a changed table unless they keep their colours.
+// Bit i for each byte i of the 32 from x on whose index changed (the first byte in memory being
+// the lowest of each word): one mask for the block, so that going through its pixels ends once.
+uint32_t changed_indices(const RowPair& pair, int x) {
+    // Gathers the top bit of each byte into the top byte: the products of distinct bits land on
+    // distinct places, so nothing carries.
+    constexpr uint64_t gather = 0x0102040810204080u;
+    uint32_t mask = 0;
+    for (int word = 0; word < 4; ++word) {
+        uint64_t left = 0, right = 0;
+        std::memcpy(&left, pair.before + x + 8 * word, 8);
+        std::memcpy(&right, pair.after + x + 8 * word, 8);
+        uint64_t top_bits = nonzero_bytes(left ^ right) >> 7;
+        mask |= static_cast<uint32_t>((top_bits * gather) >> 56) << (8 * word);
+    }
+    return mask;
+}
+
+// Calls candidate(x) for each pixel of the 32 from x on that may show another colour: those whose
+// index changed, or under a changed table all those of each 8 that do not keep their colours.
 template <typename Candidate>
 void each_candidate(const RowPair& pair, int x, Candidate candidate) {
-    if (pair.recoloured) {
-        if (!pair.kept<8>(x))
-            for (int at = x; at < x + 8; ++at) candidate(at);
+    if (!pair.recoloured) {
+        for (uint32_t mask = changed_indices(pair, x); mask != 0; mask &= mask - 1)
+            candidate(x + std::countr_zero(mask));
         return;
     }
-    uint64_t left = 0, right = 0;
-    std::memcpy(&left, pair.before + x, 8);
-    std::memcpy(&right, pair.after + x, 8);
-    for (uint64_t bytes = nonzero_bytes(left ^ right); bytes != 0; bytes &= bytes - 1)
-        candidate(x + std::countr_zero(bytes) / 8);
+    for (int block = x; block < x + 32; block += 8)
+        if (!pair.kept<8>(block))
+            for (int at = block; at < block + 8; ++at) candidate(at);
 }
 
 // Writes the columns of the row whose colour differs to `columns`, in order; returns how many.
@@ -127,7 +141,7 @@ int changed_columns(const RowPair& pair, int width, uint16_t* columns, ChangedBy
         if (pair.kept<32>(x)) continue;
         bytes.left = std::min(bytes.left, x);
         bytes.right = std::max(bytes.right, x + 32);
-        for (int block = x; block < x + 32; block += 8) each_candidate(pair, block, candidate);
+        each_candidate(pair, x, candidate);
     }
     if (x < width) {
         bytes.left = std::min(bytes.left, x);
