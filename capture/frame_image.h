@@ -68,7 +68,7 @@ struct KnownChanges {
 
 // The image that draws `after` over the canvas `before`, of the same size; its rectangle is
 // empty when every pixel keeps its colour, all of the picture when `whole`. Returns the rows
-// whose indices differ.
+// whose indices differ and the columns in them that may.
 ChangedBytes take_changes(const PictureView& before, const PictureView& after, FrameImage& image,
                           bool whole = false, KnownChanges known = {});
 // All of the picture, without a transparent index.

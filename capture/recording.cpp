@@ -33,7 +33,7 @@ constexpr int max_delay_cs = 0xFFFF;  // the GIF delay field
 struct Frame {
     IndexedPicture picture;  // the screen at the mode's own resolution
     FrameImage image;        // what is written for it, at the written size
-    ChangedBytes rows;       // the rows whose bytes differ from the canvas it is drawn over
+    ChangedBytes rows;       // where its bytes differ from the canvas it is drawn over
     int64_t start_tick = 0;
 };
 
