@@ -35,13 +35,18 @@ void stretch_pixels(const FrameImage& image, int width, int height, FrameImage& 
 }
 
 // The changed pixels of the image stretched: each becomes the block of positions that show it,
-// row by row so that the places stay in order.
+// row by row so that the places stay in order. The entries are written into room for the most
+// positions a pixel can take, then cut to those written; the room is not cleared first, so that
+// sizing it zeroes only entries past its last size.
 void stretch_changes(const FrameImage& image, int width, int height, FrameImage& stretched) {
     const PixelRect& from = image.rect;
     const PixelRect& rect = stretched.rect;
     std::vector<int> columns = first_positions(from.x, from.width, four_three_width, width);
     std::vector<int> rows = first_positions(from.y, from.height, four_three_height, height);
-    stretched.changed.clear();
+    auto most = [](int positions, int sources) { return (positions + sources - 1) / sources; };
+    stretched.changed.resize(image.changed.size() * most(four_three_width, width) *
+                             most(four_three_height, height));
+    uint32_t* out = stretched.changed.data();
     auto next = image.changed.begin();
     for (int y = 0; y < from.height; ++y) {
         auto row_start = next;
@@ -52,10 +57,10 @@ void stretch_changes(const FrameImage& image, int width, int height, FrameImage&
                 int x = static_cast<int>(*pixel >> 8) - y * from.width;
                 uint32_t row_place = static_cast<uint32_t>(out_y * rect.width);
                 for (int out_x = columns[x]; out_x < columns[x + 1]; ++out_x)
-                    stretched.changed.push_back((row_place + static_cast<uint32_t>(out_x)) << 8 |
-                                                (*pixel & 0xFF));
+                    *out++ = (row_place + static_cast<uint32_t>(out_x)) << 8 | (*pixel & 0xFF);
             }
     }
+    stretched.changed.resize(static_cast<size_t>(out - stretched.changed.data()));
 }
 
 }  // namespace

@@ -95,35 +95,58 @@ uint64_t nonzero_bytes(uint64_t word) {
     return (((word & low_seven) + low_seven) | word) & ~low_seven;
 }
 
-// Calls candidate(x) for each pixel of the 8 from x on that may show another colour: those whose
-// index changed, found from the words' differing bytes (the first byte in memory being the
-// lowest), or all 8 under a changed table unless they keep their colours.
+// Bit i for each byte i of the 32 from x on whose index changed (the first byte in memory being
+// the lowest of each word): one mask for the block, so that going through its pixels ends once.
+uint32_t changed_indices(const RowPair& pair, int x) {
+    // Gathers the top bit of each byte into the top byte: the products of distinct bits land on
+    // distinct places, so nothing carries.
+    constexpr uint64_t gather = 0x0102040810204080u;
+    uint32_t mask = 0;
+    for (int word = 0; word < 4; ++word) {
+        uint64_t left = 0, right = 0;
+        std::memcpy(&left, pair.before + x + 8 * word, 8);
+        std::memcpy(&right, pair.after + x + 8 * word, 8);
+        uint64_t top_bits = nonzero_bytes(left ^ right) >> 7;
+        mask |= static_cast<uint32_t>((top_bits * gather) >> 56) << (8 * word);
+    }
+    return mask;
+}
+
+// Calls candidate(x) for each pixel of the 32 from x on that may show another colour: those whose
+// index changed, or under a changed table all those of each 8 that do not keep their colours.
 template <typename Candidate>
 void each_candidate(const RowPair& pair, int x, Candidate candidate) {
-    if (pair.recoloured) {
-        if (!pair.kept<8>(x))
-            for (int at = x; at < x + 8; ++at) candidate(at);
+    if (!pair.recoloured) {
+        for (uint32_t mask = changed_indices(pair, x); mask != 0; mask &= mask - 1)
+            candidate(x + std::countr_zero(mask));
         return;
     }
-    uint64_t left = 0, right = 0;
-    std::memcpy(&left, pair.before + x, 8);
-    std::memcpy(&right, pair.after + x, 8);
-    for (uint64_t bytes = nonzero_bytes(left ^ right); bytes != 0; bytes &= bytes - 1)
-        candidate(x + std::countr_zero(bytes) / 8);
+    for (int block = x; block < x + 32; block += 8)
+        if (!pair.kept<8>(block))
+            for (int at = block; at < block + 8; ++at) candidate(at);
 }
 
 // Writes the columns of the row whose colour differs to `columns`, in order; returns how many.
 // Each candidate is written and counted only when it differs, so that no branch hangs on it.
-int changed_columns(const RowPair& pair, int width, uint16_t* columns) {
+// The columns whose bytes may differ widen `bytes` (blocks of 32 whose bytes were not all kept,
+// and the columns past the last block).
+int changed_columns(const RowPair& pair, int width, uint16_t* columns, ChangedBytes& bytes) {
     int count = 0;
     auto candidate = [&](int x) {
         columns[count] = static_cast<uint16_t>(x);
         count += pair.differs(x);
     };
     int x = 0;
-    for (; x + 32 <= width; x += 32)
-        if (!pair.kept<32>(x))
-            for (int block = x; block < x + 32; block += 8) each_candidate(pair, block, candidate);
+    for (; x + 32 <= width; x += 32) {
+        if (pair.kept<32>(x)) continue;
+        bytes.left = std::min(bytes.left, x);
+        bytes.right = std::max(bytes.right, x + 32);
+        each_candidate(pair, x, candidate);
+    }
+    if (x < width) {
+        bytes.left = std::min(bytes.left, x);
+        bytes.right = width;
+    }
     for (; x < width; ++x) candidate(x);
     return count;
 }
@@ -137,20 +160,20 @@ struct ChangedColumns {
 
 // Finds, row by row, the columns whose colour changed and the rows whose bytes did; returns the
 // bounding rectangle of the changes, empty when there are none.
-PixelRect find_changes(const Comparison& compare, ChangedColumns& found, RowSpan& rows) {
+PixelRect find_changes(const Comparison& compare, ChangedColumns& found, ChangedBytes& rows) {
     int width = compare.after.width;
     int height = compare.after.height;
     size_t most = static_cast<size_t>(width) * height;
     if (found.columns.size() < most) found.columns.resize(most);
     found.rows.clear();
-    rows = {height, 0};
+    rows = {height, 0, width, 0};
     int left = width, right = 0, count = 0;
     for (int y = 0; y < height; ++y) {
         RowPair row = compare.row(y);
         bool bytes_differ = compare.bytes_differ(y, row);
-        if (bytes_differ) rows = {std::min(rows.first, y), y + 1};
+        if (bytes_differ) rows = {std::min(rows.first, y), y + 1, rows.left, rows.right};
         if (!bytes_differ && compare.same_row_colours(y)) continue;
-        int row_count = changed_columns(row, width, &found.columns[count]);
+        int row_count = changed_columns(row, width, &found.columns[count], rows);
         if (row_count == 0) continue;
         left = std::min<int>(left, found.columns[count]);
         right = std::max<int>(right, found.columns[count + row_count - 1] + 1);
@@ -204,7 +227,7 @@ void copy_rect(const PictureView& picture, const PixelRect& rect, FrameImage& im
 
 }  // namespace
 
-void RowIndices::forget(RowSpan rows, int height) {
+void RowIndices::forget(ChangedBytes rows, int height) {
     if (known_.size() != static_cast<size_t>(height)) {
         known_.assign(static_cast<size_t>(height), 0);
         sets_.resize(static_cast<size_t>(height));
@@ -237,20 +260,26 @@ bool same_colours(const PictureView& a, const PictureView& b) {
            std::equal(a.colours, a.colours + a.colour_count, b.colours);
 }
 
-RowSpan take_changes(const PictureView& before, const PictureView& after, FrameImage& image,
-                     bool whole, KnownChanges known) {
+ChangedBytes take_changes(const PictureView& before, const PictureView& after, FrameImage& image,
+                          bool whole, KnownChanges known) {
     static ChangedColumns found;
     Comparison compare(before, after, known);
-    RowSpan rows;
+    ChangedBytes rows;
     image.rect = find_changes(compare, found, rows);
     if (whole) image.rect = {0, 0, after.width, after.height};
     image.transparent = NO_TRANSPARENT_COLOR;
     image.pixels.clear();
-    image.changed.clear();
-    if (image.rect.width == 0) return rows;
+    if (image.rect.width == 0) {
+        image.changed.clear();
+        return rows;
+    }
+    // Not cleared first: resizing zeroes only the entries past its last size.
     UsedIndices used = collect_changes(after, image.rect, found, image.changed);
     image.transparent = unused_index(used, after.colour_count);
-    if (image.transparent == NO_TRANSPARENT_COLOR) copy_rect(after, image.rect, image);
+    if (image.transparent == NO_TRANSPARENT_COLOR) {
+        image.changed.clear();
+        copy_rect(after, image.rect, image);
+    }
     return rows;
 }
 
@@ -262,16 +291,19 @@ void take_whole(const PictureView& picture, FrameImage& image) {
                         picture.pixels + static_cast<size_t>(picture.width) * picture.height);
 }
 
-void copy_picture(const PictureView& from, RowSpan rows, IndexedPicture& to) {
+void copy_picture(const PictureView& from, ChangedBytes rows, IndexedPicture& to) {
     if (to.width != from.width || to.height != from.height) {
         to.width = from.width;
         to.height = from.height;
-        rows = {0, from.height};
+        rows = {0, from.height, 0, from.width};
     }
-    size_t start = static_cast<size_t>(rows.first) * from.width;
-    size_t end = static_cast<size_t>(rows.end) * from.width;
     to.pixels.resize(static_cast<size_t>(from.width) * from.height);
-    std::copy(from.pixels + start, from.pixels + end, to.pixels.begin() + start);
+    int right = std::min(rows.right, from.width);
+    if (rows.left < right)
+        for (int y = rows.first; y < rows.end; ++y) {
+            size_t start = static_cast<size_t>(y) * from.width + rows.left;
+            std::copy_n(from.pixels + start, right - rows.left, to.pixels.begin() + start);
+        }
     to.colour_count = from.colour_count;
     std::copy(from.colours, from.colours + from.colour_count, to.colours.begin());
 }

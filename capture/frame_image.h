@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/changes.h"
+#include "platform/machine.h"
 #include "platform/picture.h"
 
 // A picture's pixels and colours where they are kept: in an IndexedPicture or in the machine.
@@ -32,11 +33,14 @@ struct FrameImage {
     std::vector<uint32_t> changed;  // with one: each changed pixel's place << 8 | its index
 };
 
-// The rows [first, end) of a picture whose indices differ from another's: outside them the two
-// hold the same bytes, though inside them the colours may still agree.
-struct RowSpan {
+// The rows [first, end) of a picture whose indices differ from another's, and in them the columns
+// [left, right) (all of them unless narrowed): outside them the two hold the same bytes, though
+// inside them the colours may still agree.
+struct ChangedBytes {
     int first = 0;
     int end = 0;
+    int left = 0;
+    int right = max_width;
 };
 
 // The indices each row of a picture holds, found when first asked for and kept until the row
@@ -46,7 +50,7 @@ class RowIndices {
 public:
     using Set = std::array<uint64_t, 4>;  // bit i: index i
     // The picture now has `height` rows, those of `rows` changed.
-    void forget(RowSpan rows, int height);
+    void forget(ChangedBytes rows, int height);
     const Set& of(const PictureView& picture, int y);
 
 private:
@@ -64,14 +68,14 @@ struct KnownChanges {
 
 // The image that draws `after` over the canvas `before`, of the same size; its rectangle is
 // empty when every pixel keeps its colour, all of the picture when `whole`. Returns the rows
-// whose indices differ.
-RowSpan take_changes(const PictureView& before, const PictureView& after, FrameImage& image,
-                     bool whole = false, KnownChanges known = {});
+// whose indices differ and the columns in them that may.
+ChangedBytes take_changes(const PictureView& before, const PictureView& after, FrameImage& image,
+                          bool whole = false, KnownChanges known = {});
 // All of the picture, without a transparent index.
 void take_whole(const PictureView& picture, FrameImage& image);
 // The image of a picture of width x height as it shows in the 640x480 frame the picture is
 // stretched to (see stretch_to_four_three).
 void stretch_image(const FrameImage& image, int width, int height, FrameImage& stretched);
 
-// `to` becomes `from`: only the rows of `rows` are copied when the two have the same size.
-void copy_picture(const PictureView& from, RowSpan rows, IndexedPicture& to);
+// `to` becomes `from`: only the bytes of `rows` are copied when the two have the same size.
+void copy_picture(const PictureView& from, ChangedBytes rows, IndexedPicture& to);

@@ -33,7 +33,7 @@ constexpr int max_delay_cs = 0xFFFF;  // the GIF delay field
 struct Frame {
     IndexedPicture picture;  // the screen at the mode's own resolution
     FrameImage image;        // what is written for it, at the written size
-    RowSpan rows;            // the rows whose bytes differ from the canvas it is drawn over
+    ChangedBytes rows;       // where its bytes differ from the canvas it is drawn over
     int64_t start_tick = 0;
 };
 
@@ -209,10 +209,11 @@ void write_pending(int64_t end_tick, bool clear_after) {
         std::swap(recorder.shown, frame.picture);
 }
 
-RowSpan hull(RowSpan a, RowSpan b) {
+ChangedBytes hull(ChangedBytes a, ChangedBytes b) {
     if (a.first == a.end) return b;
     if (b.first == b.end) return a;
-    return {std::min(a.first, b.first), std::max(a.end, b.end)};
+    return {std::min(a.first, b.first), std::max(a.end, b.end), std::min(a.left, b.left),
+            std::max(a.right, b.right)};
 }
 
 // The screen follows the pending frame from tick `tick` when it shows another picture. The
@@ -225,7 +226,7 @@ void take_screen(int64_t tick) {
     Frame& pending = recorder.pending;
     PictureView before = view_of(pending.picture);
     bool resized = !same_size(before, screen);
-    RowSpan rows = {0, screen.height};
+    ChangedBytes rows = {0, screen.height};
     if (!resized) {
         rows = take_changes(before, screen, recorder.change, false,
                             {&recorder.pending_indices, &recorder.taken});
@@ -241,7 +242,7 @@ void take_screen(int64_t tick) {
                                  written_height(screen) < written_height(before));
     // The rows of the pending frame's picture that the screen's replace: once the frame is
     // written, that picture is the canvas from before it.
-    RowSpan taken = shown && !clear_after && !resized ? hull(rows, pending.rows) : rows;
+    ChangedBytes taken = shown && !clear_after && !resized ? hull(rows, pending.rows) : rows;
     if (shown) write_pending(tick, clear_after);
     if (shown && !clear_after && !resized)
         write_change_as(screen, pending.image);

@@ -27,16 +27,18 @@ struct Tables {
     int own_bits;  // 0: the image uses the screen's table
 };
 
-// The pixels other than the fast run's as put_lzw_changes takes them.
-std::vector<uint32_t> changed_pixels(const std::vector<uint8_t>& pixels, int fast_run) {
+// The pixels other than the fast run's as put_lzw_changes takes them, or with `every` all of them
+// (those of the fast run then belong to the runs around them).
+std::vector<uint32_t> changed_pixels(const std::vector<uint8_t>& pixels, int fast_run,
+                                     bool every = false) {
     std::vector<uint32_t> changed;
     for (size_t place = 0; place < pixels.size(); ++place)
-        if (pixels[place] != fast_run)
+        if (every || pixels[place] != fast_run)
             changed.push_back(static_cast<uint32_t>(place) << 8 | pixels[place]);
     return changed;
 }
 
-enum class Form { pixels, changes };
+enum class Form { pixels, changes, every_pixel_as_change };
 
 // A one-image GIF written by giflib around our data, 640 pixels wide (fewer: one row), given to
 // the encoder as all its pixels or as those not of the fast run; its bytes, or nothing when the
@@ -51,12 +53,14 @@ std::optional<std::string> one_image_gif(const std::filesystem::path& path,
     int height = static_cast<int>(pixels.size()) / width;
     ColorMapObject* screen = grey_map(tables.screen_bits);
     ColorMapObject* own = tables.own_bits ? grey_map(tables.own_bits) : nullptr;
-    bool written =
-        EGifPutScreenDesc(gif, width, height, 8, 0, screen) == GIF_OK &&
-        EGifPutImageDesc(gif, 0, 0, width, height, false, own) == GIF_OK &&
-        (form == Form::pixels
-             ? put_lzw_image(gif, pixels, fast_run)
-             : put_lzw_changes(gif, pixels.size(), changed_pixels(pixels, fast_run), fast_run));
+    bool written = EGifPutScreenDesc(gif, width, height, 8, 0, screen) == GIF_OK &&
+                   EGifPutImageDesc(gif, 0, 0, width, height, false, own) == GIF_OK &&
+                   (form == Form::pixels
+                        ? put_lzw_image(gif, pixels, fast_run)
+                        : put_lzw_changes(
+                              gif, pixels.size(),
+                              changed_pixels(pixels, fast_run, form == Form::every_pixel_as_change),
+                              fast_run));
     GifFreeMapObject(screen);
     GifFreeMapObject(own);
     EGifCloseFile(gif, &error);
@@ -126,9 +130,10 @@ TEST(GifLzwTest, DecodesToThePixelsAndRunsGiveThePlainParse) {
         EXPECT_EQ(decoded(folder / "runs.gif"), c.pixels) << c.what;
         EXPECT_EQ(file, one_image_gif(folder / "plain.gif", c.pixels, c.tables, -1)) << c.what;
         if (c.fast_run >= 0) {
-            EXPECT_EQ(file, one_image_gif(folder / "changes.gif", c.pixels, c.tables, c.fast_run,
-                                          Form::changes))
-                << c.what;
+            for (Form form : {Form::changes, Form::every_pixel_as_change})
+                EXPECT_EQ(file, one_image_gif(folder / "changes.gif", c.pixels, c.tables,
+                                              c.fast_run, form))
+                    << c.what;
         }
     }
 }
