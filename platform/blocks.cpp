@@ -123,6 +123,47 @@ template <class Combine>
     if (width & 1) combine_step<1>(to + i, from + i, combine);
 }
 
+// A one-pixel column of the screen into a block, eight rows gathered into a word and stored
+// at once: the column's loads each reach a row of their own, and a store of each byte besides
+// would cost more than the load.
+[[gnu::always_inline]] inline void gather_column(uint8_t* to, const uint8_t* from, int64_t stride,
+                                                 int64_t height) {
+    int64_t row = 0;
+    for (; row + 8 <= height; row += 8, from += 8 * stride) {
+        uint64_t eight = 0;
+#pragma GCC unroll 8
+        for (int i = 0; i < 8; ++i) eight |= uint64_t{from[i * stride]} << (8 * i);
+        std::memcpy(to + row, &eight, 8);
+    }
+    for (; row < height; ++row, from += stride) to[row] = *from;
+}
+
+// A block's one-pixel column combined into the screen, eight rows loaded from the block at once.
+template <class Combine>
+[[gnu::always_inline]] inline void scatter_column(uint8_t* to, int64_t stride, const uint8_t* from,
+                                                  int64_t height, Combine combine) {
+    int64_t row = 0;
+    for (; row + 8 <= height; row += 8, to += 8 * stride) {
+        uint64_t eight;
+        std::memcpy(&eight, from + row, 8);
+#pragma GCC unroll 8
+        for (int i = 0; i < 8; ++i)
+            to[i * stride] = combine(to[i * stride], static_cast<uint8_t>(eight >> (8 * i)));
+    }
+    for (; row < height; ++row, to += stride) *to = combine(*to, from[row]);
+}
+
+// The 320-pixel screen's stride written out, so that the unrolled loops reach their eight rows
+// by fixed offsets from one address.
+constexpr int64_t narrow_stride = 320;
+
+template <class Combine>
+void paste_column(uint8_t* to, int64_t to_stride, const uint8_t* from, int64_t height,
+                  Combine combine) {
+    if (to_stride == narrow_stride) return scatter_column(to, narrow_stride, from, height, combine);
+    scatter_column(to, to_stride, from, height, combine);
+}
+
 // Rows with their own strides: the screen's, or a block's packed one after another.
 struct Rows {
     uint8_t* to;
@@ -131,35 +172,24 @@ struct Rows {
     int64_t from_stride;
 };
 
-// A one-pixel column a byte at a time, unrolled, as the rings turn long columns.
-template <class Combine>
-[[gnu::always_inline]] inline void combine_column(uint8_t* to, int64_t to_stride,
-                                                  const uint8_t* from, int64_t from_stride,
-                                                  int64_t height, Combine combine) {
-#pragma GCC unroll 8
-    for (int64_t row = 0; row < height; ++row)
-        to[row * to_stride] = combine(to[row * to_stride], from[row * from_stride]);
-}
+auto copy_byte = [](uint8_t, uint8_t block) { return block; };
 
-// A column between the 320-pixel screen and a block, with the strides written out, so that the
-// unrolled loop reaches its eight rows by fixed offsets from one address.
-template <class Combine>
-void combine_one_column(uint8_t* to, int64_t to_stride, const uint8_t* from, int64_t from_stride,
-                        int64_t height, Combine combine) {
-    constexpr int64_t narrow = 320;
-    if (to_stride == 1 && from_stride == narrow)
-        return combine_column(to, 1, from, narrow, height, combine);
-    if (to_stride == narrow && from_stride == 1)
-        return combine_column(to, narrow, from, 1, height, combine);
-    combine_column(to, to_stride, from, from_stride, height, combine);
+// A column's rows are one byte each in the block, so a copy is into the block when its stride
+// is 1.
+void copy_column(const Rows& rows, int64_t height) {
+    if (rows.to_stride != 1)
+        return paste_column(rows.to, rows.to_stride, rows.from, height, copy_byte);
+    if (rows.from_stride == narrow_stride)
+        return gather_column(rows.to, rows.from, narrow_stride, height);
+    gather_column(rows.to, rows.from, rows.from_stride, height);
 }
 
 // The rows' places are copied out of the struct first: read from it, they would be read again
-// after every byte stored, as a byte store may change any object.
+// after every byte stored, as a byte store may change any object. A column here is pasted.
 template <class Combine>
 void combine_byte_rows(const Rows& rows, int64_t width, int64_t height, Combine combine) {
     const auto [to, to_stride, from, from_stride] = rows;
-    if (width == 1) return combine_one_column(to, to_stride, from, from_stride, height, combine);
+    if (width == 1) return paste_column(to, to_stride, from, height, combine);
     for (int64_t row = 0; row < height; ++row)
         combine_span(to + row * to_stride, from + row * from_stride, width, combine);
 }
@@ -175,11 +205,10 @@ void combine_planes(uint8_t* to, const uint8_t* planes, int64_t width, Combine c
     }
 }
 
-auto copy_byte = [](uint8_t, uint8_t block) { return block; };
-
 // Rows short enough that the library's call would cost more than its copy go in steps inline.
 void copy_rows(const Rows& rows, int64_t width, int64_t height) {
     constexpr int64_t long_row = 64;
+    if (width == 1) return copy_column(rows, height);
     if (width < long_row) return combine_byte_rows(rows, width, height, copy_byte);
     for (int64_t row = 0; row < height; ++row)
         std::memcpy(rows.to + row * rows.to_stride, rows.from + row * rows.from_stride,
