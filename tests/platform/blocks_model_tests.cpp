@@ -22,9 +22,9 @@ struct Shape {
 };
 
 // Widths around the steps of 16, 8, 4, 2 and 1 bytes and the groups of 8 pixels; columns of
-// whole and partial groups of 8 rows.
-const Shape shapes[] = {{1, 3}, {1, 8},  {1, 19}, {2, 2},  {3, 1},  {7, 2},  {8, 1},
-                        {9, 3}, {15, 1}, {16, 2}, {17, 2}, {31, 1}, {33, 2}, {63, 1}};
+// whole and partial groups of 8 rows; rows long enough for the library's copy, one and several.
+const Shape shapes[] = {{1, 3},  {1, 8},  {1, 19}, {2, 2},  {3, 1},  {7, 2},  {8, 1},  {9, 3},
+                        {15, 1}, {16, 2}, {17, 2}, {31, 1}, {33, 2}, {63, 1}, {64, 2}, {65, 1}};
 
 // Every pixel differs from its neighbours, and the rows differ, in every colour bit.
 int pattern(int x, int y, int seed) { return (x * 37 + y * 11 + seed * 101) & 0xFF; }
