@@ -34,22 +34,29 @@ public:
         const int64_t left = std::min(x1, x2), right = std::max(x1, x2);
         const int64_t top = std::min(y1, y2), bottom = std::max(y1, y2);
         const int64_t width = right - left + 1, height = bottom - top + 1;
+        const int64_t words = block_words_for(width, height);
         if (!bytes_ || !shown(left, top) || !shown(right, bottom) ||
-            static_cast<int64_t>(buffer.size()) < block_words_for(width, height))
+            static_cast<int64_t>(buffer.size()) < words)
             return copy_block(x1, y1, x2, y2, buffer);
-        copy_block_rows(pixels_ + top * width_ + left, width, height, buffer);
+        write_block_header(buffer, width * byte_pixel_bits, height, words);
+        copy_byte_rows(block_bytes(buffer), width, pixels_ + top * width_ + left, width_, width,
+                       height);
     }
 
     // paste_block: the buffer's block with its top-left pixel at (x, y).
     void paste(int x, int y, std::span<const int16_t> buffer, PasteAction action) {
         if (!bytes_ || !known_paste_action(action) || buffer.size() < block_header_words)
             return paste_block(x, y, buffer, action);
-        const int64_t width = buffer[0] / 8, height = buffer[1];
+        const int64_t width = buffer[0] / byte_pixel_bits, height = buffer[1];
         if (width < 1 || height < 1 ||
-            static_cast<int64_t>(buffer.size()) < block_words_for(width, height) ||
-            !shown(x, y) || !shown(x + width - 1, y + height - 1))
+            static_cast<int64_t>(buffer.size()) < block_words_for(width, height) || !shown(x, y) ||
+            !shown(x + width - 1, y + height - 1))
             return paste_block(x, y, buffer, action);
-        paste_block_rows(pixels_ + y * width_ + x, buffer, width, height, action);
+        uint8_t* screen = pixels_ + y * width_ + x;
+        if (action == PasteAction::copy)
+            copy_byte_rows(screen, width_, block_bytes(buffer), width, width, height);
+        else
+            paste_block_rows(screen, buffer, width, height, action);
         ++pastes_;
         bands_ |= bands_of_rows(y, y + height);
     }

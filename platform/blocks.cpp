@@ -21,7 +21,7 @@ namespace {
 constexpr int plane_count = 4;
 
 bool planar() { return machine.mode == ScreenMode::graphics_640x480; }
-int bits_per_pixel() { return planar() ? 1 : 8; }
+int bits_per_pixel() { return planar() ? 1 : byte_pixel_bits; }
 
 int64_t row_bytes(int64_t width) { return planar() ? plane_count * ((width + 7) / 8) : width; }
 
@@ -154,9 +154,12 @@ template <int64_t Stride, class Combine>
     for (; row + 8 <= height; row += 8, to += 8 * stride) {
         uint64_t eight;
         std::memcpy(&eight, from + row, 8);
-#pragma GCC unroll 8
-        for (int i = 0; i < 8; ++i)
-            to[i * stride] = combine(to[i * stride], static_cast<uint8_t>(eight >> (8 * i)));
+#pragma GCC unroll 4
+        for (int i = 0; i < 8; i += 2) {
+            const auto pair = static_cast<uint16_t>(eight >> (8 * i));
+            to[i * stride] = combine(to[i * stride], static_cast<uint8_t>(pair));
+            to[(i + 1) * stride] = combine(to[(i + 1) * stride], static_cast<uint8_t>(pair >> 8));
+        }
     }
     for (; row < height; ++row, to += stride) *to = combine(*to, from[row]);
 }
@@ -222,17 +225,6 @@ void combine_planes(uint8_t* to, const uint8_t* planes, int64_t width, Combine c
         std::memcpy(to + row * to_stride, from + row * from_stride, static_cast<size_t>(width));
 }
 
-// Each case is a call of its own, made last, so that a column or a single row (the commonest
-// strips) saves and restores no registers on the way.
-void copy_rows(uint8_t* to, int64_t to_stride, const uint8_t* from, int64_t from_stride,
-               int64_t width, int64_t height) {
-    constexpr int64_t long_row = 64;
-    if (width == 1) return copy_column(to, to_stride, from, from_stride, height);
-    if (width < long_row) return copy_short_rows(to, to_stride, from, from_stride, width, height);
-    if (height == 1) return static_cast<void>(std::memcpy(to, from, static_cast<size_t>(width)));
-    copy_long_rows(to, to_stride, from, from_stride, width, height);
-}
-
 // The block's rows combined with the screen's, a row of bit planes unpacked on the way. Kept out
 // of paste_block, so that a plain copy of bytes saves and restores none of the registers it takes.
 template <class Combine>
@@ -251,7 +243,7 @@ void paste_with(PasteAction action, uint8_t* screen, const uint8_t* in, int64_t 
     switch (action) {
         case PasteAction::copy:
             if (planar()) return paste_rows(screen, in, width, height, copy_byte);
-            return copy_rows(screen, machine.width, in, width, width, height);
+            return copy_byte_rows(screen, machine.width, in, width, width, height);
         case PasteAction::bitwise_or:
             return paste_rows(screen, in, width, height,
                               [](uint8_t s, uint8_t b) { return static_cast<uint8_t>(s | b); });
@@ -298,23 +290,29 @@ void paste_pixels(int64_t left, int64_t top, std::span<const int16_t> buffer, Pa
 
 }  // namespace
 
+// Each case is a call of its own, made last, so that a column or a single row (the commonest
+// strips) saves and restores no registers on the way.
+void copy_byte_rows(uint8_t* to, int64_t to_stride, const uint8_t* from, int64_t from_stride,
+                    int64_t width, int64_t height) {
+    constexpr int64_t long_row = 64;
+    if (width == 1) return copy_column(to, to_stride, from, from_stride, height);
+    if (width < long_row) return copy_short_rows(to, to_stride, from, from_stride, width, height);
+    if (height == 1) return static_cast<void>(std::memcpy(to, from, static_cast<size_t>(width)));
+    copy_long_rows(to, to_stride, from, from_stride, width, height);
+}
+
 void copy_block_rows(const uint8_t* screen, int64_t width, int64_t height,
                      std::span<int16_t> buffer) {
-    int64_t words = words_for(width, height);
-    buffer[0] = static_cast<int16_t>(width * bits_per_pixel());
-    buffer[1] = static_cast<int16_t>(height);
-    buffer[words - 1] = 0;  // the spare byte of an odd count stays clear
-    auto* out = reinterpret_cast<uint8_t*>(buffer.data() + block_header_words);
+    write_block_header(buffer, width * bits_per_pixel(), height, words_for(width, height));
     if (planar())
-        pack_rows(screen, width, height, out);
+        pack_rows(screen, width, height, block_bytes(buffer));
     else
-        copy_rows(out, width, screen, machine.width, width, height);
+        copy_byte_rows(block_bytes(buffer), width, screen, machine.width, width, height);
 }
 
 void paste_block_rows(uint8_t* screen, std::span<const int16_t> buffer, int64_t width,
                       int64_t height, PasteAction action) {
-    auto* in = reinterpret_cast<const uint8_t*>(buffer.data() + block_header_words);
-    paste_with(action, screen, in, width, height);
+    paste_with(action, screen, block_bytes(buffer), width, height);
 }
 
 int block_words(int width, int height) {
