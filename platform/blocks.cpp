@@ -145,7 +145,8 @@ template <int64_t Stride>
     for (; row < height; ++row, from += stride) to[row] = *from;
 }
 
-// A block's one-pixel column combined into the screen, eight rows loaded from the block at once.
+// A block's one-pixel column combined into the screen, eight rows loaded from the block at once
+// and stored two a shift, as the low and high byte of a 16-bit part of the word.
 template <int64_t Stride, class Combine>
 [[gnu::noinline]] void scatter_column(uint8_t* to, int64_t stride, const uint8_t* from,
                                       int64_t height, Combine combine) {
