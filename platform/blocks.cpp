@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/block_rows.h"
 #include "platform/changes.h"
 #include "platform/raster.h"
 #include "platform/screen.h"
@@ -17,16 +18,15 @@ static_assert(std::endian::native == std::endian::little,
 
 namespace {
 
-constexpr int header_words = 2;
 constexpr int plane_count = 4;
 
 bool planar() { return machine.mode == ScreenMode::graphics_640x480; }
-int bits_per_pixel() { return planar() ? 1 : 8; }
+int bits_per_pixel() { return planar() ? 1 : byte_pixel_bits; }
 
 int64_t row_bytes(int64_t width) { return planar() ? plane_count * ((width + 7) / 8) : width; }
 
 int64_t words_for(int64_t width, int64_t height) {
-    return header_words + (row_bytes(width) * height + 1) / 2;
+    return block_words_for(row_bytes(width), height);
 }
 
 [[noreturn]] void refuse(const char* why) { error_stop(PlatformError::illegal_function_call, why); }
@@ -123,6 +123,56 @@ template <class Combine>
     if (width & 1) combine_step<1>(to + i, from + i, combine);
 }
 
+// The 320-pixel screen's stride, which a column's loops take as a constant (Stride) so that
+// their unrolled rows lie at fixed offsets from one address; with Stride 0 they take the one
+// given. Each column is a call of its own, so that choosing one saves no registers.
+constexpr int64_t narrow_stride = 320;
+
+// A one-pixel column of the screen into a block, eight rows gathered into a word and stored
+// at once: the column's loads each reach a row of their own, and a store of each byte besides
+// would cost more than the load.
+template <int64_t Stride>
+[[gnu::noinline]] void gather_column(uint8_t* to, const uint8_t* from, int64_t stride,
+                                     int64_t height) {
+    if constexpr (Stride != 0) stride = Stride;
+    int64_t row = 0;
+    for (; row + 8 <= height; row += 8, from += 8 * stride) {
+        uint64_t eight = 0;
+#pragma GCC unroll 8
+        for (int i = 0; i < 8; ++i) eight |= uint64_t{from[i * stride]} << (8 * i);
+        std::memcpy(to + row, &eight, 8);
+    }
+    for (; row < height; ++row, from += stride) to[row] = *from;
+}
+
+// A block's one-pixel column combined into the screen, eight rows loaded from the block at once
+// and stored two a shift, as the low and high byte of a 16-bit part of the word.
+template <int64_t Stride, class Combine>
+[[gnu::noinline]] void scatter_column(uint8_t* to, int64_t stride, const uint8_t* from,
+                                      int64_t height, Combine combine) {
+    if constexpr (Stride != 0) stride = Stride;
+    int64_t row = 0;
+    for (; row + 8 <= height; row += 8, to += 8 * stride) {
+        uint64_t eight;
+        std::memcpy(&eight, from + row, 8);
+#pragma GCC unroll 4
+        for (int i = 0; i < 8; i += 2) {
+            const auto pair = static_cast<uint16_t>(eight >> (8 * i));
+            to[i * stride] = combine(to[i * stride], static_cast<uint8_t>(pair));
+            to[(i + 1) * stride] = combine(to[(i + 1) * stride], static_cast<uint8_t>(pair >> 8));
+        }
+    }
+    for (; row < height; ++row, to += stride) *to = combine(*to, from[row]);
+}
+
+template <class Combine>
+void paste_column(uint8_t* to, int64_t to_stride, const uint8_t* from, int64_t height,
+                  Combine combine) {
+    if (to_stride == narrow_stride)
+        return scatter_column<narrow_stride>(to, to_stride, from, height, combine);
+    scatter_column<0>(to, to_stride, from, height, combine);
+}
+
 // Rows with their own strides: the screen's, or a block's packed one after another.
 struct Rows {
     uint8_t* to;
@@ -131,35 +181,24 @@ struct Rows {
     int64_t from_stride;
 };
 
-// A one-pixel column a byte at a time, unrolled, as the rings turn long columns.
-template <class Combine>
-[[gnu::always_inline]] inline void combine_column(uint8_t* to, int64_t to_stride,
-                                                  const uint8_t* from, int64_t from_stride,
-                                                  int64_t height, Combine combine) {
-#pragma GCC unroll 8
-    for (int64_t row = 0; row < height; ++row)
-        to[row * to_stride] = combine(to[row * to_stride], from[row * from_stride]);
-}
+auto copy_byte = [](uint8_t, uint8_t block) { return block; };
 
-// A column between the 320-pixel screen and a block, with the strides written out, so that the
-// unrolled loop reaches its eight rows by fixed offsets from one address.
-template <class Combine>
-void combine_one_column(uint8_t* to, int64_t to_stride, const uint8_t* from, int64_t from_stride,
-                        int64_t height, Combine combine) {
-    constexpr int64_t narrow = 320;
-    if (to_stride == 1 && from_stride == narrow)
-        return combine_column(to, 1, from, narrow, height, combine);
-    if (to_stride == narrow && from_stride == 1)
-        return combine_column(to, narrow, from, 1, height, combine);
-    combine_column(to, to_stride, from, from_stride, height, combine);
+// A column's rows are one byte each in the block, so a copy is into the block when its stride
+// is 1.
+void copy_column(uint8_t* to, int64_t to_stride, const uint8_t* from, int64_t from_stride,
+                 int64_t height) {
+    if (to_stride != 1) return paste_column(to, to_stride, from, height, copy_byte);
+    if (from_stride == narrow_stride)
+        return gather_column<narrow_stride>(to, from, from_stride, height);
+    gather_column<0>(to, from, from_stride, height);
 }
 
 // The rows' places are copied out of the struct first: read from it, they would be read again
-// after every byte stored, as a byte store may change any object.
+// after every byte stored, as a byte store may change any object. A column here is pasted.
 template <class Combine>
 void combine_byte_rows(const Rows& rows, int64_t width, int64_t height, Combine combine) {
     const auto [to, to_stride, from, from_stride] = rows;
-    if (width == 1) return combine_one_column(to, to_stride, from, from_stride, height, combine);
+    if (width == 1) return paste_column(to, to_stride, from, height, combine);
     for (int64_t row = 0; row < height; ++row)
         combine_span(to + row * to_stride, from + row * from_stride, width, combine);
 }
@@ -175,15 +214,16 @@ void combine_planes(uint8_t* to, const uint8_t* planes, int64_t width, Combine c
     }
 }
 
-auto copy_byte = [](uint8_t, uint8_t block) { return block; };
-
 // Rows short enough that the library's call would cost more than its copy go in steps inline.
-void copy_rows(const Rows& rows, int64_t width, int64_t height) {
-    constexpr int64_t long_row = 64;
-    if (width < long_row) return combine_byte_rows(rows, width, height, copy_byte);
+[[gnu::noinline]] void copy_short_rows(uint8_t* to, int64_t to_stride, const uint8_t* from,
+                                       int64_t from_stride, int64_t width, int64_t height) {
+    combine_byte_rows(Rows{to, to_stride, from, from_stride}, width, height, copy_byte);
+}
+
+[[gnu::noinline]] void copy_long_rows(uint8_t* to, int64_t to_stride, const uint8_t* from,
+                                      int64_t from_stride, int64_t width, int64_t height) {
     for (int64_t row = 0; row < height; ++row)
-        std::memcpy(rows.to + row * rows.to_stride, rows.from + row * rows.from_stride,
-                    static_cast<size_t>(width));
+        std::memcpy(to + row * to_stride, from + row * from_stride, static_cast<size_t>(width));
 }
 
 // The block's rows combined with the screen's, a row of bit planes unpacked on the way. Kept out
@@ -204,7 +244,7 @@ void paste_with(PasteAction action, uint8_t* screen, const uint8_t* in, int64_t 
     switch (action) {
         case PasteAction::copy:
             if (planar()) return paste_rows(screen, in, width, height, copy_byte);
-            return copy_rows(Rows{screen, machine.width, in, width}, width, height);
+            return copy_byte_rows(screen, machine.width, in, width, width, height);
         case PasteAction::bitwise_or:
             return paste_rows(screen, in, width, height,
                               [](uint8_t s, uint8_t b) { return static_cast<uint8_t>(s | b); });
@@ -221,10 +261,6 @@ void paste_with(PasteAction action, uint8_t* screen, const uint8_t* in, int64_t 
     }
 }
 
-bool known_action(PasteAction action) {
-    return static_cast<int>(action) >= 0 && static_cast<int>(action) <= 4;
-}
-
 // copy_block and paste_block once their coordinates are whole pixels.
 void copy_pixels(int64_t ax, int64_t ay, int64_t bx, int64_t by, std::span<int16_t> buffer) {
     require_graphics("copy_block");
@@ -233,36 +269,52 @@ void copy_pixels(int64_t ax, int64_t ay, int64_t bx, int64_t by, std::span<int16
     if (!on_screen(left, top) || !on_screen(right, bottom))
         refuse("copy_block of a rectangle off the screen");
     int64_t width = right - left + 1, height = bottom - top + 1;
-    int64_t words = words_for(width, height);
-    if (static_cast<int64_t>(buffer.size()) < words) refuse("copy_block into a buffer too small");
-    buffer[0] = static_cast<int16_t>(width * bits_per_pixel());
-    buffer[1] = static_cast<int16_t>(height);
-    buffer[words - 1] = 0;  // the spare byte of an odd count stays clear
-    auto* out = reinterpret_cast<uint8_t*>(buffer.data() + header_words);
-    const uint8_t* screen = pixel_row(top) + left;
-    if (planar())
-        pack_rows(screen, width, height, out);
-    else
-        copy_rows(Rows{out, width, screen, machine.width}, width, height);
+    if (static_cast<int64_t>(buffer.size()) < words_for(width, height))
+        refuse("copy_block into a buffer too small");
+    copy_block_rows(pixel_row(top) + left, width, height, buffer);
 }
 
 void paste_pixels(int64_t left, int64_t top, std::span<const int16_t> buffer, PasteAction action) {
     require_graphics("paste_block");
-    if (!known_action(action)) refuse("paste_block with an unknown action");
-    if (buffer.size() < header_words) refuse("paste_block of a buffer without a header");
+    if (!known_paste_action(action)) refuse("paste_block with an unknown action");
+    if (buffer.size() < block_header_words) refuse("paste_block of a buffer without a header");
     int64_t width = buffer[0] / bits_per_pixel(), height = buffer[1];
     if (width < 1 || height < 1) refuse("paste_block of an empty block");
     if (static_cast<int64_t>(buffer.size()) < words_for(width, height))
         refuse("paste_block of a buffer shorter than its block");
     if (!on_screen(left, top) || !on_screen(left + width - 1, top + height - 1))
         refuse("paste_block of a block off the screen");
-    auto* in = reinterpret_cast<const uint8_t*>(buffer.data() + header_words);
-    paste_with(action, pixel_row(top) + left, in, width, height);
+    paste_block_rows(pixel_row(top) + left, buffer, width, height, action);
     mark_rows(top, top + height);
     note_drawing();
 }
 
 }  // namespace
+
+// Each case is a call of its own, made last, so that a column or a single row (the commonest
+// strips) saves and restores no registers on the way.
+void copy_byte_rows(uint8_t* to, int64_t to_stride, const uint8_t* from, int64_t from_stride,
+                    int64_t width, int64_t height) {
+    constexpr int64_t long_row = 64;
+    if (width == 1) return copy_column(to, to_stride, from, from_stride, height);
+    if (width < long_row) return copy_short_rows(to, to_stride, from, from_stride, width, height);
+    if (height == 1) return static_cast<void>(std::memcpy(to, from, static_cast<size_t>(width)));
+    copy_long_rows(to, to_stride, from, from_stride, width, height);
+}
+
+void copy_block_rows(const uint8_t* screen, int64_t width, int64_t height,
+                     std::span<int16_t> buffer) {
+    write_block_header(buffer, width * bits_per_pixel(), height, words_for(width, height));
+    if (planar())
+        pack_rows(screen, width, height, block_bytes(buffer));
+    else
+        copy_byte_rows(block_bytes(buffer), width, screen, machine.width, width, height);
+}
+
+void paste_block_rows(uint8_t* screen, std::span<const int16_t> buffer, int64_t width,
+                      int64_t height, PasteAction action) {
+    paste_with(action, screen, block_bytes(buffer), width, height);
+}
 
 int block_words(int width, int height) {
     require_graphics("block_words");

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "platform/block_batch.h"
 #include "platform/pixels.h"
 #include "platform/screen.h"
 #include "tavik/config/effect_table.h"
@@ -17,19 +18,18 @@ constexpr int strip_words = 201;
 
 // No strip reads a pixel that an earlier strip of the same ring has rewritten; the two corners
 // that the strips overwrite are saved first and plotted one place on.
-void turn_ring(int m, std::span<int16_t> strip) {
+void turn_ring(int m, std::span<int16_t> strip, PixelBatch& pixels, BlockBatch& blocks) {
     const int left = m, top = m, right = 319 - m, bottom = 199 - m;
-    PixelBatch pixels("plot");  // the two corners read and plotted for one check of the mode
     const int top_left = pixels.read(left, top);
     const int bottom_right = pixels.read(right, bottom);
-    copy_block(left + 1, top, right, top, strip);
-    paste_block(left, top, strip, PasteAction::copy);
-    copy_block(left, bottom, right - 1, bottom, strip);
-    paste_block(left + 1, bottom, strip, PasteAction::copy);
-    copy_block(left, top + 1, left, bottom - 1, strip);
-    paste_block(left, top + 2, strip, PasteAction::copy);
-    copy_block(right, top + 1, right, bottom - 1, strip);
-    paste_block(right, top, strip, PasteAction::copy);
+    blocks.copy(left + 1, top, right, top, strip);
+    blocks.paste(left, top, strip, PasteAction::copy);
+    blocks.copy(left, bottom, right - 1, bottom, strip);
+    blocks.paste(left + 1, bottom, strip, PasteAction::copy);
+    blocks.copy(left, top + 1, left, bottom - 1, strip);
+    blocks.paste(left, top + 2, strip, PasteAction::copy);
+    blocks.copy(right, top + 1, right, bottom - 1, strip);
+    blocks.paste(right, top, strip, PasteAction::copy);
     pixels.plot(left, top + 1, top_left);
     pixels.plot(right, bottom - 1, bottom_right);
 }
@@ -37,7 +37,10 @@ void turn_ring(int m, std::span<int16_t> strip) {
 }  // namespace
 
 void turn_rings(std::span<int16_t> strip) {
-    for (int m = innermost_ring; m >= 0; --m) turn_ring(m, strip);
+    // The corners and the strips of all rings go through two batches, each checking the mode once.
+    PixelBatch pixels("plot");
+    BlockBatch blocks;
+    for (int m = innermost_ring; m >= 0; --m) turn_ring(m, strip, pixels, blocks);
 }
 
 void run_rotating_rings() {

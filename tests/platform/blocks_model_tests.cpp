@@ -21,9 +21,10 @@ struct Shape {
     int width, height;
 };
 
-// Widths around the steps of 16, 8, 4, 2 and 1 bytes and the groups of 8 pixels.
-const Shape shapes[] = {{1, 3},  {2, 2},  {3, 1},  {7, 2},  {8, 1},  {9, 3},
-                        {15, 1}, {16, 2}, {17, 2}, {31, 1}, {33, 2}, {63, 1}};
+// Widths around the steps of 16, 8, 4, 2 and 1 bytes and the groups of 8 pixels; columns of
+// whole and partial groups of 8 rows; rows long enough for the library's copy, one and several.
+const Shape shapes[] = {{1, 3},  {1, 8},  {1, 19}, {2, 2},  {3, 1},  {7, 2},  {8, 1},  {9, 3},
+                        {15, 1}, {16, 2}, {17, 2}, {31, 1}, {33, 2}, {63, 1}, {64, 2}, {65, 1}};
 
 // Every pixel differs from its neighbours, and the rows differ, in every colour bit.
 int pattern(int x, int y, int seed) { return (x * 37 + y * 11 + seed * 101) & 0xFF; }
@@ -91,7 +92,8 @@ TEST_F(BlockModelTest, CopiesAndPastesMatchThePixelModel) {
                 EXPECT_EQ(block, model_copy(left, 0, shape.width, shape.height));
                 for (int action = 0; action < 5; ++action) {
                     SCOPED_TRACE(testing::Message() << "action " << action);
-                    const int top = 10;
+                    const int top =
+                        shape.height + 1;  // below the copied rows, which the model reads
                     paint(0, top, machine.width, shape.height + 2, action + 2);
                     std::vector<int> expected = rows(top, shape.height + 2);
                     for (int y = 0; y < shape.height; ++y)
