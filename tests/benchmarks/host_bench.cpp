@@ -13,13 +13,15 @@
 
 #include "hosts/terminal/terminal.h"
 #include "hosts/window/window.h"
+#include "platform/changes.h"
 #include "platform/machine.h"
 #include "platform/reset.h"
 #include "platform/screen.h"
 
 namespace {
 
-// A changing picture: every frame the 16 colours change, which re-colours every cell.
+// A changing picture: every frame the 16 colours change, which re-colours every cell, and are
+// marked in the record of changes as set_palette marks them.
 void draw_test_picture() {
     reset_machine();
     set_mode(ScreenMode::graphics_640x480);
@@ -31,6 +33,7 @@ void draw_test_picture() {
 void change_picture(int frame) {
     for (int index = 0; index < 16; ++index) {
         machine.palette[index] = {static_cast<uint8_t>((frame + index) & 63), 0, 0};
+        mark_colour(index);
         ++machine.palette_writes;
     }
     ++machine.screen_writes;
