@@ -11,7 +11,9 @@ namespace {
 
 bool in_text_mode() { return machine.mode == ScreenMode::text_80x25; }
 int screen_width() { return in_text_mode() ? machine.text_columns * glyph_width : machine.width; }
-int screen_height() { return in_text_mode() ? machine.text_rows * text_row_pixels : machine.height; }
+int screen_height() {
+    return in_text_mode() ? machine.text_rows * text_row_pixels : machine.height;
+}
 
 bool same_columns(const PixelRect& a, const PixelRect& b) {
     return a.x == b.x && a.width == b.width;
@@ -106,9 +108,9 @@ void ShownPicture::take_band(int top, int bottom, int split_gap) {
         if (!column_changed[x]) continue;
         int end = x + 1;
         while (end < width && column_changed[end]) ++end;
-        bool joins = !runs.empty() &&
-                     static_cast<int64_t>(x - (runs.back().x + runs.back().width)) * rows <
-                         split_gap;
+        bool joins =
+            !runs.empty() &&
+            static_cast<int64_t>(x - (runs.back().x + runs.back().width)) * rows < split_gap;
         if (joins)
             runs.back().width = end - runs.back().x;
         else

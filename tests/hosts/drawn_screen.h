@@ -15,8 +15,8 @@
 inline int picture_width() { return machine.mode == ScreenMode::graphics_320x200 ? 320 : 640; }
 inline int picture_height() {
     return machine.mode == ScreenMode::graphics_640x480 ? 480
-           : machine.mode == ScreenMode::text_80x25    ? 400
-                                                       : 200;
+           : machine.mode == ScreenMode::text_80x25     ? 400
+                                                        : 200;
 }
 
 // Changes the screen's picture at (x, y), taken modulo the picture's size: a plot in the

@@ -2,14 +2,13 @@
 // copies only the rectangles reported must show the screen exactly after every step, whatever
 // was drawn while it was not looking, and a step that changes no colour on the screen sends
 // nothing.
-#include "hosts/shown_picture.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "drawn_screen.h"
+#include "hosts/shown_picture.h"
 #include "platform/reset.h"
 
 namespace {
