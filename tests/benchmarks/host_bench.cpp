@@ -47,7 +47,6 @@ void change_screen(Change change, int frame) {
         for (int index = 0; index < 16; ++index) {
             machine.palette[index] = {static_cast<uint8_t>((frame + index) & 63), 0, 0};
             mark_colour(index);
-            ++machine.palette_writes;
         }
     } else if (change == a_block) {
         int left = frame * 16 % 624, top = 232;

@@ -32,7 +32,6 @@ void change_colours(int frame) {
         machine.palette[index] = {static_cast<uint8_t>((frame + index) & 63),
                                   static_cast<uint8_t>(index * 4), 0};
         mark_colour(index);  // as set_palette marks it
-        ++machine.palette_writes;
     }
     ++machine.screen_writes;
 }

@@ -94,7 +94,6 @@ void set_cell(int row, int column, TextCell cell) {
 void set_colour(int index, Rgb6 colour) {
     if (!(machine.palette[index] == colour)) mark_colour(index);
     machine.palette[index] = colour;
-    ++machine.palette_writes;
 }
 
 class TerminalFrames : public testing::Test {
