@@ -55,8 +55,6 @@ struct Machine {
     // Counts every drawing call, on the screen or off it, for the idle rules of the clock and
     // the keyboard: a loop that draws is working, not waiting.
     uint64_t draw_calls = 0;
-    // Counts palette writes alone, so a host can re-colour without re-reading pixels.
-    uint64_t palette_writes = 0;
 
     uint32_t random_state = starting_random_state;
 

@@ -70,6 +70,5 @@ void load_default_palette(ScreenMode mode) {
         machine.palette.fill({0, 0, 0});
         for (int i = 0; i < 16; ++i) machine.palette[i] = standard_colours[i];
     }
-    ++machine.palette_writes;
     note_drawing();
 }

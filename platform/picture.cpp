@@ -8,25 +8,26 @@
 
 namespace {
 
-constexpr int cell_height = 16;
-
 void draw_text_grid(IndexedPicture& picture) {
     picture.width = machine.text_columns * glyph_width;
-    picture.height = machine.text_rows * cell_height;
+    picture.height = machine.text_rows * text_row_pixels;
     picture.pixels.resize(static_cast<size_t>(picture.width) * picture.height);
-    for (int row = 1; row <= machine.text_rows; ++row) {
-        for (int column = 1; column <= machine.text_columns; ++column) {
-            const TextCell& cell = text_cell(row, column);
-            size_t top = static_cast<size_t>(row - 1) * cell_height;
-            draw_glyph(&picture.pixels[top * picture.width + (column - 1) * glyph_width],
-                       picture.width, cell.character, cell_height,
-                       static_cast<uint8_t>(foreground_of(cell.attribute)),
-                       static_cast<uint8_t>(background_of(cell.attribute)));
-        }
-    }
+    for (int row = 1; row <= machine.text_rows; ++row)
+        draw_text_row(
+            row, &picture.pixels[static_cast<size_t>(row - 1) * text_row_pixels * picture.width]);
 }
 
 }  // namespace
+
+void draw_text_row(int row, uint8_t* out) {
+    int width = machine.text_columns * glyph_width;
+    for (int column = 1; column <= machine.text_columns; ++column) {
+        const TextCell& cell = text_cell(row, column);
+        draw_glyph(out + (column - 1) * glyph_width, width, cell.character, text_row_pixels,
+                   static_cast<uint8_t>(foreground_of(cell.attribute)),
+                   static_cast<uint8_t>(background_of(cell.attribute)));
+    }
+}
 
 uint32_t palette_rgb(int index) {
     const Rgb6& entry = machine.palette[index];

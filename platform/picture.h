@@ -38,6 +38,11 @@ inline int background_of(uint8_t attribute) { return (attribute >> 4) & 0x07; }
 // colour. With blinking on, bit 7 of the attribute is the blink, so backgrounds come from the
 // first 8 colours; blinking characters are shown lit.
 void take_screen_picture(IndexedPicture& picture);
+// The pixel rows a text row takes in the text mode's picture.
+inline constexpr int text_row_pixels = 16;
+// Text row `row` (from 1) of the text mode's picture as take_screen_picture draws it: its
+// text_row_pixels rows of 640 indices, one after the other, into out.
+void draw_text_row(int row, uint8_t* out);
 // The size a picture has as the window shows it on a 4:3 monitor.
 inline constexpr int four_three_width = 640;
 inline constexpr int four_three_height = 480;

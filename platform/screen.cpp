@@ -84,7 +84,6 @@ void set_palette(int index, int32_t value) {
     bool changed = !(machine.palette[index] == entry);
     machine.palette[index] = entry;
     if (changed) mark_colour(index);
-    ++machine.palette_writes;
     note_drawing(changed);
 }
 

@@ -15,7 +15,6 @@
 
 #include "hosts/browser/browser_keys.h"
 #include "hosts/browser/canvas_changes.h"
-#include "platform/machine.h"
 #include "platform/picture.h"
 #include "platform/service_point.h"
 
@@ -67,12 +66,10 @@ public:
 
     // Puts only what changed on the canvas; nothing at all when nothing did.
     void show() override {
-        take_screen_picture(picture);
-        bool colours_may_differ = machine.palette_writes != shown_palette_writes;
-        shown_palette_writes = machine.palette_writes;
-        const std::vector<PixelRect>& rects = changes.take(picture, colours_may_differ);
+        const std::vector<PixelRect>& rects = changes.take();
         if (rects.empty()) return;
         static_assert(sizeof(PixelRect) == 4 * sizeof(int));  // x, y, width, height
+        const IndexedPicture& picture = changes.picture();
         page_present(reinterpret_cast<const uint8_t*>(changes.rgba().data()), picture.width,
                      picture.height, reinterpret_cast<const int*>(rects.data()),
                      static_cast<int>(rects.size()));
@@ -119,9 +116,7 @@ private:
             for (const HostEvent& event : translate_page_key(name)) events.push_back(event);
     }
 
-    IndexedPicture picture;
     CanvasChanges changes;
-    uint64_t shown_palette_writes = 0;
     Steady::time_point last_turn = Steady::now();
 };
 

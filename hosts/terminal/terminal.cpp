@@ -23,6 +23,7 @@
 #include "hosts/terminal/terminal_grid.h"
 #include "hosts/terminal/terminal_keys.h"
 #include "hosts/terminal/terminal_sixel_picture.h"
+#include "platform/changes.h"
 #include "platform/machine.h"
 #include "platform/picture.h"
 #include "platform/program.h"
@@ -264,21 +265,28 @@ private:
         return sixel;
     }
 
+    // Only the rows of cells that show rows the record of changes marks are drawn again (all of
+    // them after a mode switch or a palette change), and nothing at all when nothing is marked;
+    // the screen is cleared and drawn whole after a resize and whenever it lost the picture.
     void draw_frame() {
         bool pixels =
             caps.pixels == TerminalPixels::sixel && machine.mode != ScreenMode::text_80x25;
-        Grid wanted(columns, rows);
+        bool lost = columns != shown.columns || rows != shown.rows || pixels != showing_pixels ||
+                    repaint_all;
+        if (!lost && !anything_changed(seen)) return;
+        bool all_cells = lost || mode_changed(seen) || palette_changed(seen);
+        Grid wanted = all_cells ? Grid(columns, rows) : shown;
+        const ChangeCursor* unchanged_since = all_cells ? nullptr : &seen;
         if (machine.mode == ScreenMode::text_80x25)
-            draw_text_cells(wanted, caps);
+            draw_text_cells(wanted, caps, unchanged_since);
         else if (!pixels)
-            draw_graphics_cells(wanted, caps);
+            draw_graphics_cells(wanted, caps, unchanged_since);
         else
             std::fill(wanted.cells.begin(), wanted.cells.end(),
                       Cell{U' ', terminal_colour(0, caps.colours), 0});
         std::string out;
         // Text drawn where a picture was, or the other way round, starts from a clear screen.
-        if (columns != shown.columns || rows != shown.rows || pixels != showing_pixels ||
-            repaint_all) {
+        if (lost) {
             repaint_all = false;
             shown = Grid();
             sixel.forget();
@@ -291,6 +299,7 @@ private:
         if (pixels) send_sixel_changes(out);
         send(out);
         shown = std::move(wanted);
+        end_look(seen);
     }
 
     // Cursor moves only where unchanged cells are skipped, colours only where they change; a
@@ -339,7 +348,7 @@ private:
             scale > 0 ? four_three_width * scale : std::min(area_width, area_height * 4 / 3);
         int height = width * 3 / 4;
         if (width < 4 || height < 3) return;
-        sixel.update(width, height, cell_width, cell_height, sixel_parts);
+        sixel.update(width, height, cell_width, cell_height, seen, sixel_parts);
         int left = (columns - (width + cell_width - 1) / cell_width) / 2;
         int top = (rows - 1 - (height + cell_height - 1) / cell_height) / 2;
         for (const PixelRect& part : sixel_parts) {
@@ -359,6 +368,7 @@ private:
     TerminalKeyDecoder decoder;
     TerminalCaps caps;
     Grid shown;
+    ChangeCursor seen;  // the record of changes as the frame shown was drawn
     bool showing_pixels = false;
     bool repaint_all = false;
     SixelPicture sixel;

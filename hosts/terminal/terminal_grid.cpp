@@ -150,7 +150,8 @@ char32_t swapped_block(char32_t glyph) {
     return 0;
 }
 
-void draw_graphics_cells(Grid& grid, const TerminalCaps& caps) {
+void draw_graphics_cells(Grid& grid, const TerminalCaps& caps,
+                         const ChangeCursor* unchanged_since) {
     Area area = fit_picture(grid);
     bool quadrants = caps.utf8 && caps.colours != TerminalColours::mono &&
                      machine.mode == ScreenMode::graphics_640x480;
@@ -159,14 +160,24 @@ void draw_graphics_cells(Grid& grid, const TerminalCaps& caps) {
     Sampler sampler{area.columns * across, area.rows * down};
     Palette palette(caps.colours);
     uint32_t black = terminal_colour(0, caps.colours);
-    for (Cell& cell : grid.cells) cell = {U' ', black, black};
-    for (int row = 0; row < area.rows; ++row)
+    if (!unchanged_since)
+        for (Cell& cell : grid.cells) cell = {U' ', black, black};
+    // A row of cells shows the screen rows its samples fall on.
+    auto shows_change = [&](int row) {
+        for (int y = row * down; y < (row + 1) * down; ++y)
+            if (row_changed(*unchanged_since, nearest_source(y, sampler.down, machine.height)))
+                return true;
+        return false;
+    };
+    for (int row = 0; row < area.rows; ++row) {
+        if (unchanged_since && !shows_change(row)) continue;
         for (int x = 0; x < area.columns; ++x)
             grid.at(area.top + row, area.left + x) =
                 graphics_cell(sampler, palette, x, row, caps, quadrants);
+    }
 }
 
-void draw_text_cells(Grid& grid, const TerminalCaps& caps) {
+void draw_text_cells(Grid& grid, const TerminalCaps& caps, const ChangeCursor* unchanged_since) {
     if (grid.columns < machine.text_columns || grid.rows < machine.text_rows) {
         draw_notice(grid,
                     "Needs a terminal of " + std::to_string(machine.text_columns) + "x" +
@@ -177,8 +188,15 @@ void draw_text_cells(Grid& grid, const TerminalCaps& caps) {
     }
     Palette palette(caps.colours);
     uint32_t black = terminal_colour(0, caps.colours);
-    for (Cell& cell : grid.cells) cell = {U' ', black, black};
+    if (!unchanged_since)
+        for (Cell& cell : grid.cells) cell = {U' ', black, black};
     for (int row = 0; row < machine.text_rows; ++row) {
+        // A text row takes two bands of the record's rows.
+        static_assert(text_row_pixels == 2 * change_band_rows);
+        int top = row * text_row_pixels;
+        if (unchanged_since && !row_changed(*unchanged_since, top) &&
+            !row_changed(*unchanged_since, top + change_band_rows))
+            continue;
         for (int column = 0; column < machine.text_columns; ++column) {
             const TextCell& source = text_cell(row + 1, column + 1);
             char32_t glyph = cp866_to_unicode(source.character);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "hosts/terminal/terminal_caps.h"
+#include "platform/changes.h"
 
 struct Cell {
     char32_t glyph = U' ';
@@ -31,7 +32,13 @@ char32_t swapped_block(char32_t glyph);
 // The graphics modes in cells scaled to fit with the 4:3 picture kept (a cell is taken to be
 // twice as tall as wide): in UTF-8 with colour, 640x480 as quadrant blocks of two colours each
 // and 320x200 as upper-half blocks; otherwise one colour a cell, in monochrome as ASCII shading.
-void draw_graphics_cells(Grid& grid, const TerminalCaps& caps);
+// With unchanged_since, grid holds the cells drawn at that cursor's last look of the same mode,
+// size and palette, and only the rows of cells that show a row the record of changes marks
+// since then are drawn again.
+void draw_graphics_cells(Grid& grid, const TerminalCaps& caps,
+                         const ChangeCursor* unchanged_since = nullptr);
 // The text mode as text in its colours, the characters as the terminal's charset can show them.
-// A grid smaller than 80x25 gets a one-line notice of the size needed instead.
-void draw_text_cells(Grid& grid, const TerminalCaps& caps);
+// A grid smaller than 80x25 gets a one-line notice of the size needed instead. With
+// unchanged_since, as for draw_graphics_cells.
+void draw_text_cells(Grid& grid, const TerminalCaps& caps,
+                     const ChangeCursor* unchanged_since = nullptr);

@@ -14,18 +14,17 @@ constexpr int split_gap_cells = 4;
 }  // namespace
 
 void SixelPicture::update(int width, int height, int new_cell_width, int new_cell_height,
-                          std::vector<PixelRect>& changed) {
+                          const ChangeCursor& seen, std::vector<PixelRect>& changed) {
     changed.clear();
-    bool colours_may_differ = !kept || machine.palette_writes != palette_writes;
-    palette_writes = machine.palette_writes;
-    if (colours_may_differ)
-        for (int index = 0; index < 256; ++index) scaled.colours[index] = palette_rgb(index);
+    if (!kept || palette_changed(seen))
+        for (int index = 0; index < 256; ++index)
+            if (!kept || ::colour_changed(seen, index)) scaled.colours[index] = palette_rgb(index);
     bool same_place = kept && width == scaled.width && height == scaled.height &&
                       new_cell_width == cell_width && new_cell_height == cell_height &&
                       machine.width == screen_width && machine.height == screen_height;
     if (same_place) {
         find_changed_colours();
-        find_changed_screen_rows();
+        find_changed_screen_rows(seen);
         for (int first = 0; first < height; first += cell_height)
             find_changed_cells(first, std::min(cell_height, height - first), changed);
     } else {
@@ -68,12 +67,14 @@ void SixelPicture::find_changed_colours() {
 
 // A screen row changed where an index differs from the one scaled last, or where it holds an
 // index whose colour changed: what is not sent again holds only indices of the colours it had.
-void SixelPicture::find_changed_screen_rows() {
+// A row the record does not mark holds the indices it held.
+void SixelPicture::find_changed_screen_rows(const ChangeCursor& seen) {
     screen_row_changed.resize(screen_height);
     for (int y = 0; y < screen_height; ++y) {
         const uint8_t* now = &machine.pixels[static_cast<size_t>(y) * screen_width];
         const uint8_t* before = &screen[static_cast<size_t>(y) * screen_width];
-        bool changed = std::memcmp(now, before, static_cast<size_t>(screen_width)) != 0;
+        bool changed = row_changed(seen, y) &&
+                       std::memcmp(now, before, static_cast<size_t>(screen_width)) != 0;
         if (!changed && any_colour_changed)
             changed = std::any_of(now, now + screen_width,
                                   [&](uint8_t index) { return colour_changed[index]; });

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "hosts/terminal/terminal_sixel.h"
+#include "platform/changes.h"
 #include "platform/picture.h"
 
 class SixelPicture {
@@ -14,8 +15,9 @@ public:
     // Scales the screen to width x height again where it changed in an index or a colour since
     // the last update, and gives the parts to send: in each strip of cells (cell_height rows)
     // the runs of cells that changed, cells apart from the picture's top left. Every strip,
-    // whole, after a change of a size and after forget().
-    void update(int width, int height, int cell_width, int cell_height,
+    // whole, after a change of a size and after forget(). Only the rows and palette entries the
+    // record of changes marks since `seen` last looked are compared; the caller ends the look.
+    void update(int width, int height, int cell_width, int cell_height, const ChangeCursor& seen,
                 std::vector<PixelRect>& changed);
     const SixelFrame& frame() const { return scaled; }
     // The terminal lost the picture: the next update sends all of it.
@@ -24,7 +26,7 @@ public:
 private:
     void place(int width, int height, int cell_width, int cell_height);
     void find_changed_colours();
-    void find_changed_screen_rows();
+    void find_changed_screen_rows(const ChangeCursor& seen);
     void find_changed_cells(int first, int count, std::vector<PixelRect>& changed);
     void scale(const PixelRect& part);
 
@@ -34,12 +36,11 @@ private:
     int cell_height = 0;
     // For each column and row of the frame, the screen column and row it shows.
     std::vector<int> screen_x, screen_y;
-    // The screen as last scaled: its size, indices, colours and palette write count.
+    // The screen as last scaled: its size, indices and colours.
     int screen_width = 0;
     int screen_height = 0;
     std::vector<uint8_t> screen;
     std::array<uint32_t, 256> screen_colours{};
-    uint64_t palette_writes = 0;
     // What differs now from the screen as last scaled.
     std::array<bool, 256> colour_changed{};
     bool any_colour_changed = false;

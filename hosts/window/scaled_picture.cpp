@@ -7,12 +7,9 @@
 
 namespace {
 
-// Changes are looked for in bands of this many picture rows; each changed band is drawn as
-// rectangles over its runs of changed columns.
-constexpr int band_rows = 8;
-// Changed columns of a band are drawn as one rectangle unless the unchanged window pixels
-// between them come to this many: a rectangle more costs a request to the server, while a gap
-// drawn costs its pixels, scaled and sent.
+// A rectangle more costs a request to the server, while a gap drawn costs its pixels, scaled
+// and sent: changed runs of a band are drawn as one rectangle unless the window pixels between
+// them come to this many.
 constexpr int split_gap_pixels = 4096;
 
 uint32_t* row_of(const PixelTarget& target, int y) {
@@ -58,84 +55,27 @@ void ScaledPicture::place(const IndexedPicture& picture, const PixelTarget& targ
     map_axis(box.height, height, source_y, first_y);
 }
 
-void ScaledPicture::draw(const IndexedPicture& picture, bool colours_may_differ,
+void ScaledPicture::draw(const IndexedPicture& picture, const std::vector<PixelRect>& changes,
                          const PixelTarget& target, std::vector<PixelRect>& changed) {
     if (target.width <= 0 || target.height <= 0 || picture.width <= 0 || picture.height <= 0)
         return;
     bool same_place = drawn && target.width == target_width && target.height == target_height &&
                       picture.width == width && picture.height == height;
-    if (!same_place) {
+    if (same_place) {
+        for (const PixelRect& rect : changes) draw_source_rect(picture, target, rect, changed);
+    } else {
         place(picture, target);
         draw_all(picture, target);
         changed.push_back({0, 0, target.width, target.height});
-    } else {
-        colour_changes.clear();
-        if (colours_may_differ) colour_changes.compare(picture.colours, colours);
-        // A run of the same columns in bands one under the other becomes one rectangle.
-        open_rects.clear();
-        for (int top = 0; top < height; top += band_rows) {
-            int bottom = std::min(top + band_rows, height);
-            find_changed_runs(picture, top, bottom);
-            extended_rects.clear();
-            for (const PixelRect& rect : open_rects) {
-                bool extended = std::any_of(runs.begin(), runs.end(), [&](const PixelRect& run) {
-                    return run.x == rect.x && run.width == rect.width;
-                });
-                if (extended)
-                    extended_rects.push_back({rect.x, rect.y, rect.width, bottom - rect.y});
-                else
-                    draw_source_rect(picture, target, rect, changed);
-            }
-            for (const PixelRect& run : runs) {
-                bool open = std::any_of(open_rects.begin(), open_rects.end(), [&](auto& rect) {
-                    return run.x == rect.x && run.width == rect.width;
-                });
-                if (!open) extended_rects.push_back({run.x, top, run.width, bottom - top});
-            }
-            std::swap(open_rects, extended_rects);
-        }
-        for (const PixelRect& rect : open_rects) draw_source_rect(picture, target, rect, changed);
     }
-    indices = picture.pixels;
-    colours = picture.colours;
     drawn = true;
 }
 
-// The runs of columns (picture columns, as x and width) in which rows [top, bottom) differ from
-// the last draw, runs closer than a gap worth its own rectangle joined.
-void ScaledPicture::find_changed_runs(const IndexedPicture& picture, int top, int bottom) {
-    runs.clear();
-    column_changed.assign(width, false);
-    bool any = false;
-    for (int y = top; y < bottom; ++y) {
-        const uint8_t* now = &picture.pixels[static_cast<size_t>(y) * width];
-        const uint8_t* before = &indices[static_cast<size_t>(y) * width];
-        if (!colour_changes.any && next_difference(now, before, 0, width) == width) continue;
-        any = true;
-        if (colour_changes.any) {
-            for (int x = 0; x < width; ++x)
-                if (colour_changes.differs(now[x], before[x])) column_changed[x] = true;
-        } else {
-            for (int x = next_difference(now, before, 0, width); x < width;
-                 x = next_difference(now, before, x + 1, width))
-                column_changed[x] = true;
-        }
-    }
-    if (!any) return;
-    int window_rows = first_y[bottom] - first_y[top];
-    for (int x = 0; x < width; ++x) {
-        if (!column_changed[x]) continue;
-        int end = x + 1;
-        while (end < width && column_changed[end]) ++end;
-        bool joins = !runs.empty() &&
-                     (first_x[x] - first_x[runs.back().x + runs.back().width]) * window_rows <
-                         split_gap_pixels;
-        if (joins)
-            runs.back().width = end - runs.back().x;
-        else
-            runs.push_back({x, 0, end - x, 0});
-        x = end;
-    }
+int ScaledPicture::split_gap() const {
+    int64_t window_pixels = static_cast<int64_t>(box.width) * box.height;
+    if (window_pixels == 0) return split_gap_pixels;
+    return static_cast<int>(static_cast<int64_t>(split_gap_pixels) * width * height /
+                            window_pixels);
 }
 
 void ScaledPicture::draw_all(const IndexedPicture& picture, const PixelTarget& target) {

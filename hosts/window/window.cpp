@@ -22,12 +22,12 @@
 #include <string_view>
 #include <vector>
 
+#include "hosts/shown_picture.h"
 #include "hosts/window/frame_rate.h"
 #include "hosts/window/saver_window.h"
 #include "hosts/window/scaled_picture.h"
 #include "hosts/window/window_keys.h"
 #include "hosts/window/window_size.h"
-#include "platform/machine.h"
 #include "platform/picture.h"
 #include "platform/service_point.h"
 
@@ -190,7 +190,8 @@ public:
     Steady::duration frame_interval() const override { return refresh; }
 
     // Draws what changed since the last picture and sends only those rectangles; nothing
-    // when nothing changed.
+    // when nothing changed. A window that lost what it showed is drawn whole from the picture
+    // shown, which is the screen's.
     void show() override {
         SDL_Surface* surface = SDL_GetWindowSurface(window);
         if (!surface) return;
@@ -203,12 +204,10 @@ public:
         last_width = surface->w;
         last_height = surface->h;
         redraw_all = false;
-        take_screen_picture(picture);
-        bool colours_may_differ = machine.palette_writes != drawn_palette_writes;
-        drawn_palette_writes = machine.palette_writes;
+        shown.update(scaled.split_gap());
         rects.clear();
         PixelTarget target = draw_target(surface);
-        scaled.draw(picture, colours_may_differ, target, rects);
+        scaled.draw(shown.picture(), shown.changed(), target, rects);
         if (show_fps && !rects.empty()) {
             frame_rate.count_frame();
             frame_rate.take_rate(Steady::now());
@@ -399,9 +398,8 @@ private:
     FrameRateCounter frame_rate;
     SDL_Window* window = nullptr;
     SDL_Surface* staging = nullptr;  // only for a surface not of 0xXXRRGGBB pixels
+    ShownPicture shown;
     ScaledPicture scaled;
-    IndexedPicture picture;
-    uint64_t drawn_palette_writes = 0;
     std::vector<PixelRect> rects;
     std::vector<SDL_Rect> sdl_rects;
     // The surface last drawn in, and whether the whole window must be drawn again.

@@ -1,5 +1,6 @@
 // What one presentation costs: a window frame (needs DISPLAY, e.g. Xvfb) and a terminal frame
-// drawn on a pseudo-terminal of 160x50 cells, each with the whole 640x480 picture changed.
+// drawn on a pseudo-terminal of 160x50 cells, each for three changes of the screen: every colour
+// of a 640x480 picture, a 16x16 block of it, one character of the text mode.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -13,25 +14,49 @@
 
 #include "hosts/terminal/terminal.h"
 #include "hosts/window/window.h"
+#include "platform/changes.h"
 #include "platform/machine.h"
 #include "platform/reset.h"
 #include "platform/screen.h"
 
 namespace {
 
-// A changing picture: every frame the 16 colours change, which re-colours every cell.
-void draw_test_picture() {
+enum Change { every_colour, a_block, a_character };
+
+// A picture of 16x16 squares in 16 colours, or a text screen full of letters.
+void draw_test_screen(Change change) {
     reset_machine();
+    if (change == a_character) {
+        for (int row = 1; row <= 25; ++row)
+            for (int column = 1; column <= 80; ++column)
+                text_cell(row, column) = {static_cast<uint8_t>('A' + (row + column) % 26), 0x1E};
+        mark_all_rows();
+        return;
+    }
     set_mode(ScreenMode::graphics_640x480);
     for (int y = 0; y < 480; ++y)
         for (int x = 0; x < 640; ++x)
             machine.pixels[y * 640 + x] = static_cast<uint8_t>((x / 16 + y / 16) & 15);
+    mark_all_rows();
 }
 
-void change_picture(int frame) {
-    for (int index = 0; index < 16; ++index) {
-        machine.palette[index] = {static_cast<uint8_t>((frame + index) & 63), 0, 0};
-        ++machine.palette_writes;
+// Changes the screen as drawing does, marking what changed in the record of changes: the 16
+// colours (which re-colours every cell), a block moving along a row, a character along a row.
+void change_screen(Change change, int frame) {
+    if (change == every_colour) {
+        for (int index = 0; index < 16; ++index) {
+            machine.palette[index] = {static_cast<uint8_t>((frame + index) & 63), 0, 0};
+            mark_colour(index);
+        }
+    } else if (change == a_block) {
+        int left = frame * 16 % 624, top = 232;
+        for (int y = top; y < top + 16; ++y)
+            for (int x = left; x < left + 16; ++x)
+                machine.pixels[y * 640 + x] = static_cast<uint8_t>((frame & 15) | 1);
+        mark_rows(top, top + 16);
+    } else {
+        text_cell(13, frame % 80 + 1) = {static_cast<uint8_t>('a' + frame % 26), 0x1E};
+        mark_rows(12 * 16, 13 * 16);
     }
     ++machine.screen_writes;
 }
@@ -41,7 +66,8 @@ void BM_WindowPresentation(benchmark::State& state) {
         state.SkipWithError("no DISPLAY");
         return;
     }
-    draw_test_picture();
+    auto change = static_cast<Change>(state.range(0));
+    draw_test_screen(change);
     auto window = make_window_host(HostSettings{.display = "window", .program_name = "benchmark"});
     if (!window) {
         state.SkipWithError("no window");
@@ -49,15 +75,18 @@ void BM_WindowPresentation(benchmark::State& state) {
     }
     int frame = 0;
     for (auto _ : state) {
-        change_picture(++frame);
+        change_screen(change, ++frame);
         window->show();
     }
     window->close();
 }
-BENCHMARK(BM_WindowPresentation)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WindowPresentation)
+    ->DenseRange(every_colour, a_character)
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_TerminalFrame(benchmark::State& state) {
-    draw_test_picture();
+    auto change = static_cast<Change>(state.range(0));
+    draw_test_screen(change);
     int master = posix_openpt(O_RDWR | O_NOCTTY);
     grantpt(master);
     unlockpt(master);
@@ -82,7 +111,7 @@ void BM_TerminalFrame(benchmark::State& state) {
         make_terminal_host(HostSettings{.display = "terminal", .program_name = "benchmark"});
     int frame = 0;
     for (auto _ : state) {
-        change_picture(++frame);
+        change_screen(change, ++frame);
         terminal->show();
     }
     terminal->close();
@@ -95,6 +124,6 @@ void BM_TerminalFrame(benchmark::State& state) {
     close(master);
     state.counters["bytes_per_frame"] = static_cast<double>(bytes_sent) / frame;
 }
-BENCHMARK(BM_TerminalFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TerminalFrame)->DenseRange(every_colour, a_character)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "hosts/terminal/terminal.h"
+#include "platform/changes.h"
 #include "platform/machine.h"
 #include "platform/reset.h"
 #include "platform/screen.h"
@@ -30,7 +31,7 @@ void change_colours(int frame) {
     for (int index = 0; index < 16; ++index) {
         machine.palette[index] = {static_cast<uint8_t>((frame + index) & 63),
                                   static_cast<uint8_t>(index * 4), 0};
-        ++machine.palette_writes;
+        mark_colour(index);  // as set_palette marks it
     }
     ++machine.screen_writes;
 }

@@ -1,5 +1,6 @@
-// The window's scaled picture drawn change by change: what reaches the screen (only the
-// rectangles reported) must equal the whole picture drawn afresh, after every change.
+// The window's scaled picture drawn change by change, as ShownPicture finds the changes: what
+// reaches the screen (only the rectangles reported) must equal the whole picture drawn afresh,
+// after every change.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -7,7 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "drawn_screen.h"
+#include "hosts/shown_picture.h"
 #include "hosts/window/scaled_picture.h"
+#include "platform/reset.h"
 
 namespace {
 
@@ -18,59 +22,53 @@ struct Buffer {
     PixelTarget target() { return {pixels.data(), width * 4, width, height}; }
 };
 
-IndexedPicture test_picture(int width, int height, uint32_t seed) {
-    IndexedPicture picture;
-    picture.width = width;
-    picture.height = height;
-    picture.colour_count = 16;
-    std::mt19937 random(seed);
-    for (int i = 0; i < width * height; ++i)
-        picture.pixels.push_back(static_cast<uint8_t>((i / width / 16 + i % width / 16) % 16));
-    for (int index = 0; index < 256; ++index) picture.colours[index] = random() & 0xFFFFFF;
-    return picture;
-}
-
-// One step of a sequence: what changes in the picture, and the window's size after it.
+// One step of a sequence: what is drawn on the screen, and the window's size after it.
 struct Step {
     std::string what;
-    void (*change)(IndexedPicture&, std::mt19937&);
+    void (*change)(std::mt19937&);
     int window_width, window_height;
 };
 
-void nothing(IndexedPicture&, std::mt19937&) {}
-void one_pixel(IndexedPicture& p, std::mt19937& r) { p.pixels[r() % p.pixels.size()] ^= 1; }
-void scattered_pixels(IndexedPicture& p, std::mt19937& r) {
-    for (int i = 0; i < 40; ++i) p.pixels[r() % p.pixels.size()] = r() % 16;
+int random_x(std::mt19937& r) { return static_cast<int>(r() % 640); }
+int random_y(std::mt19937& r) { return static_cast<int>(r() % 480); }
+
+void nothing(std::mt19937&) {}
+void one_pixel(std::mt19937& r) { draw_mark(random_x(r), random_y(r), 1 + r() % 15); }
+void scattered_pixels(std::mt19937& r) {
+    for (int i = 0; i < 40; ++i) draw_mark(random_x(r), random_y(r), r() % 16);
 }
-void a_cell(IndexedPicture& p, std::mt19937& r) {
-    int left = static_cast<int>(r() % (p.width - 16)),
-        top = static_cast<int>(r() % (p.height - 16));
-    for (int y = top; y < top + 16; ++y)
-        for (int x = left; x < left + 16; ++x) p.pixels[y * p.width + x] = (x + y) % 16;
+void a_cell(std::mt19937& r) {
+    int left = random_x(r) % 300, top = random_y(r) % 180;
+    for (int y = top; y < top + 16; y += 8)
+        for (int x = left; x < left + 16; x += 4) draw_mark(x, y, (x + y) % 16);
 }
-void edges(IndexedPicture& p, std::mt19937&) {
-    p.pixels[0] = 15;
-    p.pixels[p.width - 1] = 14;
-    p.pixels[(p.height - 1) * p.width] = 13;
-    p.pixels.back() = 12;
+void edges(std::mt19937&) {
+    int right = picture_width() - 1, bottom = picture_height() - 1;
+    draw_mark(0, 0, 15), draw_mark(right, 0, 14), draw_mark(0, bottom, 13);
+    draw_mark(right, bottom, 12);
 }
-void one_colour(IndexedPicture& p, std::mt19937& r) { p.colours[r() % 16] = r() & 0xFFFFFF; }
-void every_colour(IndexedPicture& p, std::mt19937& r) {
-    for (int i = 0; i < 16; ++i) p.colours[i] = r() & 0xFFFFFF;
+int random_colour(std::mt19937& r) { return static_cast<int>(r() & 0x3F3F3F); }
+void one_colour(std::mt19937& r) { set_palette(static_cast<int>(r() % 16), random_colour(r)); }
+void every_colour(std::mt19937& r) {
+    for (int i = 0; i < 16; ++i) set_palette(i, random_colour(r));
 }
 
-// Draws the sequence on one ScaledPicture, copying only the reported rectangles to a
-// "screen"; after every step the screen must equal a fresh draw of the picture.
-void expect_screen_follows(int width, int height, const std::vector<Step>& steps) {
+// Draws the sequence through one ShownPicture and ScaledPicture, copying only the reported
+// rectangles to a "screen"; after every step the screen must equal a fresh draw of the picture.
+void expect_screen_follows(ScreenMode mode, const std::vector<Step>& steps) {
     std::mt19937 random(7);
-    IndexedPicture picture = test_picture(width, height, 3);
+    reset_machine();
+    set_mode(mode);
+    for (int y = 0; y < 200; y += 16)
+        for (int x = 0; x < 320; x += 16) draw_mark(x, y, (x + y) / 16 % 16);
+    ShownPicture shown;
     ScaledPicture scaled;
     Buffer drawn(steps[0].window_width, steps[0].window_height);
     Buffer screen = drawn;
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what + " at " + std::to_string(step.window_width) + "x" +
                      std::to_string(step.window_height));
-        step.change(picture, random);
+        step.change(random);
         bool resized = step.window_width != drawn.width || step.window_height != drawn.height;
         if (resized) {
             drawn = Buffer(step.window_width, step.window_height);
@@ -78,8 +76,8 @@ void expect_screen_follows(int width, int height, const std::vector<Step>& steps
             scaled.forget();
         }
         std::vector<PixelRect> changed;
-        scaled.draw(picture, step.change == one_colour || step.change == every_colour,
-                    drawn.target(), changed);
+        shown.update(scaled.split_gap());
+        scaled.draw(shown.picture(), shown.changed(), drawn.target(), changed);
         for (const PixelRect& rect : changed) {
             ASSERT_GE(rect.x, 0);
             ASSERT_GE(rect.y, 0);
@@ -92,10 +90,12 @@ void expect_screen_follows(int width, int height, const std::vector<Step>& steps
         if (step.change == nothing && &step != &steps[0]) {
             EXPECT_TRUE(changed.empty());
         }
+        IndexedPicture picture;
+        take_screen_picture(picture);
         ScaledPicture fresh;
         Buffer expected(step.window_width, step.window_height);
         std::vector<PixelRect> all;
-        fresh.draw(picture, true, expected.target(), all);
+        fresh.draw(picture, {}, expected.target(), all);
         int wrong = 0;
         for (size_t i = 0; i < expected.pixels.size(); ++i)
             wrong += screen.pixels[i] != expected.pixels[i];
@@ -105,17 +105,19 @@ void expect_screen_follows(int width, int height, const std::vector<Step>& steps
 
 TEST(ScaledPicture, TheScreenFollowsEveryPartialChangeInEverySizeAndMode) {
     struct Case {
-        int width, height;  // the picture: 640x480, 320x200, the text mode's 640x400
+        ScreenMode mode;  // the picture: 640x480, 320x200, the text mode's 640x400
         int window_width, window_height;
     };
     const Case cases[] = {
-        {640, 480, 640, 480},  {640, 480, 1200, 600}, {320, 200, 640, 480},   {320, 200, 1001, 997},
-        {640, 400, 1366, 768}, {640, 480, 300, 200},  {640, 480, 1920, 1080},
+        {ScreenMode::graphics_640x480, 640, 480},   {ScreenMode::graphics_640x480, 1200, 600},
+        {ScreenMode::graphics_320x200, 640, 480},   {ScreenMode::graphics_320x200, 1001, 997},
+        {ScreenMode::text_80x25, 1366, 768},        {ScreenMode::graphics_640x480, 300, 200},
+        {ScreenMode::graphics_640x480, 1920, 1080},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " picture");
+        SCOPED_TRACE("mode " + std::to_string(static_cast<int>(c.mode)));
         int w = c.window_width, h = c.window_height;
-        expect_screen_follows(c.width, c.height,
+        expect_screen_follows(c.mode,
                               {{"first draw", nothing, w, h},
                                {"no change", nothing, w, h},
                                {"one pixel", one_pixel, w, h},
@@ -135,29 +137,32 @@ TEST(ScaledPicture, TheScreenFollowsEveryPartialChangeInEverySizeAndMode) {
 // one changed pixel sends a small rectangle, not the window; changes far apart in a row send
 // a rectangle each.
 TEST(ScaledPicture, OnlyWhatChangedIsSent) {
-    IndexedPicture picture = test_picture(640, 480, 5);
+    reset_machine();
+    set_mode(ScreenMode::graphics_640x480);
     Buffer buffer(1920, 1080);
+    ShownPicture shown;
     ScaledPicture scaled;
     std::vector<PixelRect> changed;
-    scaled.draw(picture, true, buffer.target(), changed);
+    auto draw = [&] {
+        changed.clear();
+        shown.update(scaled.split_gap());
+        scaled.draw(shown.picture(), shown.changed(), buffer.target(), changed);
+    };
+    draw();
     ASSERT_EQ(changed, (std::vector<PixelRect>{{0, 0, 1920, 1080}}));
-    changed.clear();
-    scaled.draw(picture, true, buffer.target(), changed);
+    set_palette(3, 0x2A2A);  // the colour it has
+    draw();
     EXPECT_TRUE(changed.empty());
-    picture.pixels[100 * 640 + 100] ^= 1;
-    scaled.draw(picture, false, buffer.target(), changed);
+    plot(100, 100, 1);
+    draw();
     ASSERT_EQ(changed.size(), 1u);
     // 2.25 window pixels a picture pixel; a band is 8 picture rows.
     EXPECT_LE(changed[0].width, 3);
     EXPECT_LE(changed[0].height, 19);
     // A pixel at each end of a row, and the same in the band below: two rectangles, each one
     // pixel wide and two bands high, not the row between them.
-    changed.clear();
-    for (int y : {200, 208}) {
-        picture.pixels[y * 640] ^= 1;
-        picture.pixels[y * 640 + 639] ^= 1;
-    }
-    scaled.draw(picture, false, buffer.target(), changed);
+    for (int y : {200, 208}) plot(0, y, 1), plot(639, y, 1);
+    draw();
     ASSERT_EQ(changed.size(), 2u);
     for (const PixelRect& rect : changed) {
         EXPECT_LE(rect.width, 3);

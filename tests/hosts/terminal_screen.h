@@ -22,6 +22,7 @@ struct ScreenCell {
             if (glyph == block) return ink;
         return paper;
     }
+    friend bool operator==(const ScreenCell&, const ScreenCell&) = default;
 };
 
 // Enough of a terminal to read frames back: cursor moves, 24-bit colours, UTF-8 characters.
@@ -60,6 +61,7 @@ public:
     ScreenCell& at(int row, int column) {
         return cells_[static_cast<size_t>(row) * columns_ + column];
     }
+    const std::vector<ScreenCell>& cells() const { return cells_; }
 
 private:
     void control(char final_byte, const std::string& parameters) {

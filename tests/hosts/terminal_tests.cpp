@@ -7,6 +7,8 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -18,6 +20,7 @@
 #include <vector>
 
 #include "hosts/terminal/terminal.h"
+#include "platform/changes.h"
 #include "platform/machine.h"
 #include "platform/reset.h"
 #include "platform/screen.h"
@@ -79,6 +82,20 @@ private:
     std::string collected_;
 };
 
+// Stores into the machine as drawing does, marking what changed in the record of changes.
+void set_pixel(int x, int y, uint8_t index) {
+    machine.pixels[y * machine.width + x] = index;
+    mark_rows(y, y + 1);
+}
+void set_cell(int row, int column, TextCell cell) {
+    text_cell(row, column) = cell;
+    mark_rows((row - 1) * 16, row * 16);
+}
+void set_colour(int index, Rgb6 colour) {
+    if (!(machine.palette[index] == colour)) mark_colour(index);
+    machine.palette[index] = colour;
+}
+
 class TerminalFrames : public testing::Test {
 protected:
     void SetUp() override {
@@ -121,7 +138,7 @@ TEST_F(TerminalFrames, TextModeIsRealTextInItsColoursThroughTheCodePage) {
     EXPECT_EQ(screen.at(1, 2).paper, red);
 
     // One changed cell is all the next frame sends.
-    text_cell(25, 80) = {'z', 0x0C};
+    set_cell(25, 80, {'z', 0x0C});
     show();
     EXPECT_EQ(screen.feed(pty.take()), 1);
     EXPECT_EQ(screen.at(24, 79).glyph, "z");
@@ -147,8 +164,7 @@ TEST_F(TerminalFrames, GraphicsFitAFourByThreePictureAndFollowThePalette) {
         EXPECT_EQ(screen.at(row, 50).upper(), row < 15 ? yellow : white) << row;
         EXPECT_EQ(screen.at(row, 89).upper(), row < 15 ? yellow : white) << row;
     }
-    machine.palette[1] = {0x2A, 0, 0};
-    ++machine.palette_writes;
+    set_colour(1, {0x2A, 0, 0});
     show();
     screen.feed(pty.take());
     EXPECT_EQ(screen.at(0, 10).upper(), red);
@@ -179,6 +195,97 @@ TEST_F(TerminalFrames, TheBarsBesideAPictureAreBlankCellsOnBlack) {
     }
 }
 
+// What a cell shows: the colour of each quarter for a space and the blocks (whichever of ink
+// and paper draws it), else its glyph, ink and paper.
+struct CellLook {
+    std::string glyph;
+    std::array<Rgb, 4> quarters;
+    friend bool operator==(const CellLook&, const CellLook&) = default;
+};
+std::vector<CellLook> shown_cells(const ScreenModel& screen) {
+    // The glyph whose ink covers the quarters of mask: 1 upper left, 2 upper right, 4 lower
+    // left, 8 lower right.
+    const std::string blocks[16] = {" ",      "\u2598", "\u259D", "\u2580", "\u2596", "\u258C",
+                                    "\u259E", "\u259B", "\u2597", "\u259A", "\u2590", "\u259C",
+                                    "\u2584", "\u2599", "\u259F", "\u2588"};
+    std::vector<CellLook> looks;
+    for (const ScreenCell& cell : screen.cells()) {
+        int mask = static_cast<int>(std::find(blocks, blocks + 16, cell.glyph) - blocks);
+        CellLook look{mask < 16 ? "block" : cell.glyph,
+                      {cell.ink, cell.paper, cell.ink, cell.paper}};
+        if (mask < 16)
+            for (int q = 0; q < 4; ++q) look.quarters[q] = (mask >> q & 1) ? cell.ink : cell.paper;
+        looks.push_back(look);
+    }
+    return looks;
+}
+
+// Block frames sent change by change, with drawing between them that another consumer of the
+// record looks at, leave the cells a whole frame of the end draws, in every mode.
+TEST_F(TerminalFrames, BlockUpdatesLeaveTheCellsAWholeFrameDraws) {
+    for (ScreenMode mode :
+         {ScreenMode::graphics_640x480, ScreenMode::graphics_320x200, ScreenMode::text_80x25}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        reset_machine();
+        set_mode(mode);
+        open_terminal();
+        ScreenModel updated(100, 30);
+        show();
+        updated.feed(pty.take());
+        bool text = mode == ScreenMode::text_80x25;
+        // A cell of the text or a 16x16 block, large enough to show in the cells.
+        auto mark = [&](int x, int y, uint8_t index) {
+            if (text) {
+                set_cell(y / 16 + 1, x / 8 + 1, {'#', index});
+                return;
+            }
+            for (int dy = 0; dy < 16; ++dy)
+                for (int dx = 0; dx < 16; ++dx)
+                    set_pixel((x + dx) % machine.width, (y + dy) % machine.height, index);
+        };
+        ChangeCursor other_consumer;
+        struct Step {
+            const char* change;
+            std::function<void()> apply;
+            int cells;  // at least, and nothing when 0
+        } steps[] = {
+            {"nothing", [] {}, 0},
+            {"a mark", [&] { mark(100, 50, 14); }, 1},
+            {"marks while another consumer looked",
+             [&] {
+                 mark(300, 10, 12);
+                 end_look(other_consumer);
+                 mark(10, 190, 10);
+             },
+             2},
+            {"another consumer looked at nothing new", [&] { end_look(other_consumer); }, 0},
+            {"a colour",
+             [&] {
+                 set_colour(14, {63, 0, 0});
+             },
+             1},
+            {"a mark and the same colour", [&] { mark(40, 120, 9); }, 1},
+        };
+        for (const Step& step : steps) {
+            step.apply();
+            show();
+            int sent = updated.feed(pty.take());
+            if (step.cells == 0)
+                EXPECT_EQ(sent, 0) << step.change;
+            else
+                EXPECT_GE(sent, step.cells) << step.change;
+        }
+        terminal->close();
+        open_terminal();
+        ScreenModel whole(100, 30);
+        show();
+        whole.feed(pty.take());
+        EXPECT_EQ(shown_cells(updated), shown_cells(whole));
+        terminal->close();
+        terminal.reset();
+    }
+}
+
 int count_of(const std::string& text, const std::string& part) {
     int count = 0;
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
@@ -196,7 +303,7 @@ TEST_F(TerminalFrames, SixelPicturesSendOnlyTheCellsThatChanged) {
     std::string first = pty.take();
     EXPECT_EQ(count_of(first, "\x1bP"), 24);
     EXPECT_NE(first.find("\x1b[3;19H\x1bP0;1;0q\"1;1;640;20"), std::string::npos);
-    machine.pixels[100 * 640 + 5] = 14;
+    set_pixel(5, 100, 14);
     show();
     std::string second = pty.take();
     EXPECT_EQ(count_of(second, "\x1bP"), 1);
@@ -205,7 +312,7 @@ TEST_F(TerminalFrames, SixelPicturesSendOnlyTheCellsThatChanged) {
     show();
     EXPECT_EQ(count_of(pty.take(), "\x1bP"), 0);
     set_mode(ScreenMode::text_80x25);
-    text_cell(1, 1) = {'A', 0x07};
+    set_cell(1, 1, {'A', 0x07});
     show();
     std::string text = pty.take();
     EXPECT_EQ(count_of(text, "\x1bP"), 0);
@@ -220,11 +327,6 @@ void draw_stripes() {
         for (int x = 0; x < machine.width; ++x)
             machine.pixels[y * machine.width + x] = static_cast<uint8_t>(x * 8 / machine.width);
     std::fill_n(&machine.pixels[machine.height / 2 * machine.width], machine.width / 2, 9);
-}
-
-void set_colour(int index, Rgb6 colour) {
-    machine.palette[index] = colour;
-    ++machine.palette_writes;
 }
 
 // Each change sends only the strips it reaches, and the pixels the updates leave on the screen
@@ -246,7 +348,7 @@ TEST_F(TerminalFrames, SixelUpdatesLeaveThePictureAWholeRedrawDraws) {
             std::function<void()> apply;
             int images;
         } steps[] = {
-            {"one pixel", [&] { machine.pixels[height / 4 * width + 5] = 14; }, 1},
+            {"one pixel", [&] { set_pixel(5, height / 4, 14); }, 1},
             {"a colour in one row",
              [&] {
                  set_colour(9, {63, 0, 40});
@@ -260,14 +362,14 @@ TEST_F(TerminalFrames, SixelUpdatesLeaveThePictureAWholeRedrawDraws) {
              24},
             {"both ends of one row",
              [&] {
-                 machine.pixels[(height / 4 + 1) * width] = 12;
-                 machine.pixels[(height / 4 + 2) * width - 1] = 12;
+                 set_pixel(0, height / 4 + 1, 12);
+                 set_pixel(width - 1, height / 4 + 1, 12);
              },
              2},
             {"the first and last rows",
              [&] {
-                 machine.pixels[width - 1] = 12;
-                 machine.pixels[(height - 1) * width] = 12;
+                 set_pixel(width - 1, 0, 12);
+                 set_pixel(0, height - 1, 12);
              },
              2},
         };
