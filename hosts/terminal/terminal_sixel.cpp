@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <bit>
 #include <charconv>
+#include <cstring>
 
 #include "platform/numbers.h"
-#include "platform/picture.h"
 
 namespace {
 
@@ -40,6 +40,27 @@ struct BandColours {
     std::vector<RunSixel> sixels;
 };
 
+// The first column after x whose indices differ from the column before it, or width: eight
+// columns of all the band's rows compared at a time.
+int run_end(const uint8_t* const* row, int rows, int x, int width) {
+    static_assert(std::endian::native == std::endian::little, "the first column, lowest byte");
+    int end = x + 1;
+    for (; end + 8 <= width; end += 8) {
+        uint64_t differ = 0;
+        for (int dy = 0; dy < rows; ++dy) {
+            uint64_t now, before;
+            std::memcpy(&now, row[dy] + end, sizeof now);
+            std::memcpy(&before, row[dy] + end - 1, sizeof before);
+            differ |= now ^ before;
+        }
+        if (differ != 0) return end + std::countr_zero(differ) / 8;
+    }
+    for (; end < width; ++end)
+        for (int dy = 0; dy < rows; ++dy)
+            if (row[dy][end] != row[dy][end - 1]) return end;
+    return width;
+}
+
 // A band's columns split where a column differs from the one before: a picture of few colours
 // has few runs however wide it is, and each colour's line is coded by runs, not by pixels.
 // Columns are counted from the part's left edge; the runs are appended to runs.
@@ -56,10 +77,7 @@ void split_band(const SixelFrame& frame, const PixelRect& part, int top, int row
             if (i == run.colours) run.colour[run.colours++] = row[dy][x];
             run.sixel[i] |= static_cast<uint8_t>(1 << dy);
         }
-        // The run ends at the first column where a row's index differs from the one before.
-        int end = part.width;
-        for (int dy = 0; dy < rows; ++dy)
-            end = next_difference(row[dy] + 1, row[dy], x, end - 1) + 1;
+        int end = run_end(row, rows, x, part.width);
         run.count = end - x;
         runs.push_back(run);
         x = end;
