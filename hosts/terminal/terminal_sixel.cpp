@@ -34,9 +34,10 @@ struct RunSixel {
 // The colours of a band, each with its sixels in the order of the runs: the colours in the
 // order of their indices, so that the band's lines are written in one pass.
 struct BandColours {
-    std::array<uint64_t, 4> present{};  // a bit for each index in the band
-    std::array<uint32_t, 256> first{};  // where the index's sixels start in sixels
-    std::array<uint32_t, 256> count{};  // and how many there are
+    std::array<uint64_t, 4> present;  // a bit for each index in the band
+    // For each index present: where its sixels end in sixels, and how many there are.
+    std::array<uint32_t, 256> end;
+    std::array<uint32_t, 256> count;
     std::vector<RunSixel> sixels;
 };
 
@@ -108,14 +109,14 @@ void gather_colours(const ColumnRun* runs, size_t run_count, BandColours& band) 
     }
     uint32_t at = 0;
     for_each_index(band.present, [&](int index) {
-        band.first[index] = at;
+        band.end[index] = at;  // where the first goes: placing them moves it to their end
         at += band.count[index];
     });
     band.sixels.resize(total);
-    std::array<uint32_t, 256> next = band.first;
     for (size_t r = 0; r < run_count; ++r)
         for (int i = 0; i < runs[r].colours; ++i)
-            band.sixels[next[runs[r].colour[i]]++] = {static_cast<uint32_t>(r), runs[r].sixel[i]};
+            band.sixels[band.end[runs[r].colour[i]]++] = {static_cast<uint32_t>(r),
+                                                          runs[r].sixel[i]};
 }
 
 char* put_number(char* at, int number) { return std::to_chars(at, at + digits_room, number).ptr; }
@@ -171,8 +172,8 @@ void append_band(std::string& out, const ColumnRun* runs, size_t run_count, Band
         first_colour = false;
         *at++ = '#';
         at = put_number(at, index);
-        const RunSixel* first = band.sixels.data() + band.first[index];
-        at = put_colour_line(at, runs, first, first + band.count[index]);
+        const RunSixel* end = band.sixels.data() + band.end[index];
+        at = put_colour_line(at, runs, end - band.count[index], end);
     });
     out.resize(static_cast<size_t>(at - out.data()));
 }
