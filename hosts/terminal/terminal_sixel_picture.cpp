@@ -127,6 +127,11 @@ void SixelPicture::scale(const PixelRect& part) {
             continue;
         }
         const uint8_t* source = &screen[static_cast<size_t>(screen_y[y]) * screen_width];
-        for (int x = part.x; x < part.x + part.width; ++x) row[x] = source[screen_x[x]];
+        int x = part.x, right = part.x + part.width;
+        if (scaled.width == 2 * screen_width) {  // each screen pixel two frame pixels wide
+            for (; x % 2 != 0 && x < right; ++x) row[x] = source[screen_x[x]];
+            for (; x + 2 <= right; x += 2) row[x] = row[x + 1] = source[x / 2];
+        }
+        for (; x < right; ++x) row[x] = source[screen_x[x]];
     }
 }
