@@ -128,9 +128,13 @@ void SixelPicture::scale(const PixelRect& part) {
         }
         const uint8_t* source = &screen[static_cast<size_t>(screen_y[y]) * screen_width];
         int x = part.x, right = part.x + part.width;
-        if (scaled.width == 2 * screen_width) {  // each screen pixel two frame pixels wide
-            for (; x % 2 != 0 && x < right; ++x) row[x] = source[screen_x[x]];
-            for (; x + 2 <= right; x += 2) row[x] = row[x + 1] = source[x / 2];
+        // Where each screen pixel is a whole number of frame pixels wide, they are written
+        // from the screen column directly.
+        int repeat = scaled.width % screen_width == 0 ? scaled.width / screen_width : 1;
+        if (repeat > 1) {
+            for (; x % repeat != 0 && x < right; ++x) row[x] = source[screen_x[x]];
+            for (int column = x / repeat; x + repeat <= right; ++column)
+                for (int i = 0; i < repeat; ++i) row[x++] = source[column];
         }
         for (; x < right; ++x) row[x] = source[screen_x[x]];
     }

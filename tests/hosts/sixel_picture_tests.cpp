@@ -27,13 +27,13 @@ std::string first_wrong_pixel(const SixelFrame& frame) {
     return "";
 }
 
-// Frames twice the screen and wider or narrower than a multiple of it, in cells of an odd
-// width, so that parts start on odd columns; the changes reach one pixel, a short run and a
-// row's ends.
+// Frames two and three times the screen and not a multiple of it, in cells whose width the
+// multiple does not divide, so that parts start inside a screen pixel; the changes reach one
+// pixel, a short run and a row's ends.
 TEST(SixelPicture, ScaledPartsHoldTheNearestScreenPixels) {
     struct Size {
         int width, height, cell_width;
-    } sizes[] = {{1280, 960, 5}, {1280, 960, 10}, {1000, 750, 7}, {640, 480, 3}};
+    } sizes[] = {{1280, 960, 5}, {1920, 1440, 10}, {1000, 750, 7}, {640, 480, 3}};
     for (const Size& size : sizes) {
         SCOPED_TRACE(std::to_string(size.width) + " wide, cells " +
                      std::to_string(size.cell_width));
