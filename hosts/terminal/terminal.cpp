@@ -274,16 +274,6 @@ private:
         bool lost = columns != shown.columns || rows != shown.rows || pixels != showing_pixels ||
                     repaint_all;
         if (!lost && !anything_changed(seen)) return;
-        bool all_cells = lost || mode_changed(seen) || palette_changed(seen);
-        Grid wanted = all_cells ? Grid(columns, rows) : shown;
-        const ChangeCursor* unchanged_since = all_cells ? nullptr : &seen;
-        if (machine.mode == ScreenMode::text_80x25)
-            draw_text_cells(wanted, caps, unchanged_since);
-        else if (!pixels)
-            draw_graphics_cells(wanted, caps, unchanged_since);
-        else
-            std::fill(wanted.cells.begin(), wanted.cells.end(),
-                      Cell{U' ', terminal_colour(0, caps.colours), 0});
         std::string out;
         // Text drawn where a picture was, or the other way round, starts from a clear screen.
         if (lost) {
@@ -293,13 +283,29 @@ private:
             out += "\x1b[0m\x1b[2J";
         }
         showing_pixels = pixels;
+        // The cells under a picture are blank from when it was placed on to when it is lost.
+        if (!pixels || lost) draw_cells(lost || mode_changed(seen) || palette_changed(seen), out);
+        if (pixels) send_sixel_changes(out);
+        send(out);
+        end_look(seen);
+    }
+
+    // The cells of the screen, all of them or those of the rows the record of changes marks.
+    void draw_cells(bool all_cells, std::string& out) {
+        bool pixels = showing_pixels;
+        Grid wanted = all_cells ? Grid(columns, rows) : shown;
+        const ChangeCursor* unchanged_since = all_cells ? nullptr : &seen;
+        if (machine.mode == ScreenMode::text_80x25)
+            draw_text_cells(wanted, caps, unchanged_since);
+        else if (!pixels)
+            draw_graphics_cells(wanted, caps, unchanged_since);
+        else
+            std::fill(wanted.cells.begin(), wanted.cells.end(),
+                      Cell{U' ', terminal_colour(0, caps.colours), 0});
         bool blocks = machine.mode != ScreenMode::text_80x25 && caps.utf8 &&
                       caps.colours != TerminalColours::mono;
         send_changes(wanted, out, blocks);
-        if (pixels) send_sixel_changes(out);
-        send(out);
         shown = std::move(wanted);
-        end_look(seen);
     }
 
     // Cursor moves only where unchanged cells are skipped, colours only where they change; a

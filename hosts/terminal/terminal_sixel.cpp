@@ -1,6 +1,9 @@
 #include "hosts/terminal/terminal_sixel.h"
 
 #include <algorithm>
+#include <bit>
+#include <charconv>
+#include <cstring>
 
 #include "platform/numbers.h"
 
@@ -10,6 +13,7 @@ namespace {
 int percent(uint32_t channel) { return static_cast<int>(round_even(channel * 100 / 255.0)); }
 
 constexpr int sixel_rows = 6;
+constexpr int digits_room = 11;  // an int's digits and sign
 
 // Columns of a band that are alike, from start on: for each colour in them, the sixel that
 // sets its pixels.
@@ -19,12 +23,44 @@ struct ColumnRun {
     int colours = 0;
     std::array<uint8_t, sixel_rows> colour{};
     std::array<uint8_t, sixel_rows> sixel{};
-    uint8_t sixel_of(uint8_t index) const {
-        for (int i = 0; i < colours; ++i)
-            if (colour[i] == index) return sixel[i];
-        return 0;
-    }
 };
+
+// One colour's sixel in one run of a band.
+struct RunSixel {
+    uint32_t run;
+    uint8_t sixel;
+};
+
+// The colours of a band, each with its sixels in the order of the runs: the colours in the
+// order of their indices, so that the band's lines are written in one pass.
+struct BandColours {
+    std::array<uint64_t, 4> present;  // a bit for each index in the band
+    // For each index present: where its sixels end in sixels, and how many there are.
+    std::array<uint32_t, 256> end;
+    std::array<uint32_t, 256> count;
+    std::vector<RunSixel> sixels;
+};
+
+// The first column after x whose indices differ from the column before it, or width: eight
+// columns of all the band's rows compared at a time.
+int run_end(const uint8_t* const* row, int rows, int x, int width) {
+    static_assert(std::endian::native == std::endian::little, "the first column, lowest byte");
+    int end = x + 1;
+    for (; end + 8 <= width; end += 8) {
+        uint64_t differ = 0;
+        for (int dy = 0; dy < rows; ++dy) {
+            uint64_t now, before;
+            std::memcpy(&now, row[dy] + end, sizeof now);
+            std::memcpy(&before, row[dy] + end - 1, sizeof before);
+            differ |= now ^ before;
+        }
+        if (differ != 0) return end + std::countr_zero(differ) / 8;
+    }
+    for (; end < width; ++end)
+        for (int dy = 0; dy < rows; ++dy)
+            if (row[dy][end] != row[dy][end - 1]) return end;
+    return width;
+}
 
 // A band's columns split where a column differs from the one before: a picture of few colours
 // has few runs however wide it is, and each colour's line is coded by runs, not by pixels.
@@ -34,12 +70,6 @@ void split_band(const SixelFrame& frame, const PixelRect& part, int top, int row
     const uint8_t* row[sixel_rows];
     for (int dy = 0; dy < rows; ++dy)
         row[dy] = &frame.indices[static_cast<size_t>(top + dy) * frame.width + part.x];
-    // A column's indices in one number, to compare columns with one compare.
-    auto column = [&](int x) {
-        uint64_t indices = 0;
-        for (int dy = 0; dy < rows; ++dy) indices |= uint64_t{row[dy][x]} << (8 * dy);
-        return indices;
-    };
     for (int x = 0; x < part.width;) {
         ColumnRun run{x};
         for (int dy = 0; dy < rows; ++dy) {
@@ -48,82 +78,144 @@ void split_band(const SixelFrame& frame, const PixelRect& part, int top, int row
             if (i == run.colours) run.colour[run.colours++] = row[dy][x];
             run.sixel[i] |= static_cast<uint8_t>(1 << dy);
         }
-        int end = x + 1;
-        for (uint64_t indices = column(x); end < part.width && column(end) == indices;) ++end;
+        int end = run_end(row, rows, x, part.width);
         run.count = end - x;
         runs.push_back(run);
         x = end;
     }
 }
 
-void append_repeated(std::string& out, uint8_t sixel, int count) {
-    char character = static_cast<char>(63 + sixel);
-    if (count > 3)
-        out += "!" + std::to_string(count) + character;
-    else
-        out.append(static_cast<size_t>(count), character);
+// Calls visit(index) for each index of present, smallest first.
+template <typename Visit>
+void for_each_index(const std::array<uint64_t, 4>& present, Visit visit) {
+    for (int word = 0; word < 4; ++word)
+        for (uint64_t bits = present[word]; bits != 0; bits &= bits - 1)
+            visit(word * 64 + std::countr_zero(bits));
 }
 
-// One colour's line of sixels in the band, run-length coded from the band's left edge to the
-// last run holding the colour: empty sixels at the end are left out.
-void append_colour_line(std::string& out, const ColumnRun* runs, uint8_t index, size_t first_run,
-                        size_t last_run) {
-    uint8_t sixel = 0;
-    int count = runs[first_run].start;
-    for (size_t r = first_run; r <= last_run; ++r) {
-        uint8_t next = runs[r].sixel_of(index);
-        if (next != sixel && count > 0) append_repeated(out, sixel, count);
-        if (next != sixel) count = 0;
-        sixel = next;
-        count += runs[r].count;
-    }
-    append_repeated(out, sixel, count);
-}
-
-// Each colour of the band's runs, in the order of their indices, as one line of the band.
-void append_band(std::string& out, const ColumnRun* runs, size_t run_count) {
-    std::array<size_t, 256> first_run, last_run;
-    std::array<bool, 256> in_band{};
-    std::vector<uint8_t> colours;
+// Sorts the sixels of the band's runs by colour, keeping the order of the runs in each colour.
+void gather_colours(const ColumnRun* runs, size_t run_count, BandColours& band) {
+    band.present = {};
+    size_t total = 0;
     for (size_t r = 0; r < run_count; ++r) {
         for (int i = 0; i < runs[r].colours; ++i) {
             uint8_t index = runs[r].colour[i];
-            if (!in_band[index]) first_run[index] = r, colours.push_back(index);
-            in_band[index] = true;
-            last_run[index] = r;
+            uint64_t bit = uint64_t{1} << (index % 64);
+            if (!(band.present[index / 64] & bit)) band.count[index] = 0;
+            band.present[index / 64] |= bit;
+            ++band.count[index];
         }
+        total += static_cast<size_t>(runs[r].colours);
     }
-    std::sort(colours.begin(), colours.end());
-    for (uint8_t index : colours) {
-        if (index != colours.front()) out += "$";  // back to the band's start for the next colour
-        out += "#" + std::to_string(index);
-        append_colour_line(out, runs, index, first_run[index], last_run[index]);
+    uint32_t at = 0;
+    for_each_index(band.present, [&](int index) {
+        band.end[index] = at;  // where the first goes: placing them moves it to their end
+        at += band.count[index];
+    });
+    band.sixels.resize(total);
+    for (size_t r = 0; r < run_count; ++r)
+        for (int i = 0; i < runs[r].colours; ++i)
+            band.sixels[band.end[runs[r].colour[i]]++] = {static_cast<uint32_t>(r),
+                                                          runs[r].sixel[i]};
+}
+
+char* put_number(char* at, int number) { return std::to_chars(at, at + digits_room, number).ptr; }
+
+// count columns of one sixel: run-length coded where that is shorter.
+char* put_repeated(char* at, uint8_t sixel, int count) {
+    char character = static_cast<char>(63 + sixel);
+    if (count <= 3) return std::fill_n(at, count, character);
+    *at++ = '!';
+    at = put_number(at, count);
+    *at++ = character;
+    return at;
+}
+constexpr size_t repeated_room = digits_room + 2;
+
+// One colour's line of sixels in the band, run-length coded from the band's left edge to the
+// last run holding the colour: empty sixels at the end are left out.
+char* put_colour_line(char* at, const ColumnRun* runs, const RunSixel* first,
+                      const RunSixel* last) {
+    uint8_t sixel = 0;
+    int count = runs[first->run].start, next_column = count;
+    for (const RunSixel* s = first; s != last; ++s) {
+        const ColumnRun& run = runs[s->run];
+        if (run.start != next_column) {  // columns without the colour: empty sixels
+            at = put_repeated(at, sixel, count);
+            sixel = 0, count = run.start - next_column;
+        }
+        if (s->sixel != sixel) {
+            if (count > 0) at = put_repeated(at, sixel, count);
+            sixel = s->sixel, count = 0;
+        }
+        count += run.count;
+        next_column = run.start + run.count;
     }
+    return put_repeated(at, sixel, count);
+}
+
+// Each colour of the band's runs, in the order of their indices, as one line of the band. The
+// text is written into room made for the longest it can be, then cut to what was written.
+void append_band(std::string& out, const ColumnRun* runs, size_t run_count, BandColours& band) {
+    gather_colours(runs, run_count, band);
+    size_t written = out.size();
+    // Each sixel of a colour may end a repeat before it and after it; each colour a header.
+    out.resize(written + band.sixels.size() * 2 * repeated_room +
+               static_cast<size_t>(std::popcount(band.present[0]) + std::popcount(band.present[1]) +
+                                   std::popcount(band.present[2]) +
+                                   std::popcount(band.present[3])) *
+                   (2 + digits_room + repeated_room));
+    char* at = out.data() + written;
+    bool first_colour = true;
+    for_each_index(band.present, [&](int index) {
+        if (!first_colour) *at++ = '$';  // back to the band's start for the next colour
+        first_colour = false;
+        *at++ = '#';
+        at = put_number(at, index);
+        const RunSixel* end = band.sixels.data() + band.end[index];
+        at = put_colour_line(at, runs, end - band.count[index], end);
+    });
+    out.resize(static_cast<size_t>(at - out.data()));
+}
+
+void append_number(std::string& out, int number) {
+    char digits[digits_room];
+    out.append(digits, put_number(digits, number));
 }
 
 }  // namespace
 
 void append_sixel(std::string& out, const SixelFrame& frame, const PixelRect& part) {
     // P2 = 1: pixels no sixel sets keep what is under them. Raster attributes: 1:1 pixels.
-    out += "\x1bP0;1;0q\"1;1;" + std::to_string(part.width) + ";" + std::to_string(part.height);
+    out += "\x1bP0;1;0q\"1;1;";
+    append_number(out, part.width);
+    out += ';';
+    append_number(out, part.height);
     std::vector<ColumnRun> runs;
     std::vector<size_t> band_ends;
     for (int band = part.y; band < part.y + part.height; band += sixel_rows) {
         split_band(frame, part, band, std::min(sixel_rows, part.y + part.height - band), runs);
         band_ends.push_back(runs.size());
     }
-    bool used[256] = {};
+    std::array<uint64_t, 4> used{};
     for (const ColumnRun& run : runs)
-        for (int i = 0; i < run.colours; ++i) used[run.colour[i]] = true;
-    for (int index = 0; index < 256; ++index) {
-        if (!used[index]) continue;
+        for (int i = 0; i < run.colours; ++i)
+            used[run.colour[i] / 64] |= uint64_t{1} << (run.colour[i] % 64);
+    for_each_index(used, [&](int index) {
         uint32_t rgb = frame.colours[index];
-        out += "#" + std::to_string(index) + ";2;" + std::to_string(percent(rgb >> 16)) + ";" +
-               std::to_string(percent(rgb >> 8 & 0xFF)) + ";" + std::to_string(percent(rgb & 0xFF));
-    }
+        out += '#';
+        append_number(out, index);
+        out += ";2;";
+        append_number(out, percent(rgb >> 16));
+        out += ';';
+        append_number(out, percent(rgb >> 8 & 0xFF));
+        out += ';';
+        append_number(out, percent(rgb & 0xFF));
+    });
+    BandColours colours;
     for (size_t band = 0, begin = 0; band < band_ends.size(); begin = band_ends[band++]) {
-        if (band > 0) out += "-";  // the next band of six rows
-        append_band(out, &runs[begin], band_ends[band] - begin);
+        if (band > 0) out += '-';  // the next band of six rows
+        append_band(out, &runs[begin], band_ends[band] - begin, colours);
     }
     out += "\x1b\\";
 }

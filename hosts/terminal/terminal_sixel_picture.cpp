@@ -88,18 +88,18 @@ void SixelPicture::find_changed_cells(int first, int count, std::vector<PixelRec
     if (std::none_of(screen_row_changed.begin() + top, screen_row_changed.begin() + bottom + 1,
                      [](bool row_changed) { return row_changed; }))
         return;
-    screen_column_changed.assign(screen_width, false);
+    screen_column_changed.assign(screen_width, 0);
     for (int y = top; y <= bottom; ++y) {
         if (!screen_row_changed[y]) continue;
         const uint8_t* now = &machine.pixels[static_cast<size_t>(y) * screen_width];
         const uint8_t* before = &screen[static_cast<size_t>(y) * screen_width];
         if (any_colour_changed) {
             for (int x = 0; x < screen_width; ++x)
-                if (now[x] != before[x] || colour_changed[now[x]]) screen_column_changed[x] = true;
+                if (now[x] != before[x] || colour_changed[now[x]]) screen_column_changed[x] = 1;
         } else {
             for (int x = next_difference(now, before, 0, screen_width); x < screen_width;
                  x = next_difference(now, before, x + 1, screen_width))
-                screen_column_changed[x] = true;
+                screen_column_changed[x] = 1;
         }
     }
     int run_left = -1, run_right = -1;  // frame columns of the run of cells found so far
@@ -127,6 +127,15 @@ void SixelPicture::scale(const PixelRect& part) {
             continue;
         }
         const uint8_t* source = &screen[static_cast<size_t>(screen_y[y]) * screen_width];
-        for (int x = part.x; x < part.x + part.width; ++x) row[x] = source[screen_x[x]];
+        int x = part.x, right = part.x + part.width;
+        // Where each screen pixel is a whole number of frame pixels wide, they are written
+        // from the screen column directly.
+        int repeat = scaled.width % screen_width == 0 ? scaled.width / screen_width : 1;
+        if (repeat > 1) {
+            for (; x % repeat != 0 && x < right; ++x) row[x] = source[screen_x[x]];
+            for (int column = x / repeat; x + repeat <= right; ++column)
+                for (int i = 0; i < repeat; ++i) row[x++] = source[column];
+        }
+        for (; x < right; ++x) row[x] = source[screen_x[x]];
     }
 }

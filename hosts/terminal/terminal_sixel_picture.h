@@ -44,5 +44,6 @@ private:
     // What differs now from the screen as last scaled.
     std::array<bool, 256> colour_changed{};
     bool any_colour_changed = false;
-    std::vector<bool> screen_row_changed, screen_column_changed;
+    // One byte a row or column, not one bit: each is set and read alone, many times a frame.
+    std::vector<uint8_t> screen_row_changed, screen_column_changed;
 };

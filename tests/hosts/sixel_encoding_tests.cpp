@@ -1,0 +1,48 @@
+// One part of a frame coded as a sixel image, byte for byte: the colour registers, the bands
+// of six rows, each colour's line run-length coded, with the empty sixels between a colour's
+// columns and none after its last.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "hosts/terminal/terminal_sixel.h"
+
+namespace {
+
+// A 14x9 frame of index 99 around a 12x8 part drawn in letters: a = 5, b = 200, c = 17, d = 0,
+// e = 255. The top band has long runs and colour 200's gap; the bottom band has two rows.
+SixelFrame lettered_frame() {
+    const char* part_rows[] = {
+        "aaaaabbaaabb", "aaaaabbaaabb", "aaaaabbaaabb", "aaaaaccaaacc",
+        "aaaaaccaaacc", "aaaaaccaaaaa", "dddddddeeeee", "deeeeeeeeeed",
+    };
+    SixelFrame frame;
+    frame.width = 14;
+    frame.height = 9;
+    frame.indices.assign(14 * 9, 99);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 12; ++x) {
+            const uint8_t indices[] = {5, 200, 17, 0, 255};
+            frame.indices[(y + 1) * 14 + x + 1] = indices[part_rows[y][x] - 'a'];
+        }
+    frame.colours[0] = 0x000000;
+    frame.colours[5] = 0xFF8000;
+    frame.colours[17] = 0x0A141E;
+    frame.colours[200] = 0x808080;
+    frame.colours[255] = 0xFFFFFF;
+    frame.colours[99] = 0x123456;
+    return frame;
+}
+
+TEST(SixelEncoding, CodesAPartExactly) {
+    std::string out = "before";
+    append_sixel(out, lettered_frame(), {1, 1, 12, 8});
+    EXPECT_EQ(out,
+              "before\x1bP0;1;0q\"1;1;12;8"
+              "#0;2;0;0;0#5;2;100;50;0#17;2;4;8;12#200;2;50;50;50#255;2;100;100;100"
+              "#5!5~??~~~__$#17!5?ww???WW$#200!5?FF???FF-"
+              "#0B!6@!4?A$#255?!6A!4B@"
+              "\x1b\\");
+}
+
+}  // namespace
