@@ -103,7 +103,7 @@ if [ -z "$only_targets" ]; then
 fi
 tmux -L "$socket" -f /dev/null new-session -d -x 160 -y 50 "exec $vortelan --display=terminal"
 terminal=$(tmux -L "$socket" display -p -t 0 '#{pane_pid}')
-# tmux says no cell size, so the sixel host takes 10x20-pixel cells: a 1280x960 picture.
+# tmux says its cells are 16x32 pixels, so the sixel host draws a 1920x1440 picture.
 tmux -L "$socket" new-session -d -s sixel -x 160 -y 50 \
     "exec $vortelan --display=terminal --terminal-pixels=sixel"
 sixel=$(tmux -L "$socket" display -p -t sixel '#{pane_pid}')
