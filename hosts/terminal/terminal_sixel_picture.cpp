@@ -103,8 +103,9 @@ void SixelPicture::find_changed_cells(int first, int count, std::vector<PixelRec
         const uint8_t* now = &machine.pixels[static_cast<size_t>(y) * screen_width];
         const uint8_t* before = &screen[static_cast<size_t>(y) * screen_width];
         if (any_colour_changed) {
+            // Without a branch: most columns of a row whose colours changed are marked.
             for (int x = 0; x < screen_width; ++x)
-                if (now[x] != before[x] || colour_changed[now[x]]) screen_column_changed[x] = 1;
+                screen_column_changed[x] |= (now[x] != before[x]) | colour_changed[now[x]];
         } else {
             for (int x = next_difference(now, before, 0, screen_width); x < screen_width;
                  x = next_difference(now, before, x + 1, screen_width))
