@@ -359,7 +359,7 @@ private:
         int top = (rows - 1 - (height + cell_height - 1) / cell_height) / 2;
         for (const PixelRect& part : sixel_parts) {
             append_cursor_move(out, top + part.y / cell_height, left + part.x / cell_width);
-            append_sixel(out, sixel.frame(), part);
+            append_sixel(out, sixel.source(), part);
         }
     }
 

@@ -64,24 +64,32 @@ int run_end(const uint8_t* const* row, int rows, int x, int width) {
 
 // A band's columns split where a column differs from the one before: a picture of few colours
 // has few runs however wide it is, and each colour's line is coded by runs, not by pixels.
-// Columns are counted from the part's left edge; the runs are appended to runs.
-void split_band(const SixelFrame& frame, const PixelRect& part, int top, int rows,
+// Columns of the source are compared, each scale picture columns wide; the runs are counted in
+// picture columns from the part's left edge and appended to runs.
+void split_band(const SixelSource& source, const PixelRect& part, int top, int rows,
                 std::vector<ColumnRun>& runs) {
     const uint8_t* row[sixel_rows];
-    for (int dy = 0; dy < rows; ++dy)
-        row[dy] = &frame.indices[static_cast<size_t>(top + dy) * frame.width + part.x];
-    for (int x = 0; x < part.width;) {
-        ColumnRun run{x};
+    const uint8_t* distinct[sixel_rows];  // the band's source rows, each once
+    int distinct_rows = 0;
+    for (int dy = 0; dy < rows; ++dy) {
+        row[dy] = source.indices + static_cast<size_t>((top + dy) / source.scale) * source.width;
+        if (distinct_rows == 0 || distinct[distinct_rows - 1] != row[dy])
+            distinct[distinct_rows++] = row[dy];
+    }
+    int right = part.x + part.width;
+    int last = (right - 1) / source.scale + 1;
+    for (int column = part.x / source.scale; column < last;) {
+        ColumnRun run{std::max(column * source.scale, part.x) - part.x};
         for (int dy = 0; dy < rows; ++dy) {
             int i = 0;
-            while (i < run.colours && run.colour[i] != row[dy][x]) ++i;
-            if (i == run.colours) run.colour[run.colours++] = row[dy][x];
+            while (i < run.colours && run.colour[i] != row[dy][column]) ++i;
+            if (i == run.colours) run.colour[run.colours++] = row[dy][column];
             run.sixel[i] |= static_cast<uint8_t>(1 << dy);
         }
-        int end = run_end(row, rows, x, part.width);
-        run.count = end - x;
+        int end = run_end(distinct, distinct_rows, column, last);
+        run.count = std::min(end * source.scale, right) - part.x - run.start;
         runs.push_back(run);
-        x = end;
+        column = end;
     }
 }
 
@@ -186,6 +194,10 @@ void append_number(std::string& out, int number) {
 }  // namespace
 
 void append_sixel(std::string& out, const SixelFrame& frame, const PixelRect& part) {
+    append_sixel(out, {frame.indices.data(), frame.width, 1, &frame.colours}, part);
+}
+
+void append_sixel(std::string& out, const SixelSource& source, const PixelRect& part) {
     // P2 = 1: pixels no sixel sets keep what is under them. Raster attributes: 1:1 pixels.
     out += "\x1bP0;1;0q\"1;1;";
     append_number(out, part.width);
@@ -194,7 +206,7 @@ void append_sixel(std::string& out, const SixelFrame& frame, const PixelRect& pa
     std::vector<ColumnRun> runs;
     std::vector<size_t> band_ends;
     for (int band = part.y; band < part.y + part.height; band += sixel_rows) {
-        split_band(frame, part, band, std::min(sixel_rows, part.y + part.height - band), runs);
+        split_band(source, part, band, std::min(sixel_rows, part.y + part.height - band), runs);
         band_ends.push_back(runs.size());
     }
     std::array<uint64_t, 4> used{};
@@ -202,7 +214,7 @@ void append_sixel(std::string& out, const SixelFrame& frame, const PixelRect& pa
         for (int i = 0; i < run.colours; ++i)
             used[run.colour[i] / 64] |= uint64_t{1} << (run.colour[i] % 64);
     for_each_index(used, [&](int index) {
-        uint32_t rgb = frame.colours[index];
+        uint32_t rgb = (*source.colours)[index];
         out += '#';
         append_number(out, index);
         out += ";2;";

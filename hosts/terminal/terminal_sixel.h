@@ -16,6 +16,16 @@ struct SixelFrame {
     std::array<uint32_t, 256> colours{};  // 0xRRGGBB
 };
 
-// The part of frame as one sixel image, each palette index its own colour register; pixels not
-// drawn are left transparent.
+// A picture scale times the size of indices (width columns a row) each way, nearest pixel: the
+// picture's pixel (x, y) is indices[y / scale * width + x / scale].
+struct SixelSource {
+    const uint8_t* indices = nullptr;
+    int width = 0;
+    int scale = 1;
+    const std::array<uint32_t, 256>* colours = nullptr;  // 0xRRGGBB
+};
+
+// The part of the picture (in its own pixels) as one sixel image, each palette index its own
+// colour register; pixels not drawn are left transparent.
+void append_sixel(std::string& out, const SixelSource& source, const PixelRect& part);
 void append_sixel(std::string& out, const SixelFrame& frame, const PixelRect& part);

@@ -39,17 +39,26 @@ void SixelPicture::update(int width, int height, int new_cell_width, int new_cel
         size_t row = static_cast<size_t>(y) * screen_width;
         std::copy_n(machine.pixels.begin() + row, screen_width, screen.begin() + row);
     }
-    for (const PixelRect& part : changed) scale(part);
+    if (whole_scale == 0)
+        for (const PixelRect& part : changed) scale(part);
+}
+
+SixelSource SixelPicture::source() const {
+    if (whole_scale > 0) return {screen.data(), screen_width, whole_scale, &scaled.colours};
+    return {scaled.indices.data(), scaled.width, 1, &scaled.colours};
 }
 
 void SixelPicture::place(int width, int height, int new_cell_width, int new_cell_height) {
     scaled.width = width;
     scaled.height = height;
-    scaled.indices.resize(static_cast<size_t>(width) * height);
     cell_width = new_cell_width;
     cell_height = new_cell_height;
     screen_width = machine.width;
     screen_height = machine.height;
+    int multiple = width / screen_width;
+    whole_scale =
+        width == multiple * screen_width && height == multiple * screen_height ? multiple : 0;
+    scaled.indices.resize(whole_scale > 0 ? 0 : static_cast<size_t>(width) * height);
     screen.resize(static_cast<size_t>(screen_width) * screen_height);
     screen_x.resize(width);
     for (int x = 0; x < width; ++x) screen_x[x] = x * screen_width / width;
@@ -94,8 +103,9 @@ void SixelPicture::find_changed_cells(int first, int count, std::vector<PixelRec
         const uint8_t* now = &machine.pixels[static_cast<size_t>(y) * screen_width];
         const uint8_t* before = &screen[static_cast<size_t>(y) * screen_width];
         if (any_colour_changed) {
+            // Without a branch: most columns of a row whose colours changed are marked.
             for (int x = 0; x < screen_width; ++x)
-                if (now[x] != before[x] || colour_changed[now[x]]) screen_column_changed[x] = 1;
+                screen_column_changed[x] |= (now[x] != before[x]) | colour_changed[now[x]];
         } else {
             for (int x = next_difference(now, before, 0, screen_width); x < screen_width;
                  x = next_difference(now, before, x + 1, screen_width))

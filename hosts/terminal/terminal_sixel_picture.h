@@ -19,7 +19,9 @@ public:
     // record of changes marks since `seen` last looked are compared; the caller ends the look.
     void update(int width, int height, int cell_width, int cell_height, const ChangeCursor& seen,
                 std::vector<PixelRect>& changed);
-    const SixelFrame& frame() const { return scaled; }
+    // The picture to code the parts from: the screen copy itself where the picture is a whole
+    // multiple of the screen, so that no scaled copy is made; else the scaled frame.
+    SixelSource source() const;
     // The terminal lost the picture: the next update sends all of it.
     void forget() { kept = false; }
 
@@ -31,7 +33,9 @@ private:
     void scale(const PixelRect& part);
 
     bool kept = false;
-    SixelFrame scaled;
+    // The picture's size over the screen's where it is the same whole multiple each way, else 0.
+    int whole_scale = 0;
+    SixelFrame scaled;  // its indices only where the scale is not whole
     int cell_width = 0;
     int cell_height = 0;
     // For each column and row of the frame, the screen column and row it shows.

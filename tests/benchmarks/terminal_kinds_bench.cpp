@@ -36,15 +36,17 @@ void change_colours(int frame) {
     ++machine.screen_writes;
 }
 
-// Standard output on a pseudo-terminal whose other side is read and counted.
+// Standard output on a pseudo-terminal of 160x50 cells, each cell_size times 8x16 pixels, whose
+// other side is read and counted.
 class CountingTerminal {
 public:
-    CountingTerminal() {
+    explicit CountingTerminal(int cell_size) {
         master_ = posix_openpt(O_RDWR | O_NOCTTY);
         grantpt(master_);
         unlockpt(master_);
         slave_ = open(ptsname(master_), O_RDWR | O_NOCTTY);
-        winsize size{50, 160, 160 * 8, 50 * 16};
+        winsize size{50, 160, static_cast<unsigned short>(160 * 8 * cell_size),
+                     static_cast<unsigned short>(50 * 16 * cell_size)};
         ioctl(slave_, TIOCSWINSZ, &size);
         std::fflush(stdout);
         saved_stdout_ = dup(STDOUT_FILENO);
@@ -76,14 +78,16 @@ private:
     std::atomic<size_t> bytes_{0};
 };
 
+// cell_size 2 gives 16x32-pixel cells, as tmux reports: the sixel picture is three times the
+// 640x480 screen each way, not once.
 void BM_TerminalKindFrame(benchmark::State& state, TerminalColours colours, TerminalPixels pixels,
-                          const char* locale) {
+                          const char* locale, int cell_size = 1) {
     setenv("LC_ALL", locale, 1);
     draw_grid_picture();
     size_t sent = 0;
     int frame = 0;
     {
-        CountingTerminal terminal;
+        CountingTerminal terminal(cell_size);
         HostSettings settings{.display = "terminal", .program_name = "benchmark"};
         settings.terminal_colours = colours;
         settings.terminal_pixels = pixels;
@@ -116,6 +120,8 @@ BENCHMARK_CAPTURE(BM_TerminalKindFrame, ascii_16, C::ansi16, P::blocks, "C")
 BENCHMARK_CAPTURE(BM_TerminalKindFrame, ascii_mono, C::mono, P::blocks, "C")
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_TerminalKindFrame, sixel, C::direct, P::sixel, "C.UTF-8")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_TerminalKindFrame, sixel_3x, C::direct, P::sixel, "C.UTF-8", 2)
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -3,7 +3,9 @@
 // columns and none after its last.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "hosts/terminal/terminal_sixel.h"
 
@@ -43,6 +45,43 @@ TEST(SixelEncoding, CodesAPartExactly) {
               "#5!5~??~~~__$#17!5?ww???WW$#200!5?FF???FF-"
               "#0B!6@!4?A$#255?!6A!4B@"
               "\x1b\\");
+}
+
+// A screen coded straight, each pixel scale sixel pixels each way, must give the bytes of the
+// same screen scaled into a frame first: parts that start and end inside a screen pixel, runs
+// longer than eight columns and a last band of fewer than six rows.
+TEST(SixelEncoding, ScaledScreenCodesAsItsScaledFrame) {
+    constexpr int screen_width = 29, screen_height = 11;
+    std::vector<uint8_t> screen(screen_width * screen_height);
+    for (int y = 0; y < screen_height; ++y)
+        for (int x = 0; x < screen_width; ++x)
+            screen[y * screen_width + x] =
+                static_cast<uint8_t>(x < 12 && y < 5 ? 40 : ((x / 3) * 5 + (y / 2) * 3) % 7 * 31);
+    screen[6 * screen_width + 20] = 255;
+    for (int scale : {2, 3}) {
+        SixelFrame frame;
+        frame.width = screen_width * scale;
+        frame.height = screen_height * scale;
+        for (int y = 0; y < frame.height; ++y)
+            for (int x = 0; x < frame.width; ++x)
+                frame.indices.push_back(screen[y / scale * screen_width + x / scale]);
+        for (int index = 0; index < 256; ++index)
+            frame.colours[index] = static_cast<uint32_t>(index * 0x010305);
+        const SixelSource source{screen.data(), screen_width, scale, &frame.colours};
+        const PixelRect parts[] = {{0, 0, frame.width, frame.height},
+                                   {1, 1, frame.width - 2, 13},
+                                   {scale + 1, 4, 23, 6},
+                                   {5, 7, 1, 2}};
+        for (const PixelRect& part : parts) {
+            SCOPED_TRACE("scale " + std::to_string(scale) + ", part at " + std::to_string(part.x) +
+                         "," + std::to_string(part.y) + " " + std::to_string(part.width) + "x" +
+                         std::to_string(part.height));
+            std::string scaled, straight;
+            append_sixel(scaled, frame, part);
+            append_sixel(straight, source, part);
+            EXPECT_EQ(straight, scaled);
+        }
+    }
 }
 
 }  // namespace

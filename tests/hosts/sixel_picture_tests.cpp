@@ -14,13 +14,15 @@
 
 namespace {
 
-// The first frame pixel that is not its nearest screen pixel, as "x,y", or "" when none.
-std::string first_wrong_pixel(const SixelFrame& frame) {
-    for (int y = 0; y < frame.height; ++y)
-        for (int x = 0; x < frame.width; ++x) {
-            int screen_x = x * machine.width / frame.width;
-            int screen_y = y * machine.height / frame.height;
-            if (frame.indices[static_cast<size_t>(y) * frame.width + x] !=
+// The first pixel of the width x height picture that is not its nearest screen pixel, as "x,y",
+// or "" when none.
+std::string first_wrong_pixel(const SixelSource& source, int width, int height) {
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            int screen_x = x * machine.width / width;
+            int screen_y = y * machine.height / height;
+            size_t at = static_cast<size_t>(y / source.scale) * source.width + x / source.scale;
+            if (source.indices[at] !=
                 machine.pixels[static_cast<size_t>(screen_y) * machine.width + screen_x])
                 return std::to_string(x) + "," + std::to_string(y);
         }
@@ -47,7 +49,7 @@ TEST(SixelPicture, ScaledPartsHoldTheNearestScreenPixels) {
         std::vector<PixelRect> changed;
         picture.update(size.width, size.height, size.cell_width, 20, seen, changed);
         end_look(seen);
-        EXPECT_EQ(first_wrong_pixel(picture.frame()), "");
+        EXPECT_EQ(first_wrong_pixel(picture.source(), size.width, size.height), "");
         auto set_pixel = [](int x, int y, uint8_t index) {
             machine.pixels[y * machine.width + x] = index;
             mark_rows(y, y + 1);
@@ -59,7 +61,7 @@ TEST(SixelPicture, ScaledPartsHoldTheNearestScreenPixels) {
         picture.update(size.width, size.height, size.cell_width, 20, seen, changed);
         end_look(seen);
         EXPECT_FALSE(changed.empty());
-        EXPECT_EQ(first_wrong_pixel(picture.frame()), "");
+        EXPECT_EQ(first_wrong_pixel(picture.source(), size.width, size.height), "");
     }
 }
 
