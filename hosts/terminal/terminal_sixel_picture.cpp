@@ -16,14 +16,11 @@ constexpr int split_gap_cells = 4;
 void SixelPicture::update(int width, int height, int new_cell_width, int new_cell_height,
                           const ChangeCursor& seen, std::vector<PixelRect>& changed) {
     changed.clear();
-    if (!kept || palette_changed(seen))
-        for (int index = 0; index < 256; ++index)
-            if (!kept || ::colour_changed(seen, index)) scaled.colours[index] = palette_rgb(index);
+    take_colours(seen);
     bool same_place = kept && width == scaled.width && height == scaled.height &&
                       new_cell_width == cell_width && new_cell_height == cell_height &&
                       machine.width == screen_width && machine.height == screen_height;
     if (same_place) {
-        find_changed_colours();
         find_changed_screen_rows(seen);
         for (int first = 0; first < height; first += cell_height)
             find_changed_cells(first, std::min(cell_height, height - first), changed);
@@ -33,7 +30,6 @@ void SixelPicture::update(int width, int height, int new_cell_width, int new_cel
             changed.push_back({0, first, width, std::min(cell_height, height - first)});
     }
     kept = true;
-    screen_colours = scaled.colours;
     for (int y = 0; y < screen_height; ++y) {
         if (same_place && !screen_row_changed[y]) continue;
         size_t row = static_cast<size_t>(y) * screen_width;
@@ -66,11 +62,18 @@ void SixelPicture::place(int width, int height, int new_cell_width, int new_cell
     for (int y = 0; y < height; ++y) screen_y[y] = y * screen_height / height;
 }
 
-void SixelPicture::find_changed_colours() {
+// The colours the record marks (all of them the first time) are read again; those that differ
+// from what was scaled last recolour their pixels.
+void SixelPicture::take_colours(const ChangeCursor& seen) {
+    colour_changed.fill(false);
     any_colour_changed = false;
+    if (kept && !palette_changed(seen)) return;
     for (int index = 0; index < 256; ++index) {
-        colour_changed[index] = scaled.colours[index] != screen_colours[index];
+        if (kept && !::colour_changed(seen, index)) continue;
+        uint32_t rgb = palette_rgb(index);
+        colour_changed[index] = rgb != scaled.colours[index];
         any_colour_changed = any_colour_changed || colour_changed[index];
+        scaled.colours[index] = rgb;
     }
 }
 

@@ -27,7 +27,7 @@ public:
 
 private:
     void place(int width, int height, int cell_width, int cell_height);
-    void find_changed_colours();
+    void take_colours(const ChangeCursor& seen);
     void find_changed_screen_rows(const ChangeCursor& seen);
     void find_changed_cells(int first, int count, std::vector<PixelRect>& changed);
     void scale(const PixelRect& part);
@@ -40,12 +40,11 @@ private:
     int cell_height = 0;
     // For each column and row of the frame, the screen column and row it shows.
     std::vector<int> screen_x, screen_y;
-    // The screen as last scaled: its size, indices and colours.
+    // The screen as last scaled: its size and indices (its colours are scaled.colours).
     int screen_width = 0;
     int screen_height = 0;
     std::vector<uint8_t> screen;
-    std::array<uint32_t, 256> screen_colours{};
-    // What differs now from the screen as last scaled.
+    // The colours that differ now from those scaled last.
     std::array<bool, 256> colour_changed{};
     bool any_colour_changed = false;
     // One byte a row or column, not one bit: each is set and read alone, many times a frame.
