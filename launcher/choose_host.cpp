@@ -4,7 +4,7 @@
 
 namespace {
 
-using MakeHost = std::unique_ptr<Host> (*)(const HostSettings&);
+using MakeHost = HostOpening (*)(const HostSettings&);
 
 // A host that --display can name, and what opens it.
 struct HostChoice {
@@ -23,13 +23,11 @@ namespace {
 // In the browser the page is the only display.
 constexpr HostChoice hosts[] = {{"page", make_browser_host}};
 
-std::unique_ptr<Host> choose_automatic_host(const HostSettings& settings) {
+HostOpening choose_automatic_host(const HostSettings& settings) {
     return make_browser_host(settings);
 }
 
 }  // namespace
-
-std::string host_open_error(const HostSettings&) { return "cannot open the page's canvas"; }
 
 #else
 
@@ -49,7 +47,10 @@ constexpr HostChoice hosts[] = {
     {"window", make_window_host},
     {"fullscreen", make_window_host},
     {"terminal", make_terminal_host},
-    {"none", [](const HostSettings&) { return make_headless_host(); }},
+    {"none",
+     [](const HostSettings&) {
+         return HostOpening{make_headless_host(), {}};
+     }},
 };
 
 // Whether a window could be shown without taking over the console: an X or Wayland session, or
@@ -70,25 +71,20 @@ void say_nothing_is_shown(const char* program) {
                  program, static_cast<int>(getpid()));
 }
 
-std::unique_ptr<Host> choose_automatic_host(const HostSettings& settings) {
+HostOpening choose_automatic_host(const HostSettings& settings) {
     if (graphical_session())
-        if (auto window = make_window_host(settings)) return window;
+        if (HostOpening window = make_window_host(settings); window.host) return window;
     if (isatty(STDOUT_FILENO))
-        if (auto terminal = make_terminal_host(settings)) return terminal;
+        if (HostOpening terminal = make_terminal_host(settings); terminal.host) return terminal;
     say_nothing_is_shown(settings.program_name);
-    return make_headless_host();
+    return {make_headless_host(), {}};
 }
 
 }  // namespace
 
-std::string host_open_error(const HostSettings& settings) {
-    if (settings.display == "terminal") return "cannot open the terminal display";
-    return "cannot open a window: " + window_open_error();
-}
-
 #endif
 
-std::unique_ptr<Host> choose_host(const HostSettings& settings) {
+HostOpening choose_host(const HostSettings& settings) {
     for (const HostChoice& host : hosts)
         if (host.name == settings.display) return host.make(settings);
     return choose_automatic_host(settings);

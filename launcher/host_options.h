@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "capture/recording.h"
-#include "platform/host.h"
+#include "hosts/host_settings.h"
 #include "platform/run_settings.h"
 
 // Screen-saver mode: the program draws into an X window that already exists.

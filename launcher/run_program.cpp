@@ -182,15 +182,15 @@ int run_program(int argc, char** argv, const ProgramInfo& info) {
     // that goes away shows as a failed write, reported, instead of a death by SIGPIPE.
     catch_signals();
     std::signal(SIGPIPE, SIG_IGN);
-    std::unique_ptr<Host> chosen = choose_host(settings);
-    if (!chosen) {
-        std::fprintf(stderr, "%s: %s\n", info.name, host_open_error(settings).c_str());
+    HostOpening chosen = choose_host(settings);
+    if (!chosen.host) {
+        std::fprintf(stderr, "%s: %s\n", info.name, chosen.failure.c_str());
         return 1;
     }
     set_screen_capture({write_four_three_picture, record_screen, start_recording, stop_recording,
                         last_capture_error});
     const RunSettings& start = run_settings();
-    start_host(std::move(chosen), info.name, start.screenshot_folder);
+    start_host(std::move(chosen.host), info.name, start.screenshot_folder);
     set_file_replaced_hook(host_file_replaced);
     start_clock(start.virtual_clock, start.start_seconds, start.speed);
     int status = 0;

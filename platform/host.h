@@ -4,38 +4,12 @@
 #pragma once
 
 #include <chrono>
-#include <cstdint>
-#include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/pc_key.h"
 
 using Steady = std::chrono::steady_clock;
-
-// What a terminal is told to show, when the user names it; automatic: what the terminal says
-// of itself.
-enum class TerminalColours { automatic, direct, palette256, ansi16, mono };
-enum class TerminalPixels { automatic, blocks, sixel };
-
-struct HostSettings {
-    // The host --display names (launcher/choose_host.cpp lists them); "" for the automatic choice.
-    std::string display;
-    int scale = 1;
-    const char* program_name = "";
-    // Screen-saver mode: draw into this existing X window, or into the root window; any key or
-    // mouse button ends the program.
-    bool saver_root = false;
-    uint64_t saver_window = 0;
-    // The frames shown a second, drawn in a corner of the window over the picture.
-    bool show_fps = false;
-    TerminalColours terminal_colours = TerminalColours::automatic;
-    TerminalPixels terminal_pixels = TerminalPixels::automatic;
-    // Called when the display goes away beneath the host, where the run cannot unwind (Xlib ends
-    // the process once its handler returns): writes the end's files and exits. Never returns.
-    std::function<void()> display_lost = nullptr;
-};
 
 enum class HostEventKind {
     key,         // a key for the keyboard buffer

@@ -123,7 +123,7 @@ private:
 }  // namespace
 
 // From here on the host's close ends the page.
-std::unique_ptr<Host> make_browser_host(const HostSettings&) {
+HostOpening make_browser_host(const HostSettings&) {
     page_host_made();
-    return std::make_unique<BrowserHost>();
+    return {std::make_unique<BrowserHost>(), {}};
 }

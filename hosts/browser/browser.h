@@ -1,8 +1,7 @@
 // The browser host: the machine on a web page's canvas, fed by the page's keyboard.
 #pragma once
 
-#include <memory>
+#include "hosts/host_settings.h"
 
-#include "platform/host.h"
-
-std::unique_ptr<Host> make_browser_host(const HostSettings& settings);
+// The page's canvas; it always opens.
+HostOpening make_browser_host(const HostSettings& settings);

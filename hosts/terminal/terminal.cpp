@@ -388,9 +388,10 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Host> make_terminal_host(const HostSettings& settings) {
-    if (!isatty(STDOUT_FILENO)) return nullptr;
+HostOpening make_terminal_host(const HostSettings& settings) {
+    if (!isatty(STDOUT_FILENO))
+        return {nullptr, "cannot open the terminal display: standard output is not a terminal"};
     auto host = std::make_unique<TerminalHost>();
     host->open(settings);
-    return host;
+    return {std::move(host), {}};
 }

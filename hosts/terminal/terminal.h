@@ -1,9 +1,7 @@
 // The terminal host: the screen drawn with characters and colours on standard output.
 #pragma once
 
-#include <memory>
+#include "hosts/host_settings.h"
 
-#include "platform/host.h"
-
-// Null when standard output is not a terminal.
-std::unique_ptr<Host> make_terminal_host(const HostSettings& settings);
+// The terminal on standard output, or why there is none.
+HostOpening make_terminal_host(const HostSettings& settings);

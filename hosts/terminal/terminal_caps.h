@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/host.h"
+#include "hosts/host_settings.h"
 
 // What the environment and the terminfo entry of TERM say.
 struct TerminalFacts {

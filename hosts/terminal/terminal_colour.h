@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/host.h"
+#include "hosts/host_settings.h"
 
 // The colour the terminal is sent for 0xRRGGBB: the colour itself in 24-bit mode, the index of
 // the nearest colour of the 256-colour palette's cube and grey ramp, the index of the nearest

@@ -112,7 +112,18 @@ void skip_unreachable_wayland() {
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.c_str(), SDL_HINT_OVERRIDE);
 }
 
-std::string open_error;
+// Why SDL could not open the window, and with which video driver: a driver that fails gives no
+// reason of its own at times, and the driver tells the user where to look.
+std::string window_failure() {
+    std::string reason = SDL_GetError();
+    if (reason.empty()) reason = "SDL gave no reason";
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* chosen = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    std::string tried = driver              ? std::string("SDL's ") + driver + " video driver"
+                        : chosen && *chosen ? std::string("SDL's video drivers ") + chosen
+                                            : "every SDL video driver";
+    return "cannot open a window: " + reason + " (" + tried + ")";
+}
 
 class WindowHost final : public Host {
 public:
@@ -137,8 +148,7 @@ public:
         if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
         started = true;
         if (shows_nothing(SDL_GetCurrentVideoDriver())) {
-            SDL_SetError("no display to show it on (SDL found only its %s driver)",
-                         SDL_GetCurrentVideoDriver());
+            SDL_SetError("no display to show it on");
             return false;
         }
         if (in_saver_window) return open_in_saver_window(settings);
@@ -417,15 +427,10 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Host> make_window_host(const HostSettings& settings) {
+HostOpening make_window_host(const HostSettings& settings) {
     auto host = std::make_unique<WindowHost>();
-    if (!host->open(settings)) {
-        open_error = SDL_GetError();
-        return nullptr;
-    }
+    if (!host->open(settings)) return {nullptr, window_failure()};
     // Set once SDL has its connection, so that SDL's own set-up cannot replace the handler.
     if (settings.display_lost) call_when_display_lost(settings.display_lost);
-    return host;
+    return {std::move(host), {}};
 }
-
-std::string window_open_error() { return open_error; }

@@ -68,7 +68,8 @@ void BM_WindowPresentation(benchmark::State& state) {
     }
     auto change = static_cast<Change>(state.range(0));
     draw_test_screen(change);
-    auto window = make_window_host(HostSettings{.display = "window", .program_name = "benchmark"});
+    auto window =
+        make_window_host(HostSettings{.display = "window", .program_name = "benchmark"}).host;
     if (!window) {
         state.SkipWithError("no window");
         return;
@@ -108,7 +109,7 @@ void BM_TerminalFrame(benchmark::State& state) {
         }
     });
     auto terminal =
-        make_terminal_host(HostSettings{.display = "terminal", .program_name = "benchmark"});
+        make_terminal_host(HostSettings{.display = "terminal", .program_name = "benchmark"}).host;
     int frame = 0;
     for (auto _ : state) {
         change_screen(change, ++frame);

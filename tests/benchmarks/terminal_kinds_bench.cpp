@@ -91,7 +91,7 @@ void BM_TerminalKindFrame(benchmark::State& state, TerminalColours colours, Term
         HostSettings settings{.display = "terminal", .program_name = "benchmark"};
         settings.terminal_colours = colours;
         settings.terminal_pixels = pixels;
-        auto host = make_terminal_host(settings);
+        auto host = make_terminal_host(settings).host;
         host->show();  // the first frame clears the screen: not counted
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         size_t before = terminal.bytes();

@@ -112,7 +112,7 @@ protected:
         HostSettings settings{.display = "terminal", .program_name = "test"};
         settings.terminal_colours = TerminalColours::direct;
         settings.terminal_pixels = pixels;
-        terminal = make_terminal_host(settings);
+        terminal = make_terminal_host(settings).host;
         ASSERT_TRUE(terminal);
     }
     void show() {
