@@ -36,9 +36,9 @@ HostOpening choose_automatic_host(const HostSettings& settings) {
 #include <cstdio>
 #include <cstdlib>
 
-#include "hosts/headless/headless.h"
 #include "hosts/terminal/terminal.h"
 #include "hosts/window/window.h"
+#include "platform/headless_host.h"
 
 namespace {
 

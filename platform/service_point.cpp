@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "hosts/headless/headless.h"
+#include "platform/headless_host.h"
 #include "platform/key_buffer.h"
 #include "platform/machine.h"
 #include "platform/pacing.h"
