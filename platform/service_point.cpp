@@ -25,6 +25,8 @@ struct HostState {
     // The host delivers no keys and needs no wall clock: on the virtual clock a service point
     // within the tick of the last full one is skipped.
     bool quiet = true;
+    bool every_tick = false;  // the host shows each tick of the virtual clock once
+    int64_t shown_tick = -1;  // the tick shown last, for such a host
     const char* program_name = "";
     std::string screenshot_folder;
     ScreenCapture capture;
@@ -50,8 +52,11 @@ void show(Steady::time_point now) {
     host_state.last_show = now;
 }
 
+// A host shown once a tick, on the virtual clock: the tick decides, not the frame interval.
+bool shown_by_ticks() { return host_state.every_tick && clock_is_virtual(); }
+
 void show_if_due(Steady::time_point now = Steady::now()) {
-    if (!picture_pending()) return;
+    if (shown_by_ticks() || !picture_pending()) return;
     if (now - host_state.last_show >= host_state.host->frame_interval()) show(now);
 }
 
@@ -180,6 +185,7 @@ void deliver_scripted_keys(int64_t now) {
 void use_host(std::unique_ptr<Host> host) {
     host_state.host = host ? std::move(host) : make_headless_host();
     host_state.quiet = !host_state.host->delivers_keys() && !host_state.host->needs_wall_clock();
+    host_state.every_tick = host_state.host->shows_every_virtual_tick();
     renew_service_point();
 }
 
@@ -210,6 +216,10 @@ void service_point(Steady::time_point now) {
     end_on_signal();
     int64_t ticks = ticks_since_start(now);
     if (host_state.capture.record_frame) host_state.capture.record_frame(ticks);
+    if (shown_by_ticks() && ticks != host_state.shown_tick) {
+        host_state.shown_tick = ticks;
+        show(now);
+    }
     deliver_scripted_keys(ticks);
     const RunSettings& options = run_settings();
     if (options.run_ticks && ticks >= *options.run_ticks) switch_off();
@@ -232,7 +242,9 @@ Steady::time_point service_moment() {
 
 void full_service_point() { service_point(service_moment()); }
 
-void show_screen_now() { show(service_moment()); }
+void show_screen_now() {
+    if (!shown_by_ticks()) show(service_moment());
+}
 
 void wait_for_input(int64_t timeout_us) {
     auto deadline = Steady::now() + std::chrono::microseconds(timeout_us);
@@ -240,7 +252,7 @@ void wait_for_input(int64_t timeout_us) {
         show_if_due();
         auto now = Steady::now();
         auto until = deadline;
-        if (picture_pending())
+        if (picture_pending() && !shown_by_ticks())
             until = std::min(deadline, host_state.last_show + host_state.host->frame_interval());
         if (until <= now && until == deadline) return;
         if (host_state.host->wait_input(until, host_state.events)) {
