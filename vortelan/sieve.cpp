@@ -6,6 +6,7 @@
 #include "platform/keyboard.h"
 #include "platform/pacing.h"
 #include "platform/program.h"
+#include "platform/reset.h"
 #include "platform/run_settings.h"
 #include "platform/screen.h"
 #include "platform/text.h"
@@ -124,6 +125,11 @@ Sieve& sieve() {
 }
 
 void reset_sieve() { sieve() = Sieve{}; }
+
+void reset_vortelan() {
+    reset_machine();
+    reset_sieve();
+}
 
 std::span<int16_t> block_slot(int slot) {
     return std::span(sieve().block_store)

@@ -52,8 +52,9 @@ TEST(UnavailableCaptureTest, ARunAskingForFilesSaysTheyCannotBeWritten) {
     TempDir folder;
     std::string snapshot = (folder / "end.png").string();
     std::string recording = (folder / "run.gif").string();
-    std::vector<std::string> args = {"test", "--display=none", "--clock=virtual", "--run-ticks=2",
-                                     "--snapshot=" + snapshot, "--record=" + recording};
+    std::vector<std::string> args = {
+        "test",          "--display=none",         "--clock=virtual",
+        "--run-ticks=2", "--snapshot=" + snapshot, "--record=" + recording};
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);

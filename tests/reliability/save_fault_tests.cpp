@@ -17,7 +17,6 @@
 #include "platform/file_channels.h"
 #include "platform/machine.h"
 #include "platform/program.h"
-#include "platform/reset.h"
 #include "support/temp_dir.h"
 #include "tavik/config/effect_table.h"
 #include "tavik/state/player_state.h"
@@ -37,8 +36,7 @@ std::string config_with_pause(int pause) {
 class SaveFault : public ::testing::Test {
 protected:
     void SetUp() override {
-        reset_machine();
-        close_all_files();
+        reset_tavik();
         fs::copy_file(shipped_config, "tavik.cfg");
         load_configuration();
         player().pause_ticks = 3;  // so that the new file differs from the old one

@@ -10,7 +10,6 @@
 #include "effect_fixture.h"
 #include "platform/clock.h"
 #include "platform/machine.h"
-#include "platform/reset.h"
 #include "platform/screen.h"
 #include "tavik/effects/effects.h"
 #include "tavik/state/player_state.h"
@@ -50,8 +49,7 @@ protected:
     // screen every time, runs the effect with exactly `count` iterations; on the real clock at
     // real_speed times the PC's rate when that is given, else on the virtual clock.
     static void run_with_count(int16_t count, bool free_running, double real_speed = 0) {
-        reset_machine();
-        reset_player();
+        reset_tavik();
         set_mode(ScreenMode::graphics_320x200);
         if (real_speed > 0)
             start_clock(false, 0, real_speed);

@@ -7,7 +7,6 @@
 #include "platform/file_channels.h"
 #include "platform/machine.h"
 #include "platform/program.h"
-#include "platform/reset.h"
 #include "support/host_args.h"
 #include "support/temp_dir.h"
 #include "tavik/config/effect_table.h"
@@ -18,11 +17,7 @@ namespace {
 
 class LanguageTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        reset_machine();
-        close_all_files();
-        reset_player();
-    }
+    void SetUp() override { reset_tavik(); }
     void TearDown() override { close_all_files(); }
 
     // Writes the file and loads it for n effect records.
