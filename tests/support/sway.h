@@ -64,10 +64,12 @@ public:
     const std::filesystem::path& files() const { return files_; }
     // Gives path, made by the test, to the compositor's user.
     static void give_to_user(const std::filesystem::path& path) {
-        if (geteuid() == 0) [[maybe_unused]] int ignored = ::chown(path.c_str(), nobody, nobody);
+        if (geteuid() == 0) [[maybe_unused]]
+            int ignored = ::chown(path.c_str(), nobody, nobody);
     }
     // Copies file into files() for the compositor's user, executable when executable is set.
-    std::filesystem::path copy_in(const std::filesystem::path& file, bool executable = false) const {
+    std::filesystem::path copy_in(const std::filesystem::path& file,
+                                  bool executable = false) const {
         std::filesystem::path copy = files_ / file.filename();
         std::filesystem::copy_file(file, copy, std::filesystem::copy_options::overwrite_existing);
         ::chmod(copy.c_str(), executable ? 0755 : 0644);
