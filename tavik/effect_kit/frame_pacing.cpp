@@ -15,6 +15,12 @@ namespace {
 // Such a target stays pending until the counter reaches it and then counts as passed for 100
 // ticks, so a frame that overran its target by up to about five seconds goes on at once.
 constexpr int wrap_window = 100;
+// At midnight the tick byte falls to 0 from ticks_per_day % 256 - 1 (175). A target set on the
+// day's last tick lies ticks_per_day % 256 above that 0 and counts as passed only when this is
+// more than the window: a wider window would stall the frame until the byte came round to it.
+static_assert(
+    wrap_window < ticks_per_day % tick_byte_values,
+    "tavik's wrap window must be below ticks_per_day % 256, or a frame stalls at midnight");
 
 }  // namespace
 
