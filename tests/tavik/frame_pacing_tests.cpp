@@ -7,7 +7,7 @@
 #include "platform/reset.h"
 #include "platform/screen.h"
 #include "support/host_args.h"
-#include "tavik/shell/pacing.h"
+#include "tavik/effect_kit/frame_pacing.h"
 #include "tavik/state/player_state.h"
 
 namespace {
