@@ -208,6 +208,7 @@ if [ -z "$only_targets" ]; then
     printf '  %-28s %s\n' "  Xvfb beside it" "$xvfb_rate"
     doc_row "a plain busy poll, for comparison" "$busy_rate"
     doc_row "vortelan's procession, headless" "$headless_rate"
+    doc_row "vortelan's procession, window 1024×768 screen" "$window_rate" "$xvfb_rate"
 fi
 blocks_rate=$(per_second "${start[terminal]}" "$(cpu_ticks "$terminal")" "$measure_s")
 sixel_rate=$(per_second "${start[sixel]}" "$(cpu_ticks "$sixel")" "$measure_s")
@@ -272,9 +273,9 @@ target_row "sixel terminal, program CPU (tmux 160x50)" "$sixel_rate" "$blocks_ra
     "$sixel_rate" "blocks, 256 colours: $blocks_rate"
 target_row "fullscreen 3840x2160 window, program + Xvfb" "$large" "$small" 1.2 \
     "$large" "640x480 window: $small"
-doc_targets+=("Targets: sixel / blocks terminal, program CPU, $(ratio "$sixel_rate" "$blocks_rate")"
-    "(at most 1.5); 3840×2160 / 640×480 window, program and Xvfb, $(ratio "$large" "$small")"
-    "(at most 1.2).")
+doc_targets+=("Targets: sixel / blocks terminal, program CPU, $(ratio "$sixel_rate" \
+    "$blocks_rate") (at most 1.5); 3840×2160 / 640×480 window, program and Xvfb, $(ratio \
+    "$large" "$small") (at most 1.2).")
 if [ -n "$only_targets" ]; then
     write_docs
     exit 0
@@ -286,7 +287,7 @@ if [ -n "${BEFORE:-}" ]; then
     libraries+="; before: $(mapped_libraries "$before_vortelan") libraries, start $(start_ms "$before_vortelan")"
 fi
 printf '  %-44s %s\n' "vortelan headless: shared libraries mapped" "$libraries"
-doc_targets+=("A headless vortelan maps $libraries (mean of 100 runs of one tick).")
+doc_targets+=("" "A headless vortelan maps $libraries (mean of 100 runs of one tick).")
 write_docs
 
 if [ -x "$benchmarks" ]; then
