@@ -95,6 +95,14 @@ measure() {
             "$(echo "scale=4; $bytes / 1000000" | bc)" \
             "${theirs:+$(printf '%.2f MB' "$(echo "scale=4; $theirs / 1000000" | bc)")}" \
             "${theirs:+$(printf '%.3f' "$(echo "scale=4; $bytes / $theirs" | bc)")}" "${reads:--}")")
+        if [ "$size" = 4:3 ]; then
+            target_row "recording $name a minute, 4:3 (wall time)" "$recorded" "$plain" 3 \
+                "$(printf '%.3f s' "$recorded")" "$(printf 'without: %.3f s' "$plain")"
+        fi
+        if [ "$name" = tavik ] && [ -n "$theirs" ]; then
+            target_row "tavik's GIF, $size" "$bytes" "$theirs" 1.1 "$bytes bytes" \
+                "gifsicle -O3: $theirs"
+        fi
     done
 }
 
