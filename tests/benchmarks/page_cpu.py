@@ -12,7 +12,8 @@ the machine's load, so it is measured here and not in the browser tests).
 
 --only-targets leaves out the page's own box and the final picture held; --targets FILE appends the targets, and the
 box as the floor beside them, as rows for speed_targets.sh (tab-separated: what, ours, its
-reference, the ratio, the target, met or not).
+reference, the ratio, the target, met or not). With WRITE_DOCS=1 the figures also go into
+docs/performance.md (block page_cpu).
 """
 
 import argparse
@@ -21,10 +22,13 @@ import re
 import sys
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(__file__), '..', 'browser'))
+REPO = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..')
+sys.path.insert(0, os.path.join(REPO, 'tests', 'browser'))
+sys.path.insert(0, os.path.join(REPO, 'tools'))
 import browser_tests  # noqa: E402
 import chromium  # noqa: E402
 from PIL import ImageChops  # noqa: E402
+from update_doc_block import write_doc_block  # noqa: E402
 
 # The PC clock's ticks a second, as the programs run it, and the milliseconds of one tick.
 TICK_RATE_HZ = 1193182 / 65536
@@ -94,9 +98,14 @@ def measure(browser, seconds):
     return sum(kinds.values()), kinds
 
 
+# The rows shown, for docs/performance.md: what, all of Chromium, renderer, GPU process.
+shown_rows = []
+
+
 def show(name, total, kinds):
     parts = ', '.join('%s %.4f' % (k, v) for k, v in sorted(kinds.items()) if v >= 0.00005)
     print('  %-34s %.4f  (%s)' % (name, total, parts))
+    shown_rows.append((name, total, kinds.get('renderer', 0), kinds.get('gpu-process', 0)))
 
 
 # The cheapest change a page can show, at the rate of the procession's pictures: a 16x16
@@ -173,6 +182,22 @@ def main():
         site.close()
     if options.targets:
         write_targets(options.targets, static, box, procession, rounds)
+    if os.environ.get('WRITE_DOCS') == '1':
+        mode = '%g s after %g s%s' % (options.measure, options.settle,
+                                      ', targets only' if options.only_targets else '')
+        write_doc_block(os.path.join(REPO, 'docs', 'performance.md'), 'page_cpu',
+                        doc_table(pictures, rounds), 'tests/benchmarks/page_cpu.py', mode)
+
+
+def doc_table(pictures, rounds):
+    """What was shown, as the table docs/performance.md gives, and the pace's runs."""
+    rows = ['| page | CPU | of which renderer / GPU process |', '|---|---|---|']
+    for name, total, renderer, gpu in shown_rows:
+        rows.append('| %s | %.3f | %.3f / %.3f |' % (name, total, renderer, gpu))
+    return '\n'.join(rows) + '\n\n' + (
+        'The procession drew %.1f pictures a second; `vortelan.html?speed=20&run-ticks=1966` '
+        'ended on the final picture (which the native build shows from tick 1940) in %d of %d '
+        'runs.\n' % (pictures, sum(rounds), len(rounds)))
 
 
 def write_targets(path, static, box, procession, rounds):
