@@ -102,7 +102,7 @@ const OptionRow rows[] = {
          o.run_ticks = number;
          return "";
      },
-     "end after T clock ticks (18.2 a second)"},
+     "end after T clock ticks ({tick_rate} a second)"},
     {"snapshot", "FILE.png", OptionForm::long_form,
      [](std::string_view v, HostOptions& o) { return keep_text(v, o.snapshot); },
      "write the screen as PNG when the program ends"},

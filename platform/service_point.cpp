@@ -12,7 +12,7 @@
 #include "platform/headless_host.h"
 #include "platform/key_buffer.h"
 #include "platform/machine.h"
-#include "platform/pacing.h"
+#include "platform/pacing_constants.h"
 #include "platform/program.h"
 #include "platform/run_settings.h"
 #include "platform/utf8.h"

@@ -18,6 +18,8 @@
 #   TARGETS_FILE=FILE            the targets as rows for speed_targets.sh (target_row.sh)
 #   PROFILE=1                    also where the two windows of the targets spend, by function,
 #                                and what they send a picture (window_profile.sh)
+#   WRITE_DOCS=1                 also write the figures into docs/performance.md (block
+#                                host_cpu, through tools/update_doc_block.py)
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/../.." && pwd)
 source "$repo/tests/benchmarks/target_row.sh"
@@ -51,6 +53,24 @@ if [ -n "${PROFILE:-}" ]; then
     profile_setup "$work"
     window_env+=("${profile_env[@]}")
 fi
+
+# The figures as rows of docs/performance.md's table: the case, the program, the server beside it.
+doc_rows=()
+doc_row() { doc_rows+=("| $1 | $2 | ${3:-} |"); }
+write_docs() {
+    [ "${WRITE_DOCS:-}" = 1 ] || return 0
+    local mode="${measure_s} s after ${settle_s} s${only_targets:+, targets only}"
+    mode+="${EFFECTS:+, effects $EFFECTS}${WINDOW_ENV:+, $WINDOW_ENV}"
+    {
+        echo "| case | program | X server / tmux |"
+        echo "|---|---|---|"
+        printf '%s\n' "${doc_rows[@]}"
+        echo
+        printf '%s\n' "${doc_targets[@]}"
+    } | "$repo/tools/update_doc_block.py" "$repo/docs/performance.md" host_cpu \
+        --by tests/benchmarks/host_cpu.sh --mode "$mode"
+}
+doc_targets=()
 
 # User plus system time of a process, in clock ticks.
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
@@ -179,18 +199,31 @@ sleep "$measure_s"
 [ -z "${PROFILE:-}" ] || profile_stop
 echo "CPU seconds per wall second over ${measure_s} s of the procession (real clock):"
 if [ -z "$only_targets" ]; then
+    headless_rate=$(per_second "${start[headless]}" "$(cpu_ticks "$headless")" "$measure_s")
+    window_rate=$(per_second "${start[window]}" "$(cpu_ticks "$window")" "$measure_s")
+    xvfb_rate=$(per_second "${start[xvfb_pid]}" "$(cpu_ticks "$xvfb_pid")" "$measure_s")
     printf '  %-28s %s\n' "plain busy poll" "$busy_rate"
-    printf '  %-28s %s\n' "vortelan, headless" "$(per_second "${start[headless]}" "$(cpu_ticks "$headless")" "$measure_s")"
-    printf '  %-28s %s\n' "vortelan, window" "$(per_second "${start[window]}" "$(cpu_ticks "$window")" "$measure_s")"
-    printf '  %-28s %s\n' "  Xvfb beside it" "$(per_second "${start[xvfb_pid]}" "$(cpu_ticks "$xvfb_pid")" "$measure_s")"
+    printf '  %-28s %s\n' "vortelan, headless" "$headless_rate"
+    printf '  %-28s %s\n' "vortelan, window" "$window_rate"
+    printf '  %-28s %s\n' "  Xvfb beside it" "$xvfb_rate"
+    doc_row "a plain busy poll, for comparison" "$busy_rate"
+    doc_row "vortelan's procession, headless" "$headless_rate"
+    doc_row "vortelan's procession, window 1024×768 screen" "$window_rate" "$xvfb_rate"
 fi
 blocks_rate=$(per_second "${start[terminal]}" "$(cpu_ticks "$terminal")" "$measure_s")
 sixel_rate=$(per_second "${start[sixel]}" "$(cpu_ticks "$sixel")" "$measure_s")
+tmux_rate=$(per_second "${start[tmux_server]}" "$(cpu_ticks "$tmux_server")" "$measure_s")
 printf '  %-28s %s\n' "vortelan, terminal" "$blocks_rate"
 printf '  %-28s %s\n' "vortelan, terminal sixel" "$sixel_rate"
-printf '  %-28s %s\n' "  tmux server beside it" "$(per_second "${start[tmux_server]}" "$(cpu_ticks "$tmux_server")" "$measure_s")"
+printf '  %-28s %s\n' "  tmux server beside it" "$tmux_rate"
+doc_row "vortelan's procession, terminal (tmux 160×50, 256 colours, quadrant blocks)" \
+    "$blocks_rate" "$tmux_rate (both terminals)"
+doc_row "vortelan's procession, terminal as sixel pixels (tmux 160×50, a 1920×1440 picture)" \
+    "$sixel_rate" "(the same server)"
 if [ -n "$toy" ]; then
-    printf '  %-28s %s\n' "cmatrix, terminal (a toy)" "$(per_second "${start[toy]}" "$(cpu_ticks "$toy")" "$measure_s")"
+    toy_rate=$(per_second "${start[toy]}" "$(cpu_ticks "$toy")" "$measure_s")
+    printf '  %-28s %s\n' "cmatrix, terminal (a toy)" "$toy_rate"
+    doc_row "\`cmatrix\` in tmux 160×50, a terminal toy" "$toy_rate"
 fi
 
 echo "The window, CPU seconds per wall second over ${measure_s} s after ${settle_s} s${WINDOW_ENV:+ ($WINDOW_ENV)}:"
@@ -203,6 +236,7 @@ for name in "${case_names[@]}"; do
     server_rates[$name]=$server_rate
     both[$name]=$(awk -v a="$program_rate" -v b="$server_rate" 'BEGIN { print a + b }')
     printf '  %-28s %8s %8s\n' "$name" "$program_rate" "$server_rate"
+    doc_row "$name" "$program_rate" "$server_rate"
 done
 if [ -n "${PROFILE:-}" ]; then
     for name in "${profiled[@]}"; do
@@ -239,7 +273,13 @@ target_row "sixel terminal, program CPU (tmux 160x50)" "$sixel_rate" "$blocks_ra
     "$sixel_rate" "blocks, 256 colours: $blocks_rate"
 target_row "fullscreen 3840x2160 window, program + Xvfb" "$large" "$small" 1.2 \
     "$large" "640x480 window: $small"
-[ -z "$only_targets" ] || exit 0
+doc_targets+=("Targets: sixel / blocks terminal, program CPU, $(ratio "$sixel_rate" \
+    "$blocks_rate") (at most 1.5); 3840×2160 / 640×480 window, program and Xvfb, $(ratio \
+    "$large" "$small") (at most 1.2).")
+if [ -n "$only_targets" ]; then
+    write_docs
+    exit 0
+fi
 
 libraries="$(mapped_libraries "$vortelan") libraries, start $(start_ms "$vortelan")"
 if [ -n "${BEFORE:-}" ]; then
@@ -247,6 +287,8 @@ if [ -n "${BEFORE:-}" ]; then
     libraries+="; before: $(mapped_libraries "$before_vortelan") libraries, start $(start_ms "$before_vortelan")"
 fi
 printf '  %-44s %s\n' "vortelan headless: shared libraries mapped" "$libraries"
+doc_targets+=("" "A headless vortelan maps $libraries (mean of 100 runs of one tick).")
+write_docs
 
 if [ -x "$benchmarks" ]; then
     echo "One presentation:"

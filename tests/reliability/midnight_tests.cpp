@@ -7,7 +7,7 @@
 #include "platform/clock.h"
 #include "platform/machine.h"
 #include "tavik/config/effect_table.h"
-#include "tavik/shell/pacing.h"
+#include "tavik/effect_kit/frame_pacing.h"
 #include "tavik/state/player_state.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <thread>
@@ -19,6 +20,7 @@
 #include "platform/program.h"
 #include "support/temp_dir.h"
 #include "tavik/config/effect_table.h"
+#include "tavik/effects/effects.h"
 #include "tavik/state/player_state.h"
 
 namespace fs = std::filesystem;
@@ -30,7 +32,8 @@ const std::string shipped_config = std::string(PROJECT_DATA_DIR) + "/tavik.cfg";
 // The shipped table with the pause set to pause: what a save of that table writes.
 std::string config_with_pause(int pause) {
     std::string bytes = read_whole_file(shipped_config);
-    return "10," + std::to_string(pause) + bytes.substr(bytes.find(",0\r\n"));
+    return std::to_string(std::size(effect_list)) + "," + std::to_string(pause) +
+           bytes.substr(bytes.find(",0\r\n"));
 }
 
 class SaveFault : public ::testing::Test {

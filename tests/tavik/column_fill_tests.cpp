@@ -8,9 +8,9 @@
 #include "platform/screen.h"
 #include "support/host_args.h"
 #include "tavik/config/effect_table.h"
+#include "tavik/effect_kit/palette.h"
 #include "tavik/effects/column_fill.h"
 #include "tavik/effects/effects.h"
-#include "tavik/shell/palette.h"
 #include "tavik/state/player_state.h"
 
 namespace {

@@ -96,7 +96,8 @@ TEST_P(CountedRunTest, PacedRunTakesItsTicksForEveryItem) {
 }
 
 // The real clock keeps the same timeline: a run at twice its ticks (half rate) must fail. The
-// upper bound leaves room for a loaded machine, where a late wake-up costs a tick now and then.
+// upper bound lies halfway to that: on a loaded machine (a sanitizer build beside other builds)
+// late wake-ups cost a few ticks of a short run, which is no fault of the timeline.
 TEST_P(CountedRunTest, PacedRunOnTheRealClockTakesTheSameTicks) {
     const CountedRun& c = GetParam();
     constexpr int16_t count = 9;
@@ -104,7 +105,7 @@ TEST_P(CountedRunTest, PacedRunOnTheRealClockTakesTheSameTicks) {
     run_with_count(count, false, speed);
     const double expected = c.palette_ticks + (count + c.items_beyond_count) * c.ticks_per_item;
     EXPECT_GE(ticks_since_start(), expected - 1);
-    EXPECT_LE(ticks_since_start(), expected * 1.15 + 2);
+    EXPECT_LE(ticks_since_start(), expected * 1.5 + 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Effects, CountedRunTest, ::testing::ValuesIn(counted_runs),

@@ -11,11 +11,11 @@
 #include "platform/screen.h"
 #include "tavik/config/effect_table.h"
 #include "tavik/config/language.h"
+#include "tavik/effect_kit/frame_pacing.h"
+#include "tavik/effect_kit/palette.h"
+#include "tavik/effect_kit/quit.h"
 #include "tavik/effects/effects.h"
-#include "tavik/shell/pacing.h"
-#include "tavik/shell/palette.h"
 #include "tavik/shell/player.h"
-#include "tavik/shell/quit.h"
 #include "tavik/state/player_state.h"
 
 namespace {

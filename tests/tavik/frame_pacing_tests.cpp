@@ -6,7 +6,7 @@
 #include "platform/program.h"
 #include "platform/screen.h"
 #include "support/host_args.h"
-#include "tavik/shell/pacing.h"
+#include "tavik/effect_kit/frame_pacing.h"
 #include "tavik/state/player_state.h"
 
 namespace {
