@@ -9,7 +9,6 @@
 #include "platform/file_channels.h"
 #include "platform/machine.h"
 #include "platform/program.h"
-#include "platform/reset.h"
 #include "tavik/effects/effects.h"
 #include "tavik/state/player_state.h"
 
@@ -21,11 +20,7 @@ const int effects = static_cast<int>(std::ssize(effect_list));
 
 class ShippedData : public ::testing::Test {
 protected:
-    void SetUp() override {
-        reset_machine();
-        close_all_files();
-        reset_player();
-    }
+    void SetUp() override { reset_tavik(); }
     void TearDown() override { close_all_files(); }
 
     std::string next_text() {
