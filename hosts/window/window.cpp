@@ -150,6 +150,9 @@ public:
         // The window surface as plain memory the host draws in: SDL would otherwise back it
         // with a GL texture and present the whole window each frame.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        // SDL would keep the desktop's screen saver off while the window is open, so that a
+        // window left open overnight kept the screen lit; only a user who asks keeps it awake.
+        SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, settings.keep_awake ? "0" : "1");
         // A window that already exists is an X window: no other video driver will do.
         bool in_saver_window = settings.saver_root || settings.saver_window != 0;
         if (in_saver_window) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
