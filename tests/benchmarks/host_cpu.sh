@@ -3,10 +3,12 @@
 # window under Xvfb, terminal in tmux as blocks and as sixel pixels) beside a plain busy poll;
 # then the window alone, program and Xvfb, for the procession in a 640x480 window and
 # fullscreen on 1920x1080 and 3840x2160 screens, for the still screens (vortelan's final wait,
-# tavik's settings screen) and for each of tavik's effects, paced, in a 640x480 window; then the
-# targets beside what they ask (sixel against blocks, 3840x2160 against 640x480, the shared
-# libraries a headless run maps and its start time); then the cost of one window presentation
-# and one terminal frame.
+# tavik's settings screen) and for each of tavik's effects, paced, in a 640x480 window; the
+# procession in a 640x480 window on Wayland (a headless sway drawing with pixman, as nobody
+# when run as root: sway will not run as root), program and compositor, at output scales 1 and
+# 2; then the targets beside what they ask (sixel against blocks, 3840x2160 against 640x480,
+# Wayland against X, the shared libraries a headless run maps and its start time); then the
+# cost of one window presentation and one terminal frame.
 # Usage: tests/benchmarks/host_cpu.sh [BUILD-FOLDER]   (default: build)
 #   BEFORE=FOLDER                a build to show the libraries and start time of beside
 #   WINDOW_ENV="NAME=VALUE ..."  extra environment for the windowed programs (e.g. to compare
@@ -107,6 +109,42 @@ window_case() {
     fi
 }
 
+# A window case on Wayland: a name, the output's scale, the program and its options. Each case
+# has a headless sway of its own, with one 1920x1440 output, and runs a copy of the program
+# that the compositor's user can read.
+wayland_case() {
+    local name=$1 scale=$2 program=$3
+    shift 3
+    if ! command -v sway >/dev/null; then
+        echo "no sway: the Wayland case \"$name\" is left out" >&2
+        return
+    fi
+    local folder=$work/sway-${#case_names[@]} as_user=()
+    mkdir -p "$folder/run" "$folder/files"
+    chmod 755 "$work" "$folder" "$folder/files"
+    chmod 700 "$folder/run"
+    cp "$program" "$folder/files/"
+    printf 'for_window [title=".*"] floating enable\noutput HEADLESS-1 resolution 1920x1440 scale %s\n' \
+        "$scale" >"$folder/sway.conf"
+    chmod 644 "$folder/sway.conf"
+    if [ "$(id -u)" = 0 ]; then
+        chown -R nobody:nogroup "$folder/run" "$folder/files"
+        as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+    fi
+    local session=(env -i "XDG_RUNTIME_DIR=$folder/run" PATH=/usr/bin:/bin "HOME=$folder/files")
+    "${as_user[@]}" "${session[@]}" WLR_BACKENDS=headless WLR_RENDERER=pixman \
+        WLR_LIBINPUT_NO_DEVICES=1 sway -c "$folder/sway.conf" >/dev/null 2>&1 &
+    servers+=("$!")
+    case_server[$name]=$!
+    for _ in $(seq 100); do [ -S "$folder/run/wayland-1" ] && break; sleep 0.1; done
+    (cd "$folder/files" && exec "${as_user[@]}" "${session[@]}" WAYLAND_DISPLAY=wayland-1 \
+        SDL_AUDIODRIVER=dummy "${window_env[@]}" "./$(basename "$program")" "$@" \
+        >/dev/null 2>&1) &
+    case_names+=("$name")
+    case_program[$name]=$!
+    pids+=("$!")
+}
+
 # A busy poll, headless and a window for comparison.
 if [ -z "$only_targets" ]; then
     ( while :; do :; done ) &
@@ -168,6 +206,8 @@ comparison_cases() {
 }
 window_case "vortelan 640x480 window" 1024x768 "$work" "$vortelan" --display=window
 window_case "vortelan 3840x2160 full" 3840x2160 "$work" "$vortelan" --display=fullscreen
+wayland_case "vortelan 640x480 Wayland" 1 "$vortelan" --display=window
+wayland_case "vortelan 640x480 Wayland x2" 2 "$vortelan" --display=window
 [ -n "$only_targets" ] || comparison_cases
 
 busy_rate=""
@@ -227,7 +267,7 @@ if [ -n "$toy" ]; then
 fi
 
 echo "The window, CPU seconds per wall second over ${measure_s} s after ${settle_s} s${WINDOW_ENV:+ ($WINDOW_ENV)}:"
-printf '  %-28s %8s %8s\n' "case" "program" "Xvfb"
+printf '  %-28s %8s %8s\n' "case" "program" "server"
 declare -A both program_rates server_rates
 for name in "${case_names[@]}"; do
     program_rate=$(per_second "${start[p:$name]}" "$(cpu_ticks "${case_program[$name]}")" "$measure_s")
@@ -264,15 +304,21 @@ start_ms() {
 }
 small=${both[vortelan 640x480 window]}
 large=${both[vortelan 3840x2160 full]}
+x_window=${program_rates[vortelan 640x480 window]}
+wayland_window=${program_rates[vortelan 640x480 Wayland]:-0}
 echo "Targets:"
 printf '  %-44s %8s  %s\n' "sixel / blocks terminal, program CPU" \
     "$(ratio "$sixel_rate" "$blocks_rate")" "at most 1.5"
 printf '  %-44s %8s  %s\n' "3840x2160 / 640x480 window, program + Xvfb" \
     "$(ratio "$large" "$small")" "at most 1.2"
+printf '  %-44s %8s  %s\n' "Wayland / X window 640x480, program CPU" \
+    "$(ratio "$wayland_window" "$x_window")" "at most 1.5"
 target_row "sixel terminal, program CPU (tmux 160x50)" "$sixel_rate" "$blocks_rate" 1.5 \
     "$sixel_rate" "blocks, 256 colours: $blocks_rate"
 target_row "fullscreen 3840x2160 window, program + Xvfb" "$large" "$small" 1.2 \
     "$large" "640x480 window: $small"
+target_row "640x480 window on Wayland (sway), program CPU" "$wayland_window" "$x_window" 1.5 \
+    "$wayland_window" "on X (Xvfb): $x_window"
 doc_targets+=("Targets: sixel / blocks terminal, program CPU, $(ratio "$sixel_rate" \
     "$blocks_rate") (at most 1.5); 3840×2160 / 640×480 window, program and Xvfb, $(ratio \
     "$large" "$small") (at most 1.2).")
