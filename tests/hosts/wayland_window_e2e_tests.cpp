@@ -185,7 +185,7 @@ TEST_F(WaylandWindow, ShowsThePictureExactlyInPhysicalPixels) {
     };
     for (const Case& c : {Case{"HEADLESS-1", 1}, Case{"HEADLESS-2", 2}}) {
         SCOPED_TRACE(c.output);
-        ASSERT_TRUE(sway->swaymsg({"focus", "output", c.output}));
+        ASSERT_TRUE(sway->focus_output(c.output));
         auto program = sway->start(vortelan, {"--display=window", "--speed=100"});
         std::optional<SwayWindow> window = wait_for_window("vortelan");
         ASSERT_TRUE(window) << program->errors();
@@ -216,7 +216,7 @@ TEST_F(WaylandWindow, ShowsThePictureExactlyInPhysicalPixels) {
 TEST_F(WaylandWindow, AtAFractionalScaleTheCompositorScalesTheWindow) {
     PngImage picture = final_picture();
     ASSERT_TRUE(sway->add_output("HEADLESS-2", {"resolution 1600x1200", "scale 1.5"}));
-    ASSERT_TRUE(sway->swaymsg({"focus", "output", "HEADLESS-2"}));
+    ASSERT_TRUE(sway->focus_output("HEADLESS-2"));
     auto program = sway->start(vortelan, {"--display=window", "--speed=100"});
     ASSERT_TRUE(wait_for_window("vortelan")) << program->errors();
     for (const char* filter : {"smart", "nearest"}) {
@@ -334,9 +334,11 @@ TEST_F(WaylandWindow, TheDesktopMayRestUnlessAskedToKeepAwake) {
 TEST_F(WaylandWindow, HostKeysAndTheTitleAreAsOnX) {
     PngImage picture = final_picture();
     ASSERT_TRUE(sway->add_output("HEADLESS-2", {"resolution 1600x960", "scale 2"}));
-    ASSERT_TRUE(sway->swaymsg({"focus", "output", "HEADLESS-2"}));
+    ASSERT_TRUE(sway->focus_output("HEADLESS-2"));
     auto program = sway->start(vortelan, {"--display=window", "--speed=100"});
     ASSERT_TRUE(wait_for_window("vortelan")) << program->errors();
+    // Shown at scale 2, the window knows its output: fullscreen goes there.
+    ASSERT_EQ(wait_for_exact("HEADLESS-2", 2, picture), 0) << "before the keys";
     auto fullscreen_is = [](bool full) {
         return [full](const SwayWindow& window) { return window.fullscreen == full; };
     };
