@@ -250,21 +250,27 @@ TEST_F(WaylandWindow, AtAFractionalScaleTheCompositorScalesTheWindow) {
 }
 
 // With an X server reachable too, the window opens on the Wayland compositor that
-// WAYLAND_DISPLAY names; SDL_VIDEODRIVER still chooses X.
+// WAYLAND_DISPLAY names, as --display=window or by default; SDL_VIDEODRIVER still chooses X.
 TEST_F(WaylandWindow, WaylandIsChosenOverAnXServerUnlessSdlIsTold) {
     VirtualDisplay x_server{1024, 768};
     if (x_server.name().empty()) GTEST_SKIP() << "Xvfb cannot start";
     struct Case {
+        const char* what;
+        std::vector<std::string> args;
         Environment environment;
         bool on_wayland;
     };
     const Case cases[] = {
-        {{{"DISPLAY", x_server.name()}}, true},
-        {{{"DISPLAY", x_server.name()}, {"SDL_VIDEODRIVER", "x11"}}, false},
+        {"--display=window", {"--display=window"}, {{"DISPLAY", x_server.name()}}, true},
+        {"no --display", {}, {{"DISPLAY", x_server.name()}}, true},
+        {"SDL_VIDEODRIVER=x11",
+         {"--display=window"},
+         {{"DISPLAY", x_server.name()}, {"SDL_VIDEODRIVER", "x11"}},
+         false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.on_wayland ? "no choice" : "SDL_VIDEODRIVER=x11");
-        auto program = sway->start(vortelan, {"--display=window"}, c.environment);
+        SCOPED_TRACE(c.what);
+        auto program = sway->start(vortelan, c.args, c.environment);
         if (c.on_wayland) {
             EXPECT_TRUE(wait_for_window("vortelan")) << program->errors();
         } else {
