@@ -77,8 +77,9 @@ PixelTarget WaylandBuffers::picture(SDL_Window* window) {
     return {drawn.data(), width * static_cast<int>(sizeof(uint32_t)), width, height};
 }
 
-// SDL sizes the window in pixels as its logical size times the output's whole scale, which the
-// buffers then have as their own.
+// SDL sizes the window in pixels as its logical size times the output's scale. A whole scale
+// is the buffers' own; at a fractional one SDL has the compositor show the buffer at the
+// window's logical size (a viewport), and the buffers keep scale 1.
 void WaylandBuffers::resize(int pixel_width, int pixel_height, int logical_width) {
     drop_buffers();
     width = std::max(pixel_width, 0);
