@@ -42,8 +42,9 @@ void check_accepted(const HostOptions& options) {
         if (options.keys[i].tick < options.keys[i - 1].tick) abort();
     for (const std::string& part : options.tail)
         if (part == "-root" || part == "-window-id") abort();  // taken wherever they stand
-    if (options.saver == SaverTarget::window && options.window_id == 0) abort();
-    if (options.saver != SaverTarget::none && options.display != "window") abort();
+    if (options.saver_target == SaverTarget::window && options.window_id == 0) abort();
+    if (options.saver_target != SaverTarget::none && options.display != "window") abort();
+    if (options.saver_target != SaverTarget::none && !options.saver) abort();
 }
 
 // The ticks since start at which something is due: each scripted key's and the end's, in order.

@@ -20,8 +20,12 @@ struct HostSettings {
     std::string display;
     int scale = 1;
     const char* program_name = "";
-    // Screen-saver mode: draw into this existing X window, or into the root window; any key or
-    // mouse button ends the program.
+    // The screen saver's rules: any key, mouse button or pointer motion ends the run (a quit
+    // event, status 0), the pointer is hidden over the picture and nothing typed reaches the
+    // program. The machine's own part, a show that starts again after its final picture, is
+    // RunSettings::screen_saver.
+    bool saver = false;
+    // Screen-saver mode: draw into this existing X window, or into the root window.
     bool saver_root = false;
     uint64_t saver_window = 0;
     // The frames shown a second, drawn in a corner of the window over the picture.

@@ -10,7 +10,7 @@ RunSettings run_settings_from(const HostOptions& options, std::string screenshot
         .keys = options.keys,
         .run_ticks = options.run_ticks,
         .tail = options.tail,
-        .screen_saver = options.saver != SaverTarget::none,
+        .screen_saver = options.saver,
         .screenshot_folder = std::move(screenshot_folder),
     };
 }
@@ -25,7 +25,8 @@ HostSettings host_settings_from(const HostOptions& options, const char* program_
         .display = options.display,
         .scale = options.scale,
         .program_name = program_name,
-        .saver_root = options.saver == SaverTarget::root,
+        .saver = options.saver,
+        .saver_root = options.saver_target == SaverTarget::root,
         .saver_window = options.window_id,
         .show_fps = options.show_fps,
         .keep_awake = options.keep_awake,

@@ -29,8 +29,9 @@ struct HostOptions {
     double speed = 1;
     std::string settings;  // the folder that holds the settings file, "" for the default
     std::string language;  // the file of --language, "" when the command tail names it
-    SaverTarget saver = SaverTarget::none;
+    SaverTarget saver_target = SaverTarget::none;
     uint64_t window_id = 0;   // the X window of SaverTarget::window
+    bool saver = false;       // the saver's rules: any input ends the run (--saver, or a target)
     bool show_fps = false;    // a frame-rate counter drawn in the window
     bool keep_awake = false;  // the desktop's screen saver kept off while the window is open
     TerminalColours terminal_colours = TerminalColours::automatic;

@@ -159,15 +159,22 @@ const OptionRow rows[] = {
      "holds {settings_file}, else, when installed, $XDG_CONFIG_HOME/{program} "
      "(~/.config/{program} when XDG_CONFIG_HOME is unset)",
      OptionUse::settings_file},
+    {"saver", "", OptionForm::long_form,
+     [](std::string_view, HostOptions& o) { return set_flag(o.saver); },
+     "the screen saver's rules, in any host: any key, mouse button or pointer motion ends the "
+     "program with status 0, a show that would wait for a key at its end starts again, and the "
+     "pointer is hidden; -root and the window of a screen-saver daemon imply it"},
     {"root", "", OptionForm::saver,
      [](std::string_view, HostOptions& o) -> std::string {
-         o.saver = SaverTarget::root;
+         o.saver_target = SaverTarget::root;
+         o.saver = true;
          return "";
      },
      ""},
     {"window-id", "ID", OptionForm::saver,
      [](std::string_view v, HostOptions& o) -> std::string {
-         o.saver = SaverTarget::window;
+         o.saver_target = SaverTarget::window;
+         o.saver = true;
          return parse_window_id(v, o.window_id) ? "" : "needs an X window id";
      },
      "screen-saver mode: draw into the root window (or the window in XSCREENSAVER_WINDOW), or "

@@ -4,14 +4,15 @@
 
 std::string settle_saver_window(HostOptions& options, const char* daemon_window) {
     bool shown_in_window = options.display.empty() || options.display == "window";
-    if (options.saver != SaverTarget::window && daemon_window && *daemon_window &&
+    if (options.saver_target != SaverTarget::window && daemon_window && *daemon_window &&
         shown_in_window) {
         if (!parse_window_id(daemon_window, options.window_id))
             return "XSCREENSAVER_WINDOW: not an X window id";
-        options.saver = SaverTarget::window;
+        options.saver_target = SaverTarget::window;
     }
-    if (options.saver == SaverTarget::none) return "";
+    if (options.saver_target == SaverTarget::none) return "";
     if (!shown_in_window) return "-root and -window-id draw in a window: not with this --display";
     options.display = "window";
+    options.saver = true;
     return "";
 }

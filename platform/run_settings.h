@@ -21,7 +21,7 @@ struct RunSettings {
     std::vector<ScriptedKey> keys;  // in the order of their ticks
     std::optional<int64_t> run_ticks;
     std::vector<std::string> tail;  // what command_argument sees
-    // The program draws in a window a screen-saver daemon gave it, or one named by option.
+    // The program runs as a screen saver (--saver, or in a window a screen-saver daemon gave it).
     bool screen_saver = false;
     std::string screenshot_folder;  // where F12 screenshots and F10 recordings go
 };

@@ -41,7 +41,7 @@ TEST(SaverOptions, WindowFormsAreTakenWhereverTheyStandAndNeverReachTheTail) {
         SCOPED_TRACE(testing::PrintToString(c.args));
         HostOptions options;
         ASSERT_EQ(set_host_args(c.args, options), "");
-        EXPECT_EQ(options.saver, c.saver);
+        EXPECT_EQ(options.saver_target, c.saver);
         EXPECT_EQ(options.window_id, c.window_id);
         EXPECT_EQ(options.tail, c.tail);
     }
@@ -102,13 +102,14 @@ TEST(SaverOptions, TheDaemonsWindowIsSettledWithTheOptions) {
         SCOPED_TRACE(testing::Message() << static_cast<int>(c.saver) << " " << c.display << " "
                                         << (c.daemon_window ? c.daemon_window : "unset"));
         HostOptions options;
-        options.saver = c.saver;
+        options.saver_target = c.saver;
         options.window_id = c.window_id;
         options.display = c.display;
         std::string error = settle_saver_window(options, c.daemon_window);
         EXPECT_EQ(!error.empty(), c.error) << error;
         if (c.error) continue;
-        EXPECT_EQ(options.saver, c.settled);
+        EXPECT_EQ(options.saver_target, c.settled);
+        EXPECT_EQ(options.saver, c.settled != S::none);
         EXPECT_EQ(options.window_id, c.settled_id);
         if (c.settled != S::none)
             EXPECT_EQ(options.display, "window");

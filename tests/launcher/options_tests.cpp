@@ -132,7 +132,15 @@ TEST(OptionsTest, GoodOptions) {
         {{"--language=my lang.txt", "-root"},
          [](const HostOptions& o) {
              EXPECT_EQ(o.tail, std::vector<std::string>{"my lang.txt"});
-             EXPECT_EQ(o.saver, SaverTarget::root);
+             EXPECT_EQ(o.saver_target, SaverTarget::root);
+             EXPECT_TRUE(o.saver);
+         }},
+        // The saver's rules in any host, without a window to draw in.
+        {{"--display=terminal", "--saver", "lang.txt"},
+         [](const HostOptions& o) {
+             EXPECT_TRUE(o.saver);
+             EXPECT_EQ(o.saver_target, SaverTarget::none);
+             EXPECT_EQ(o.tail, std::vector<std::string>{"lang.txt"});
          }},
         {{"--fps", "lang.txt"},
          [](const HostOptions& o) {
@@ -242,6 +250,7 @@ TEST(OptionsTest, TheRunIsHandedWhatTheCommandLineSays) {
     EXPECT_EQ(host.display, "window");
     EXPECT_EQ(host.scale, 2);
     EXPECT_STREQ(host.program_name, "prog");
+    EXPECT_TRUE(host.saver);
     EXPECT_FALSE(host.saver_root);
     EXPECT_EQ(host.saver_window, 0x20u);
     EXPECT_TRUE(host.show_fps);
