@@ -41,8 +41,10 @@ uint64_t open_saver_window(bool root, uint64_t window_id) {
     display = XOpenDisplay(nullptr);
     if (!display) return 0;
     window = root ? DefaultRootWindow(display) : static_cast<Window>(window_id);
-    // Without the buttons a key still ends the program.
-    if (!select_input(KeyPressMask | ButtonPressMask) && !select_input(KeyPressMask)) {
+    // Without the buttons a key or motion still ends the program. X reports motion only when the
+    // pointer moves, never where it rests when the window appears.
+    if (!select_input(KeyPressMask | ButtonPressMask | PointerMotionMask) &&
+        !select_input(KeyPressMask | PointerMotionMask)) {
         close_saver_window();
         return 0;
     }
@@ -54,7 +56,8 @@ bool saver_input_came() {
     while (display && XPending(display) > 0) {
         XEvent event;
         XNextEvent(display, &event);
-        pressed = pressed || event.type == KeyPress || event.type == ButtonPress;
+        pressed = pressed || event.type == KeyPress || event.type == ButtonPress ||
+                  event.type == MotionNotify;
     }
     return pressed;
 }

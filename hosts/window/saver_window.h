@@ -1,5 +1,5 @@
 // Screen-saver mode's own line to the X server: the window to draw in (the root window's id
-// when asked for) and the keys and mouse buttons pressed in it. SDL neither names the root
+// when asked for) and the keys, mouse buttons and pointer motion in it. SDL neither names the root
 // window nor listens for input on a window it did not create, so this is done here, kept apart
 // from the window host because Xlib's names collide with everyone's.
 #pragma once
@@ -7,10 +7,11 @@
 #include <cstdint>
 #include <functional>
 
-// Opens the connection and listens for keys and buttons in the window; returns its id, 0 when
-// the display or the window is not there.
+// Opens the connection and listens for keys, buttons and motion in the window; returns its id, 0
+// when the display or the window is not there.
 uint64_t open_saver_window(bool root, uint64_t window_id);
-// Whether a key or a mouse button was pressed in the window since the last call.
+// Whether a key or a mouse button was pressed, or the pointer moved, in the window since the last
+// call.
 bool saver_input_came();
 // From now on an X error (the daemon has destroyed its window) is noted for saver_window_lost
 // instead of ending the process through Xlib's exit, or hanging in SDL's own error handler,

@@ -1,7 +1,8 @@
 // The window host (SDL2): every mode as a 4:3 picture, scaled sharply and letter-boxed; keys
 // through text input and key presses; a short square-wave tone for the bell; the host's own keys
-// reported to the core. In screen-saver mode it draws into a window that already exists, and any
-// key or mouse button ends the program.
+// reported to the core. Under the saver's rules any key, mouse button or pointer motion ends the
+// program and the pointer is hidden; in screen-saver mode it draws into a window that already
+// exists.
 //
 // The picture is drawn by the host itself into SDL's window surface (on X11 a shared-memory
 // image), or on Wayland into shared-memory buffers of the window's physical pixels, and only the
@@ -20,6 +21,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -145,6 +147,7 @@ public:
     bool open(const HostSettings& settings) {
         program_name = settings.program_name;
         show_fps = settings.show_fps;
+        saver = settings.saver;
         // The platform turns signals into an orderly end itself.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         // The window surface as plain memory the host draws in: SDL would otherwise back it
@@ -154,7 +157,7 @@ public:
         // window left open overnight kept the screen lit; only a user who asks keeps it awake.
         SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, settings.keep_awake ? "0" : "1");
         // A window that already exists is an X window: no other video driver will do.
-        bool in_saver_window = settings.saver_root || settings.saver_window != 0;
+        in_saver_window = settings.saver_root || settings.saver_window != 0;
         if (in_saver_window) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
         order_video_drivers();
         // The program may end while the server still answers a request about a window that has
@@ -167,7 +170,13 @@ public:
             SDL_SetError("no display to show it on");
             return false;
         }
-        if (in_saver_window) return open_in_saver_window(settings);
+        bool opened = in_saver_window ? open_in_saver_window(settings) : open_own_window(settings);
+        // A saver hides the pointer over its picture.
+        if (opened && saver) SDL_ShowCursor(SDL_DISABLE);
+        return opened;
+    }
+
+    bool open_own_window(const HostSettings& settings) {
         Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
         if (settings.display == "fullscreen") flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
         WindowSize size = opening_size(settings);
@@ -175,7 +184,7 @@ public:
                                   SDL_WINDOWPOS_CENTERED, size.width, size.height, flags);
         if (!window || !open_pixels()) return false;
         refresh = refresh_interval(window);
-        SDL_StartTextInput();
+        if (!saver) SDL_StartTextInput();
         show_status(1, false, false);
         return true;
     }
@@ -206,7 +215,6 @@ public:
     // The daemon's window is drawn the same way, into plain X images: SDL would have to
     // recreate a window it did not make to draw in it with OpenGL.
     bool open_in_saver_window(const HostSettings& settings) {
-        saver = true;
         uint64_t id = open_saver_window(settings.saver_root, settings.saver_window);
         if (id == 0) {
             SDL_SetError("the X display or its window 0x%llx is not there",
@@ -296,12 +304,14 @@ public:
     }
 
     void close() override {
+        // The daemon's window, or the root window, keeps the pointer SDL gave it after the end.
+        if (in_saver_window && saver) SDL_ShowCursor(SDL_ENABLE);
         if (audio != 0) SDL_CloseAudioDevice(audio);
         if (staging) SDL_FreeSurface(staging);
         wayland.reset();
         if (window) SDL_DestroyWindow(window);
         if (started) SDL_Quit();
-        if (saver) close_saver_window();
+        if (in_saver_window) close_saver_window();
         audio = 0;
         staging = nullptr;
         window = nullptr;
@@ -350,7 +360,7 @@ private:
     void read_events(std::vector<HostEvent>& events) {
         SDL_Event event;
         while (SDL_PollEvent(&event)) handle(event, events);
-        if (saver && (saver_window_lost() || saver_input_came()))
+        if (in_saver_window && (saver_window_lost() || saver_input_came()))
             events.push_back({HostEventKind::quit, {}});
     }
 
@@ -385,6 +395,10 @@ private:
                 else if (event.type == SDL_KEYDOWN)
                     handle_key(event.key, events);
                 break;
+            case SDL_MOUSEMOTION:
+                if (saver && pointer_moved(event.motion))
+                    events.push_back({HostEventKind::quit, {}});
+                break;
             case SDL_TEXTINPUT:
                 if (saver) break;
                 for (PcKey key :
@@ -393,6 +407,7 @@ private:
                 typed_scancode = SDL_SCANCODE_UNKNOWN;
                 break;
             case SDL_WINDOWEVENT:
+                if (event.window.event == SDL_WINDOWEVENT_ENTER) pointer_at.reset();
                 if (window_needs_redraw(event.window.event)) {
                     redraw_all = true;
                     events.push_back({HostEventKind::redraw, {}});
@@ -401,6 +416,16 @@ private:
             default:
                 break;
         }
+    }
+
+    // Whether the pointer moved from where it was last seen in the window. SDL reports where the
+    // pointer is when it enters the window, also when the window opened beneath a pointer at
+    // rest: that first report is where it rests, not motion.
+    bool pointer_moved(const SDL_MouseMotionEvent& motion) {
+        SDL_Point now{motion.x, motion.y};
+        bool moved = pointer_at && (pointer_at->x != now.x || pointer_at->y != now.y);
+        pointer_at = now;
+        return moved;
     }
 
     void handle_key(const SDL_KeyboardEvent& key_event, std::vector<HostEvent>& events) {
@@ -449,9 +474,11 @@ private:
 
     bool started = false;
     const char* program_name = "";
-    std::string status;  // what the host keys changed, for the title
-    std::string saved;   // the name of the file saved last, for the title
-    bool saver = false;
+    std::string status;                   // what the host keys changed, for the title
+    std::string saved;                    // the name of the file saved last, for the title
+    bool saver = false;                   // the saver's rules
+    bool in_saver_window = false;         // drawn in an X window that already exists
+    std::optional<SDL_Point> pointer_at;  // where the pointer was last seen in the window
     bool show_fps = false;
     FrameRateCounter frame_rate;
     SDL_Window* window = nullptr;
