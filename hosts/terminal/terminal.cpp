@@ -1,6 +1,7 @@
 // The terminal host: graphics as character blocks in as many colours as the terminal shows, or as
 // sixel pixels where it shows them; the text mode as real text. Only what changed is sent. Raw
-// keyboard input. The terminal's modes, cursor, colours and screen are given back at every end.
+// keyboard input; under the saver's rules any key or mouse input ends the program. The terminal's
+// modes, cursor, mouse, colours and screen are given back at every end.
 #include "hosts/terminal/terminal.h"
 
 #include <fcntl.h>
@@ -48,6 +49,9 @@ constexpr size_t read_size = 4096;
 // Alternate screen, hidden cursor, no line wrap; and back.
 constexpr const char* enter_sequence = "\x1b[?1049h\x1b[?25l\x1b[?7l\x1b[2J";
 constexpr const char* leave_sequence = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
+// A saver's mouse: buttons and every motion reported, in the SGR form; and off again.
+constexpr const char* mouse_on_sequence = "\x1b[?1000h\x1b[?1003h\x1b[?1006h";
+constexpr const char* mouse_off_sequence = "\x1b[?1006l\x1b[?1003l\x1b[?1000l";
 
 // A descriptor of its own for the terminal on standard output, non-blocking, so that a write
 // the terminal does not take can end on a signal or a deadline; standard output itself, shared
@@ -89,6 +93,7 @@ public:
         caps.colours = choose_colours(facts, settings.terminal_colours);
         caps.utf8 = locale_is_utf8(facts);
         caps.pixels = settings.terminal_pixels;
+        saver = settings.saver;
         if (isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved_modes) == 0) {
             termios raw = saved_modes;
             raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INPCK | ISTRIP | IXON);
@@ -103,7 +108,7 @@ public:
         decoder = TerminalKeyDecoder(caps.utf8);
         if (caps.pixels == TerminalPixels::automatic)
             caps.pixels = ask_for_sixel() ? TerminalPixels::sixel : TerminalPixels::blocks;
-        send(enter_sequence);
+        send(std::string(enter_sequence) + (saver ? mouse_on_sequence : ""));
         active = true;
     }
 
@@ -118,6 +123,11 @@ public:
     bool wait_input(Steady::time_point until, std::vector<HostEvent>& events) override {
         if (Steady::now() - last_measured >= terminal_frame_interval && measure_size())
             events.push_back({HostEventKind::redraw, {}});
+        // Keys typed while the terminal was asked for its attributes are read already.
+        if (!pending.empty()) {
+            read_keys(events);
+            return true;
+        }
         auto wait = std::chrono::duration_cast<std::chrono::nanoseconds>(until - Steady::now());
         timespec timeout{0, 0};
         if (wait.count() > 0)
@@ -139,7 +149,8 @@ public:
         if (!active) return;
         active = false;
         // A frame cut off inside a sequence is cancelled (CAN) so that what follows is read.
-        std::string leave = std::string(cut_short ? "\x18" : "") + leave_sequence;
+        std::string leave = std::string(cut_short ? "\x18" : "") +
+                            (saver ? mouse_off_sequence : "") + leave_sequence;
         if (!send(leave, Steady::now() + leave_patience)) silence_stalled_terminal();
         if (modes_saved) tcsetattr(STDIN_FILENO, TCSANOW, &saved_modes);
         if (output != STDOUT_FILENO) ::close(output);
@@ -195,7 +206,8 @@ private:
     }
 
     void read_keys(std::vector<HostEvent>& events) {
-        if (!input_open || !read_available(0)) return;
+        if (!input_open) return;
+        if (!read_available(0) && pending.empty()) return;
         TerminalKeys keys = decode_pending(false);
         // An Esc or a sequence cut off at the end: give the rest a moment to come.
         auto deadline = Steady::now() + std::chrono::milliseconds(escape_wait_ms);
@@ -207,7 +219,13 @@ private:
             keys.keys.insert(keys.keys.end(), more.keys.begin(), more.keys.end());
             keys.requests.insert(keys.requests.end(), more.requests.begin(), more.requests.end());
             keys.interrupt = more.interrupt;
+            keys.other_input = keys.other_input || more.other_input;
             if (!came) break;
+        }
+        // A saver ends on whatever the user did; none of it reaches the program.
+        if (saver) {
+            if (keys.any()) events.push_back({HostEventKind::quit, {}});
+            return;
         }
         for (PcKey key : keys.keys) events.push_back({HostEventKind::key, key});
         for (HostEventKind request : keys.requests) {
@@ -364,6 +382,7 @@ private:
     }
 
     bool active = false;
+    bool saver = false;  // the saver's rules: any key or mouse input ends the run
     bool input_open = false;
     bool modes_saved = false;
     termios saved_modes{};

@@ -48,6 +48,11 @@ std::optional<HostEventKind> host_request(std::string_view sequence) {
     return std::nullopt;
 }
 
+// ESC [ ? ... c: the terminal's device attributes, the one question the host asks it.
+bool is_attributes_reply(std::string_view sequence) {
+    return sequence.size() > 3 && sequence[2] == '?' && sequence.back() == 'c';
+}
+
 // What sequence_length gives for a sequence that runs on past the longest taken.
 constexpr size_t overlong = SIZE_MAX;
 
@@ -107,9 +112,12 @@ size_t decode_escape(std::string_view rest, bool at_rest, bool& dropping, Termin
         return longest_escape_sequence +
                dropped_length(rest.substr(longest_escape_sequence), dropping);
     if (length == 0) return at_rest ? rest.size() : 0;
-    if (auto request = host_request(rest.substr(0, length))) result.requests.push_back(*request);
+    std::string_view sequence = rest.substr(0, length);
+    std::optional<HostEventKind> request = host_request(sequence);
     PcKey key = sequence_key(rest[length - 1]);
+    if (request) result.requests.push_back(*request);
     if (key.scan != 0) result.keys.push_back(key);
+    if (!request && key.scan == 0 && !is_attributes_reply(sequence)) result.other_input = true;
     return length;
 }
 

@@ -15,6 +15,11 @@ struct TerminalKeys {
     // any modifier): slower, faster, freeze, screenshot. They never become keys.
     std::vector<HostEventKind> requests;
     bool interrupt = false;  // Ctrl-C came: the program ends as on SIGINT
+    // A sequence of a key the PC keyboard has no key for (F1, Insert) or of the mouse, which only
+    // a saver takes; the terminal's answer to a question is none.
+    bool other_input = false;
+    // Whether anything the user did came: what ends a saver.
+    bool any() const { return !keys.empty() || !requests.empty() || interrupt || other_input; }
 };
 
 // The longest escape sequence taken, ESC and final byte included; real keys and replies are far

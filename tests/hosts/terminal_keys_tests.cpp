@@ -1,5 +1,5 @@
 // The terminal's key decoder read after read: keys cut between reads, sequences that never end,
-// and the letters of a Russian keyboard layout.
+// the letters of a Russian keyboard layout, and what counts as input for a saver.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -115,3 +115,31 @@ TEST(TerminalKeyDecoder, RussianLayoutLettersOnCommandKeysAreTheLatinLetters) {
 }
 
 }  // namespace
+
+// What ends a saver: every key, named by the PC keyboard or not, and the mouse's reports; the
+// terminal's answer to the device attributes question, which comes unasked for by the user, is
+// no input at all.
+TEST(TerminalKeyDecoder, EverythingTheUserDoesIsInputButTheTerminalsAnswerIsNot) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool input;
+    };
+    const Case cases[] = {
+        {"a letter", "x", true},
+        {"Esc", "\x1b", true},
+        {"Ctrl-C", "\x03", true},
+        {"F12, a host key", "\x1b[24~", true},
+        {"F1", "\x1bOP", true},
+        {"F5", "\x1b[15~", true},
+        {"Insert", "\x1b[2~", true},
+        {"a mouse button", "\x1b[<0;10;5M", true},
+        {"pointer motion", "\x1b[<35;11;5M", true},
+        {"the device attributes", "\x1b[?62;4;22c", false},
+        {"nothing", "", false},
+    };
+    for (const Case& c : cases) {
+        TerminalKeyDecoder decoder;
+        EXPECT_EQ(decoder.decode(c.bytes, true).any(), c.input) << c.what;
+    }
+}
