@@ -19,7 +19,7 @@ test_packages=(
   clang-14 clang-format-14 libfuzzer-14-dev libclang-rt-14-dev
   lintian dpkg-dev file libxml2-utils appstream gifsicle linux-perf
   chromium python3-websocket python3-pil
-  sway grim wtype swayidle foot
+  sway grim wtype swayidle foot xsecurelock libxfixes-dev
 )
 web_packages=(emscripten)
 
