@@ -89,8 +89,9 @@ protected:
     void SetUp() override {
         if (std::string(VORTELAN_BINARY).empty()) GTEST_SKIP() << "vortelan is not built";
         if (std::system("tmux -V > /dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
-        std::ofstream(dir / "lock.sh") << VORTELAN_BINARY << " --display=terminal --saver; echo $? > "
-                                       << (dir / "status").string() << "\n";
+        std::ofstream(dir / "lock.sh")
+            << VORTELAN_BINARY << " --display=terminal --saver; echo $? > "
+            << (dir / "status").string() << "\n";
     }
     void TearDown() override {
         run_tmux(inner, "kill-server");
@@ -101,8 +102,8 @@ protected:
     // whose pane says it is there; false when the session never shows.
     bool start_session() {
         std::string session = "echo in the session; sleep 600";
-        std::string client = "TMUX= tmux -L " + inner + " -f /dev/null new-session \\\"" +
-                             session + "\\\"";
+        std::string client =
+            "TMUX= tmux -L " + inner + " -f /dev/null new-session \\\"" + session + "\\\"";
         run_tmux(outer, "new-session -d -x 100 -y 40 \"" + client + "\"");
         return wait_for_pane([](const std::string& pane) {
             return pane.find("in the session") != std::string::npos;
@@ -161,7 +162,8 @@ TEST_F(TmuxLock, TheSaverIsTheLockScreenAndAKeyGivesTheSessionBack) {
         } else {
             run_tmux(inner, "lock-session");
         }
-        ASSERT_TRUE(picture_shown()) << "the saver never showed: " << run_tmux(outer, "capture-pane -p -t 0");
+        ASSERT_TRUE(picture_shown())
+            << "the saver never showed: " << run_tmux(outer, "capture-pane -p -t 0");
         // Not locked again while the test looks at the session.
         run_tmux(inner, "set -g lock-after-time 0");
         run_tmux(outer, "send-keys -t 0 x");

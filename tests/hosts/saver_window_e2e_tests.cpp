@@ -56,9 +56,12 @@ TEST_F(SaverWindow, AnyKeyButtonOrPointerMotionEndsItWithStatusZero) {
         const char* input;
     };
     const Case cases[] = {
-        {"--display=window", "key a"},        {"--display=window", "click 1"},
-        {"--display=window", "mousemove 610 305"}, {"--display=fullscreen", "key Escape"},
-        {"--display=fullscreen", "click 3"},  {"--display=fullscreen", "mousemove 20 20"},
+        {"--display=window", "key a"},
+        {"--display=window", "click 1"},
+        {"--display=window", "mousemove 610 305"},
+        {"--display=fullscreen", "key Escape"},
+        {"--display=fullscreen", "click 3"},
+        {"--display=fullscreen", "mousemove 20 20"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.display) + " " + c.input);
@@ -95,9 +98,8 @@ TEST_F(SaverWindow, XsecurelockRunsItAndEndsItWhenUnlocked) {
     fs::create_directory(files);
     fs::copy_file(VORTELAN_BINARY, files / "vortelan");
     fs::path snapshot = files / "end.png";
-    std::ofstream(files / "saver_vortelan")
-        << "#!/bin/sh\nexec " << (files / "vortelan").string() << " --saver --snapshot="
-        << snapshot.string() << "\n";
+    std::ofstream(files / "saver_vortelan") << "#!/bin/sh\nexec " << (files / "vortelan").string()
+                                            << " --saver --snapshot=" << snapshot.string() << "\n";
     std::ofstream(files / "auth_agrees") << "#!/bin/sh\nexit 0\n";
     for (const char* name : {"saver_vortelan", "auth_agrees", "vortelan"})
         chmod((files / name).c_str(), 0755);

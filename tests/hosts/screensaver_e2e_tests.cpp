@@ -1,5 +1,5 @@
 // Screen-saver mode under Xvfb: drawing into an existing window with the 4:3 picture kept, ending
-// on any key or button, and a run under xscreensaver itself.
+// on any key, button or pointer motion, and a run under xscreensaver itself.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -81,10 +81,11 @@ protected:
     TempDir dir;
 };
 
-// Drawn in the root window, a key or a mouse button ends the program at once with status 0;
-// it never reaches the program, whose own end would print the two lines of its quit path.
+// Drawn in the root window, a key, a mouse button or pointer motion ends the program at once
+// with status 0; it never reaches the program, whose own end would print the two lines of its
+// quit path.
 TEST_F(SaverOnScreen, RootWindowShowsThePictureAndAnyInputEndsIt) {
-    for (std::string input : {"key a", "click 1"}) {
+    for (std::string input : {"key a", "click 1", "mousemove 10 10"}) {
         SCOPED_TRACE(input);
         Background program(display.name(), VORTELAN_BINARY, {"-root"}, dir);
         Screenshot shot;
