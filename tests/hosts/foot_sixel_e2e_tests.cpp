@@ -125,9 +125,9 @@ TEST_F(FootOnSway, TheFinalPictureIsTheSnapshotInSixelPixels) {
     ASSERT_TRUE(read_png(reference, snapshot));
 
     fs::path vortelan = sway->copy_in(VORTELAN_BINARY, true);
-    auto foot = sway->start("/usr/bin/foot", {"--window-size-pixels=1400x1100", "--",
-                                              vortelan.string(), "--display=terminal",
-                                              "--clock=virtual"});
+    auto foot =
+        sway->start("/usr/bin/foot", {"--window-size-pixels=1400x1100", "--", vortelan.string(),
+                                      "--display=terminal", "--clock=virtual"});
     PngImage output;
     std::optional<Placement> placement, nearest;
     bool shown = sway->wait_for_picture(
@@ -138,9 +138,9 @@ TEST_F(FootOnSway, TheFinalPictureIsTheSnapshotInSixelPixels) {
     if (nearest) {
         int64_t differing = 0;
         shows_snapshot(snapshot, output, *nearest, &differing);
-        where = "nearest at " + std::to_string(nearest->left) + "," +
-                std::to_string(nearest->top) + " times " + std::to_string(nearest->scale) + ", " +
-                std::to_string(differing) + " pixels differ";
+        where = "nearest at " + std::to_string(nearest->left) + "," + std::to_string(nearest->top) +
+                " times " + std::to_string(nearest->scale) + ", " + std::to_string(differing) +
+                " pixels differ";
     }
     EXPECT_TRUE(shown) << "foot does not show the final picture exactly: " << where << "; "
                        << foot->errors();

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -24,6 +25,15 @@ const std::string mouse_on = "\x1b[?1000h\x1b[?1003h\x1b[?1006h";
 const std::string mouse_off = "\x1b[?1006l\x1b[?1003l\x1b[?1000l";
 // The start of a block character's UTF-8: the picture is being drawn.
 const std::string block_drawn = "\xe2\x96";
+
+// The program's status once it ends within timeout, the terminal read all the while, as a real
+// one is: a program held in a write to a full terminal would never read the key.
+std::optional<int> wait_for_end_reading(PtyProgram& program, std::chrono::milliseconds timeout) {
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!program.wait_for_end(0ms) && std::chrono::steady_clock::now() < deadline)
+        program.read_some(10);
+    return program.wait_for_end(0ms);
+}
 
 class BareTerminal : public testing::Test {
 protected:
@@ -61,7 +71,7 @@ TEST_F(BareTerminal, AnyKeyOrMouseReportEndsItWithStatusZero) {
             ASSERT_TRUE(program.read_until(block_drawn, 10s)) << "no picture was drawn";
             ASSERT_TRUE(program.type(c.bytes, 5s));
         }
-        EXPECT_EQ(program.wait_for_end(10s), 0);
+        EXPECT_EQ(wait_for_end_reading(program, 10s), 0);
         EXPECT_TRUE(program.read_until(mouse_off, 5s)) << "the mouse was not given back";
     }
 }
@@ -78,7 +88,7 @@ TEST_F(BareTerminal, NothingButTheUserEndsIt) {
         ASSERT_EQ(program.wait_for_end(0ms), std::nullopt) << "the saver ended by itself";
     }
     ASSERT_TRUE(program.type("q", 5s));
-    EXPECT_EQ(program.wait_for_end(10s), 0);
+    EXPECT_EQ(wait_for_end_reading(program, 10s), 0);
 }
 
 // tmux runs lock-command on the terminal of each client of the locked session, in place of the
