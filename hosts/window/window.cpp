@@ -304,8 +304,6 @@ public:
     }
 
     void close() override {
-        // The daemon's window, or the root window, keeps the pointer SDL gave it after the end.
-        if (in_saver_window && saver) SDL_ShowCursor(SDL_ENABLE);
         if (audio != 0) SDL_CloseAudioDevice(audio);
         if (staging) SDL_FreeSurface(staging);
         wayland.reset();

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/font.h"
+#include "support/pointer_image.h"
 #include "support/xvfb.h"
 
 namespace {
@@ -83,7 +84,7 @@ protected:
 
 // Drawn in the root window, a key, a mouse button or pointer motion ends the program at once
 // with status 0; it never reaches the program, whose own end would print the two lines of its
-// quit path.
+// quit path. The pointer is hidden while it runs, and the root window has it back after.
 TEST_F(SaverOnScreen, RootWindowShowsThePictureAndAnyInputEndsIt) {
     for (std::string input : {"key a", "click 1", "mousemove 10 10"}) {
         SCOPED_TRACE(input);
@@ -95,9 +96,11 @@ TEST_F(SaverOnScreen, RootWindowShowsThePictureAndAnyInputEndsIt) {
             std::this_thread::sleep_for(200ms);
         }
         expect_scaled_grid(shot);
+        EXPECT_EQ(pointer_visible(display.name()), false);
         ASSERT_TRUE(xdotool(input));
         EXPECT_EQ(program.wait_for_end(3s), 0) << program.errors();
         EXPECT_EQ(program.output(), "");
+        EXPECT_EQ(pointer_visible(display.name()), true);
     }
 }
 
