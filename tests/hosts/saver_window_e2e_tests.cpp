@@ -1,6 +1,6 @@
 // The saver's rules in the window host under a virtual X server: any key, button or pointer
 // motion ends a window or fullscreen saver with status 0, nothing ends it by itself, the pointer
-// is hidden over it; and xsecurelock runs it in its own window.
+// is hidden over it; xsecurelock runs it in its own window; and on Wayland a key ends it.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "support/pointer_image.h"
+#include "support/sway.h"
 #include "support/xvfb.h"
 
 namespace {
@@ -137,6 +138,35 @@ TEST_F(SaverWindow, XsecurelockRunsItAndEndsItWhenUnlocked) {
         if (!ended) std::this_thread::sleep_for(100ms);
     }
     EXPECT_TRUE(ended) << "the saver did not end cleanly: " << locker.errors();
+}
+
+// On a headless sway, whose seat has a keyboard but no pointer: the window and the fullscreen
+// saver end on a key with status 0. The key is typed again until the window has the focus.
+TEST(SaverOnWayland, AKeyEndsTheWindowAndTheFullscreenSaver) {
+    if (std::string(VORTELAN_BINARY).empty()) GTEST_SKIP() << "vortelan is not built";
+    if (!fs::exists("/usr/bin/sway")) GTEST_SKIP() << "sway is not installed";
+    for (const char* display : {"--display=window", "--display=fullscreen"}) {
+        SCOPED_TRACE(display);
+        HeadlessSway sway;
+        if (!sway.ready()) GTEST_SKIP() << "headless sway did not start: " << sway.why_not();
+        fs::path vortelan = sway.copy_in(VORTELAN_BINARY, true);
+        auto program = sway.start(vortelan.string(), {display, "--saver"});
+        bool mapped = false;
+        for (int attempt = 0; attempt < 300 && !mapped; ++attempt) {
+            std::optional<std::string> tree = sway.swaymsg({"-t", "get_tree"});
+            mapped = tree && tree->find("\"app_id\": \"vortelan\"") != std::string::npos;
+            if (!mapped) std::this_thread::sleep_for(50ms);
+        }
+        ASSERT_TRUE(mapped) << "no window: " << program->errors();
+        ASSERT_EQ(program->wait_for_end(0ms), std::nullopt) << program->errors();
+        std::optional<int> status;
+        for (int attempt = 0; attempt < 20 && !status; ++attempt) {
+            ASSERT_TRUE(sway.type({"x"}));
+            status = program->wait_for_end(500ms);
+        }
+        EXPECT_EQ(status, 0) << program->errors();
+        EXPECT_EQ(program->output(), "");
+    }
 }
 
 }  // namespace
