@@ -79,11 +79,11 @@ TEST_F(SaverWindow, AnyKeyButtonOrPointerMotionEndsItWithStatusZero) {
 // window without the saver's rules shows the pointer, as the check can see.
 TEST_F(SaverWindow, NothingEndsItByItselfAndThePointerIsHidden) {
     auto program = start({"--display=window", "--saver"});
-    EXPECT_EQ(pointer_visible(display.name()), false);
+    EXPECT_EQ(wait_for_pointer(display.name(), false, 5s), false);
     EXPECT_EQ(program->wait_for_end(1500ms), std::nullopt) << "the saver ended by itself";
     program.reset();
     auto plain = start({"--display=window"});
-    EXPECT_EQ(pointer_visible(display.name()), true);
+    EXPECT_EQ(wait_for_pointer(display.name(), true, 5s), true);
 }
 
 // xsecurelock locks the display, runs the saver it is given with XSCREENSAVER_WINDOW naming the

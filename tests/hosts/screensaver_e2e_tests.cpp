@@ -96,11 +96,11 @@ TEST_F(SaverOnScreen, RootWindowShowsThePictureAndAnyInputEndsIt) {
             std::this_thread::sleep_for(200ms);
         }
         expect_scaled_grid(shot);
-        EXPECT_EQ(pointer_visible(display.name()), false);
+        EXPECT_EQ(wait_for_pointer(display.name(), false, 5s), false);
         ASSERT_TRUE(xdotool(input));
         EXPECT_EQ(program.wait_for_end(3s), 0) << program.errors();
         EXPECT_EQ(program.output(), "");
-        EXPECT_EQ(pointer_visible(display.name()), true);
+        EXPECT_EQ(wait_for_pointer(display.name(), true, 5s), true);
     }
 }
 
