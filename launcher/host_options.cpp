@@ -10,7 +10,8 @@ RunSettings run_settings_from(const HostOptions& options, std::string screenshot
         .keys = options.keys,
         .run_ticks = options.run_ticks,
         .tail = options.tail,
-        .screen_saver = options.saver != SaverTarget::none,
+        // The overlay is a screen saver wherever it runs.
+        .screen_saver = options.saver != SaverTarget::none || options.display == "overlay",
         .screenshot_folder = std::move(screenshot_folder),
     };
 }
