@@ -53,13 +53,14 @@ const zwlr_layer_surface_v1_listener OutputSurface::layer_listener = {
             self->logical_height = static_cast<int>(height);
             self->redraw_wanted = true;
         },
-    .closed = [](void* data, zwlr_layer_surface_v1*) {
-        static_cast<OutputSurface*>(data)->surface_closed = true;
-    },
+    .closed =
+        [](void* data, zwlr_layer_surface_v1*) {
+            static_cast<OutputSurface*>(data)->surface_closed = true;
+        },
 };
 
-OutputSurface::OutputSurface(const LayerGlobals& globals, const LayerRole& role,
-                             wl_output* output, uint32_t name)
+OutputSurface::OutputSurface(const LayerGlobals& globals, const LayerRole& role, wl_output* output,
+                             uint32_t name)
     : globals(globals), role(role), output(output), global_name(name) {
     wl_output_add_listener(output, &output_listener, this);
 }
@@ -113,6 +114,7 @@ bool OutputSurface::make_frames(int width, int height) {
         if (!frame.buffer->buffer()) return false;
     }
     box = picture_box(width, height);
+    buffer_scale = scale;
     wl_surface_set_buffer_scale(surface, scale);
     return true;
 }
@@ -132,7 +134,8 @@ void OutputSurface::show() {
     unacked = false;
     int width = logical_width * scale, height = logical_height * scale;
     PixelTarget current = frames[0].buffer ? frames[0].buffer->target() : PixelTarget{};
-    if ((current.width != width || current.height != height) && !make_frames(width, height)) {
+    bool resized = current.width != width || current.height != height || buffer_scale != scale;
+    if (resized && !make_frames(width, height)) {
         for (Frame& frame : frames) frame.buffer.reset();
         return;  // no memory for the buffers: the output stays as it was
     }

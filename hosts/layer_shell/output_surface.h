@@ -81,7 +81,10 @@ private:
     bool unacked = false;
     bool redraw_wanted = false;
     bool held_back = false;
+    // The buffers, and the scale they were made for: an output whose scale changes keeps its
+    // physical size, but its buffers must say the new scale.
     std::array<Frame, 2> frames;
+    int buffer_scale = 0;
     size_t last_drawn = 1;
     PixelRect box;
     std::vector<PixelRect> drawn;
