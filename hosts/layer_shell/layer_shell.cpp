@@ -135,8 +135,8 @@ private:
         std::string_view kind = interface;
         if (kind == wl_compositor_interface.name) {
             globals.compositor_version = std::min(version, compositor_version);
-            globals.compositor = bind<wl_compositor>(name, wl_compositor_interface,
-                                                     globals.compositor_version);
+            globals.compositor =
+                bind<wl_compositor>(name, wl_compositor_interface, globals.compositor_version);
         } else if (kind == wl_shm_interface.name) {
             globals.shm = bind<wl_shm>(name, wl_shm_interface, 1);
         } else if (kind == zwlr_layer_shell_v1_interface.name) {
@@ -260,15 +260,13 @@ LayerShellHost* host_of(void* data) { return static_cast<LayerShellHost*>(data);
 const wl_registry_listener LayerShellHost::registry_listener = {
     .global = [](void* data, wl_registry*, uint32_t name, const char* interface,
                  uint32_t version) { host_of(data)->bind_global(name, interface, version); },
-    .global_remove = [](void* data, wl_registry*, uint32_t name) {
-        host_of(data)->remove_global(name);
-    },
+    .global_remove = [](void* data, wl_registry*,
+                        uint32_t name) { host_of(data)->remove_global(name); },
 };
 
 const wl_seat_listener LayerShellHost::seat_listener = {
-    .capabilities = [](void* data, wl_seat*, uint32_t capabilities) {
-        host_of(data)->use_devices(capabilities);
-    },
+    .capabilities = [](void* data, wl_seat*,
+                       uint32_t capabilities) { host_of(data)->use_devices(capabilities); },
     .name = [](void*, wl_seat*, const char*) {},
 };
 
@@ -304,9 +302,8 @@ const wl_pointer_listener LayerShellHost::pointer_listener = {
         [](void* data, wl_pointer*, uint32_t, uint32_t, uint32_t, uint32_t state) {
             if (state == WL_POINTER_BUTTON_STATE_PRESSED) host_of(data)->input_came = true;
         },
-    .axis = [](void* data, wl_pointer*, uint32_t, uint32_t, wl_fixed_t) {
-        host_of(data)->input_came = true;
-    },
+    .axis = [](void* data, wl_pointer*, uint32_t, uint32_t,
+               wl_fixed_t) { host_of(data)->input_came = true; },
     .frame = [](void*, wl_pointer*) {},
     .axis_source = [](void*, wl_pointer*, uint32_t) {},
     .axis_stop = [](void*, wl_pointer*, uint32_t, uint32_t) {},

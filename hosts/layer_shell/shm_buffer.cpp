@@ -28,7 +28,8 @@ ShmBuffer::ShmBuffer(wl_shm* shm, int width, int height) {
     // A new file reads as zeros: every pixel starts black.
     pixels = {static_cast<uint32_t*>(mapped), pitch, width, height};
     wl_shm_pool* pool = wl_shm_create_pool(shm, file, static_cast<int32_t>(bytes));
-    wayland_buffer = wl_shm_pool_create_buffer(pool, 0, width, height, pitch, WL_SHM_FORMAT_XRGB8888);
+    wayland_buffer =
+        wl_shm_pool_create_buffer(pool, 0, width, height, pitch, WL_SHM_FORMAT_XRGB8888);
     // The buffer keeps the memory: the pool and the file are no longer needed.
     wl_shm_pool_destroy(pool);
     close(file);
