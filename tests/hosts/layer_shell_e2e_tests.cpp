@@ -64,8 +64,8 @@ bool covered(const PngImage& shot) {
     Placement at = placement(shot.width, shot.height);
     for (int y = 0; y < shot.height; ++y)
         for (int x = 0; x < shot.width; ++x) {
-            bool in_bar = x < at.left || x >= shot.width - at.left || y < at.top ||
-                          y >= shot.height - at.top;
+            bool in_bar =
+                x < at.left || x >= shot.width - at.left || y < at.top || y >= shot.height - at.top;
             if (in_bar && shot.rgb_at(x, y) != black) return false;
         }
     return at.left > 0 && at.top > 0;
@@ -94,8 +94,8 @@ protected:
         static const PngImage picture = [] {
             TempDir dir;
             std::string file = (dir / "final.png").string();
-            run_binary(VORTELAN_BINARY,
-                       {"--display=none", "--clock=virtual", "--run-ticks=3000", "--snapshot=" + file});
+            run_binary(VORTELAN_BINARY, {"--display=none", "--clock=virtual", "--run-ticks=3000",
+                                         "--snapshot=" + file});
             PngImage image;
             read_png(file, image);
             return image;
@@ -112,8 +112,7 @@ protected:
         for (int round = 0; round < 3; ++round) {
             PngImage shot;
             ASSERT_TRUE(sway->wait_for_picture(
-                outputs[0], [](const PngImage& s) { return shows(s, final_picture()); }, shot,
-                60s))
+                outputs[0], [](const PngImage& s) { return shows(s, final_picture()); }, shot, 60s))
                 << "the final picture never showed on " << outputs[0] << ": " << program.errors();
             program.send(SIGSTOP);
             bool all = true;
@@ -160,6 +159,20 @@ TEST_F(LayerShell, TheOverlayCoversEveryOutputAndAKeyEndsIt) {
     EXPECT_EQ(program->wait_for_end(10s), 0) << program->errors();
     EXPECT_EQ(program->errors(), "");
     EXPECT_TRUE(fs::exists(sway->files() / "end.png"));
+}
+
+// The headless seat has no pointer: a virtual one, made by a client of the tests, moves or
+// clicks over the saver, which ends with status 0 on either.
+TEST_F(LayerShell, PointerMotionOrAButtonEndsTheOverlay) {
+    std::string pointer = sway->copy_in(VIRTUAL_POINTER_BINARY, true).string();
+    for (const char* input : {"motion", "button"}) {
+        SCOPED_TRACE(input);
+        auto program = sway->start(vortelan, {"--display=overlay", "--speed=10"});
+        PngImage shot;
+        ASSERT_TRUE(sway->wait_for_picture("HEADLESS-1", covered, shot)) << program->errors();
+        auto device = sway->start(pointer, {input});
+        EXPECT_EQ(program->wait_for_end(10s), 0) << program->errors() << device->errors();
+    }
 }
 
 // Started by swayidle after a second without input, the saver shows; a key ends it with

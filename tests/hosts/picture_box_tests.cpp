@@ -1,8 +1,8 @@
 // Where the layer-shell host puts the 4:3 picture on an output: the largest whole multiple of
 // 640x480, centred, so every program pixel is a square of whole output pixels.
-#include "hosts/layer_shell/picture_box.h"
-
 #include <gtest/gtest.h>
+
+#include "hosts/layer_shell/picture_box.h"
 
 namespace {
 
