@@ -133,6 +133,13 @@ protected:
         ADD_FAILURE() << "the outputs do not all show the final picture: " << why;
     }
 
+    // A floating terminal in the middle of the focused output, magenta, a colour unlike any of
+    // vortelan's.
+    std::unique_ptr<ChildProcess> open_magenta_window() {
+        return sway->start("/usr/bin/foot", {"--override=colors.background=ff00ff",
+                                             "--window-size-pixels=400x300", "sleep", "600"});
+    }
+
     // With WAYLAND_OVERLAY_PICTURE=FILE.png, the README's picture: the whole layout, the
     // outputs side by side, as grim takes it at scale 1.
     void save_layout_picture(const fs::path& file) {
@@ -145,12 +152,15 @@ protected:
     std::string vortelan;
 };
 
-// The saver covers the output it started on and one added while it runs, each at its own
-// scale, with vortelan's final picture pixel for pixel; a key ends it with status 0 and its
-// end's files written.
+// The saver covers the output it started on, over a window, and one added while it runs, each
+// at its own scale, with vortelan's final picture pixel for pixel; a key ends it with status 0
+// and its end's files written.
 TEST_F(LayerShell, TheOverlayCoversEveryOutputAndAKeyEndsIt) {
-    auto program = sway->start(vortelan, {"--display=overlay", "--speed=10", "--snapshot=end.png"});
+    if (!fs::exists("/usr/bin/foot")) GTEST_SKIP() << "foot is missing";
+    auto window = open_magenta_window();
     PngImage shot;
+    ASSERT_TRUE(sway->wait_for_picture("HEADLESS-1", magenta_centre, shot)) << window->errors();
+    auto program = sway->start(vortelan, {"--display=overlay", "--speed=10", "--snapshot=end.png"});
     ASSERT_TRUE(sway->wait_for_picture("HEADLESS-1", covered, shot)) << program->errors();
     ASSERT_TRUE(sway->add_output("HEADLESS-2", second_output));
     expect_final_picture_everywhere(*program, {"HEADLESS-1", "HEADLESS-2"});
@@ -198,9 +208,7 @@ TEST_F(LayerShell, TheBackgroundStaysBelowWindowsAndSigtermEndsIt) {
         sway->start(vortelan, {"--display=background", "--speed=10", "--snapshot=end.png"});
     PngImage shot;
     ASSERT_TRUE(sway->wait_for_picture("HEADLESS-1", covered, shot)) << program->errors();
-    // A magenta terminal, its colour unlike any of vortelan's.
-    auto window = sway->start("/usr/bin/foot", {"--override=colors.background=ff00ff",
-                                                "--window-size-pixels=400x300", "sleep", "600"});
+    auto window = open_magenta_window();
     ASSERT_TRUE(sway->wait_for_picture("HEADLESS-1", magenta_centre, shot)) << window->errors();
     // The picture goes on changing around the window, which stays whole above it.
     PngImage later;
