@@ -223,6 +223,20 @@ TEST_F(LayerShell, TheBackgroundStaysBelowWindowsAndSigtermEndsIt) {
     EXPECT_TRUE(fs::exists(sway->files() / "end.png"));
 }
 
+// A compositor that goes away under the saver ends it as a lost X server ends a window: status
+// 1, the reason on standard error, its end's files written.
+TEST_F(LayerShell, ACompositorThatEndsEndsTheOverlayWithItsFiles) {
+    auto program = sway->start(vortelan, {"--display=overlay", "--speed=10", "--snapshot=end.png"});
+    PngImage shot;
+    ASSERT_TRUE(sway->wait_for_picture("HEADLESS-1", covered, shot)) << program->errors();
+    sway->end();
+    EXPECT_EQ(program->wait_for_end(10s), 1);
+    EXPECT_NE(program->errors().find("vortelan: the connection to the display was lost\n"),
+              std::string::npos)
+        << program->errors();
+    EXPECT_TRUE(fs::exists(sway->files() / "end.png"));
+}
+
 // With no compositor to reach, either form says why and ends with status 1.
 TEST(LayerShellUnreachable, SaysWhyNoCompositorAnswers) {
     if (std::string(VORTELAN_BINARY).empty()) GTEST_SKIP() << "vortelan is not built";
