@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -84,16 +85,16 @@ public:
     // Reads the compositor's events until until, or until input or a change that needs a
     // picture came, or a signal.
     bool wait_input(Steady::time_point until, std::vector<HostEvent>& events) override {
-        bool came = false;
+        size_t events_before = events.size();
+        bool signalled = false;
         do {
-            if (!read_events(until)) came = true;  // a signal: the core looks at it
+            signalled = !read_events(until);  // a signal: the core looks at it
             drop_closed_outputs();
             if (input_came) events.push_back({HostEventKind::quit, {}});
             if (wants_redraw()) events.push_back({HostEventKind::redraw, {}});
-            came = came || input_came || !events.empty();
             input_came = false;
-        } while (!came && Steady::now() < until);
-        return came;
+        } while (!signalled && events.size() == events_before && Steady::now() < until);
+        return signalled || events.size() != events_before;
     }
 
     void beep() override {}
@@ -103,7 +104,7 @@ public:
         outputs.clear();
         release_devices();
         if (seat) wl_seat_destroy(seat);
-        if (globals.layer_shell) zwlr_layer_shell_v1_destroy(globals.layer_shell);
+        if (globals.layer_shell) forget_layer_shell();
         if (globals.shm) wl_shm_destroy(globals.shm);
         if (globals.compositor) wl_compositor_destroy(globals.compositor);
         if (registry) wl_registry_destroy(registry);
@@ -122,6 +123,16 @@ private:
     static const wl_seat_listener seat_listener;
     static const wl_keyboard_listener keyboard_listener;
     static const wl_pointer_listener pointer_listener;
+
+    // The layer shell's destroy request came with version 3; bound at an earlier one, the
+    // object is only forgotten here.
+    void forget_layer_shell() {
+        if (zwlr_layer_shell_v1_get_version(globals.layer_shell) >=
+            ZWLR_LAYER_SHELL_V1_DESTROY_SINCE_VERSION)
+            zwlr_layer_shell_v1_destroy(globals.layer_shell);
+        else
+            wl_proxy_destroy(reinterpret_cast<wl_proxy*>(globals.layer_shell));
+    }
 
     // libwayland would print its own complaint on standard error when XDG_RUNTIME_DIR is
     // missing: the host says it in its own words instead.
@@ -210,7 +221,8 @@ private:
         flush();
         auto wait = std::chrono::ceil<std::chrono::milliseconds>(until - Steady::now());
         pollfd connection{wl_display_get_fd(display), POLLIN, 0};
-        int ready = poll(&connection, 1, static_cast<int>(std::max<int64_t>(wait.count(), 0)));
+        int64_t wait_ms = std::clamp<int64_t>(wait.count(), 0, std::numeric_limits<int>::max());
+        int ready = poll(&connection, 1, static_cast<int>(wait_ms));
         int poll_error = errno;
         if (ready > 0) {
             if (wl_display_read_events(display) < 0) connection_lost();
