@@ -263,4 +263,28 @@ TEST(LayerShellUnreachable, SaysWhyNoCompositorAnswers) {
         }
 }
 
+// A compositor without the layer shell (GNOME's): either form says so and names the
+// fullscreen window instead.
+TEST(LayerShellMissing, SaysSoAndNamesTheFullscreenForm) {
+    if (std::string(VORTELAN_BINARY).empty()) GTEST_SKIP() << "vortelan is not built";
+    TempDir runtime;
+    fs::permissions(runtime.path(), fs::perms::owner_all);
+    ChildProcess compositor(BARE_COMPOSITOR_BINARY, {"wayland-bare"}, {},
+                            {{"XDG_RUNTIME_DIR", runtime.path().string()}});
+    for (int attempt = 0; attempt < 500 && !fs::exists(runtime / "wayland-bare"); ++attempt)
+        std::this_thread::sleep_for(10ms);
+    ASSERT_TRUE(fs::exists(runtime / "wayland-bare")) << compositor.errors();
+    for (const char* display : {"--display=overlay", "--display=background"}) {
+        RunResult result =
+            run_binary("/usr/bin/env", {"XDG_RUNTIME_DIR=" + runtime.path().string(),
+                                        "WAYLAND_DISPLAY=wayland-bare", VORTELAN_BINARY, display});
+        EXPECT_EQ(result.status, 1) << display;
+        EXPECT_EQ(result.err,
+                  "vortelan: cannot cover the outputs: the compositor has no layer shell "
+                  "(zwlr_layer_shell_v1), as GNOME has none: --display=fullscreen shows the "
+                  "picture in a fullscreen window there\n")
+            << display;
+    }
+}
+
 }  // namespace
