@@ -263,21 +263,77 @@ TEST(LayerShellUnreachable, SaysWhyNoCompositorAnswers) {
         }
 }
 
+// A compositor of the tests' own (layer_compositor, bare_compositor) in a runtime folder of this
+// test, and the environment a client of it needs.
+class TestCompositor {
+public:
+    explicit TestCompositor(const std::string& binary) {
+        fs::permissions(runtime.path(), fs::perms::owner_all);
+        process.emplace(binary, std::vector<std::string>{"wayland-test"}, fs::path{},
+                        Environment{{"XDG_RUNTIME_DIR", runtime.path().string()}});
+        for (int attempt = 0; attempt < 500 && !listening(); ++attempt)
+            std::this_thread::sleep_for(10ms);
+    }
+    bool listening() const { return fs::exists(runtime / "wayland-test"); }
+    Environment client_environment() const {
+        return {{"XDG_RUNTIME_DIR", runtime.path().string()}, {"WAYLAND_DISPLAY", "wayland-test"}};
+    }
+    // Waits until what the compositor said satisfies said.
+    template <class Said>
+    bool wait_until(Said said) const {
+        for (int attempt = 0; attempt < 1000; ++attempt) {
+            if (said(process->output())) return true;
+            std::this_thread::sleep_for(10ms);
+        }
+        return false;
+    }
+
+    TempDir runtime;
+    std::optional<ChildProcess> process;
+};
+
+// An output unplugged while the saver runs (which sway 1.7's headless outputs cannot be) loses
+// its surface: the compositor closes it and removes the output, the program destroys the
+// surface and releases the output, and goes on drawing on the other without a word.
+TEST(LayerShellUnplug, AnOutputThatGoesLosesItsSurfaceAndTheOtherGoesOn) {
+    if (std::string(VORTELAN_BINARY).empty()) GTEST_SKIP() << "vortelan is not built";
+    TestCompositor compositor(LAYER_COMPOSITOR_BINARY);
+    ASSERT_TRUE(compositor.listening()) << compositor.process->errors();
+    ChildProcess program(VORTELAN_BINARY, {"--display=overlay", "--speed=10"}, {},
+                         compositor.client_environment());
+    ASSERT_TRUE(compositor.wait_until([](const std::string& said) {
+        return said.find("buffer on OUT-1") != std::string::npos &&
+               said.find("buffer on OUT-2") != std::string::npos;
+    })) << program.errors();
+    compositor.process->send(SIGUSR1);
+    auto after_unplug = [](const std::string& said) {
+        size_t unplugged = said.find("unplugged OUT-2");
+        return unplugged == std::string::npos ? std::string() : said.substr(unplugged);
+    };
+    EXPECT_TRUE(compositor.wait_until([&](const std::string& said) {
+        std::string after = after_unplug(said);
+        return after.find("layer surface gone from OUT-2") != std::string::npos &&
+               after.find("output OUT-2 released") != std::string::npos &&
+               after.find("buffer on OUT-1") != std::string::npos;
+    })) << compositor.process->output();
+    EXPECT_EQ(after_unplug(compositor.process->output()).find("buffer on OUT-2"),
+              std::string::npos);
+    EXPECT_FALSE(program.wait_for_end(0ms).has_value()) << program.errors();
+    EXPECT_EQ(program.errors(), "");
+}
+
 // A compositor without the layer shell (GNOME's): either form says so and names the
 // fullscreen window instead.
 TEST(LayerShellMissing, SaysSoAndNamesTheFullscreenForm) {
     if (std::string(VORTELAN_BINARY).empty()) GTEST_SKIP() << "vortelan is not built";
-    TempDir runtime;
-    fs::permissions(runtime.path(), fs::perms::owner_all);
-    ChildProcess compositor(BARE_COMPOSITOR_BINARY, {"wayland-bare"}, {},
-                            {{"XDG_RUNTIME_DIR", runtime.path().string()}});
-    for (int attempt = 0; attempt < 500 && !fs::exists(runtime / "wayland-bare"); ++attempt)
-        std::this_thread::sleep_for(10ms);
-    ASSERT_TRUE(fs::exists(runtime / "wayland-bare")) << compositor.errors();
+    TestCompositor compositor(BARE_COMPOSITOR_BINARY);
+    ASSERT_TRUE(compositor.listening()) << compositor.process->errors();
     for (const char* display : {"--display=overlay", "--display=background"}) {
-        RunResult result =
-            run_binary("/usr/bin/env", {"XDG_RUNTIME_DIR=" + runtime.path().string(),
-                                        "WAYLAND_DISPLAY=wayland-bare", VORTELAN_BINARY, display});
+        std::vector<std::string> args;
+        for (const auto& [name, value] : compositor.client_environment())
+            args.push_back(name + "=" + value);
+        args.insert(args.end(), {VORTELAN_BINARY, display});
+        RunResult result = run_binary("/usr/bin/env", args);
         EXPECT_EQ(result.status, 1) << display;
         EXPECT_EQ(result.err,
                   "vortelan: cannot cover the outputs: the compositor has no layer shell "

@@ -15,8 +15,8 @@ void refuse(wl_client*, wl_resource* resource, uint32_t) {
 const struct wl_compositor_interface compositor_requests = {refuse, refuse};
 
 void bind_compositor(wl_client* client, void*, uint32_t version, uint32_t id) {
-    wl_resource* resource = wl_resource_create(client, &wl_compositor_interface,
-                                               static_cast<int>(version), id);
+    wl_resource* resource =
+        wl_resource_create(client, &wl_compositor_interface, static_cast<int>(version), id);
     wl_resource_set_implementation(resource, &compositor_requests, nullptr, nullptr);
 }
 
