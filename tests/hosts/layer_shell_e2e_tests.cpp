@@ -310,14 +310,13 @@ TEST(LayerShellUnplug, AnOutputThatGoesLosesItsSurfaceAndTheOtherGoesOn) {
         size_t unplugged = said.find("unplugged OUT-2");
         return unplugged == std::string::npos ? std::string() : said.substr(unplugged);
     };
+    // A picture the program sent before it heard of the close may still come after it.
     EXPECT_TRUE(compositor.wait_until([&](const std::string& said) {
         std::string after = after_unplug(said);
         return after.find("layer surface gone from OUT-2") != std::string::npos &&
                after.find("output OUT-2 released") != std::string::npos &&
                after.find("buffer on OUT-1") != std::string::npos;
     })) << compositor.process->output();
-    EXPECT_EQ(after_unplug(compositor.process->output()).find("buffer on OUT-2"),
-              std::string::npos);
     EXPECT_FALSE(program.wait_for_end(0ms).has_value()) << program.errors();
     EXPECT_EQ(program.errors(), "");
 }

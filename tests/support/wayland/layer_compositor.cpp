@@ -83,8 +83,8 @@ void ignore_int(wl_client*, wl_resource*, int32_t) {}
 void ignore_int2(wl_client*, wl_resource*, int32_t, int32_t) {}
 
 const struct wl_surface_interface surface_requests = {
-    destroy_resource, attach, ignore_rect, frame,       ignore_region, ignore_region,
-    commit,           ignore_int, ignore_int, ignore_rect, ignore_int2,
+    destroy_resource, attach,     ignore_rect, frame,       ignore_region, ignore_region,
+    commit,           ignore_int, ignore_int,  ignore_rect, ignore_int2,
 };
 
 // A surface destroyed before its layer surface (as at a client's end) leaves the layer
@@ -119,7 +119,7 @@ void ignore_uint(wl_client*, wl_resource*, uint32_t) {}
 void ignore_int4(wl_client*, wl_resource*, int32_t, int32_t, int32_t, int32_t) {}
 
 const struct zwlr_layer_surface_v1_interface layer_surface_requests = {
-    ignore_uint2, ignore_uint,      ignore_int,  ignore_int4, ignore_uint,
+    ignore_uint2,  ignore_uint, ignore_int,       ignore_int4, ignore_uint,
     ignore_region, ignore_uint, destroy_resource, ignore_uint,
 };
 
