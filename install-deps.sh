@@ -10,8 +10,8 @@ set -euo pipefail
 
 run_packages=(
   build-essential cmake ninja-build pkg-config
-  libsdl2-dev libx11-dev libpng-dev libgif-dev zlib1g-dev libncurses-dev
-  libwayland-dev libwayland-bin wayland-protocols
+  libsdl2-dev libx11-dev libwayland-dev libpng-dev libgif-dev zlib1g-dev libncurses-dev
+  libwayland-bin wayland-protocols
   console-setup-linux
 )
 test_packages=(

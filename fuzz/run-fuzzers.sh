@@ -4,6 +4,8 @@
 # folder, never into fuzz/corpus; a crash stops its target, leaves its input in the build folder
 # and fails the script (copy it into fuzz/corpus/<target>/ as a regression case once fixed).
 # Usage: fuzz/run-fuzzers.sh [SECONDS] [TARGET...]
+# WRITE_DOCS=1 also writes the figures into docs/reliability.md (block fuzzers, through
+# tools/update_doc_block.py).
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-600}
@@ -33,6 +35,7 @@ for target in "${targets[@]}"; do
 done
 
 failed=0
+doc_rows=()
 for i in "${!targets[@]}"; do
   target=${targets[$i]}
   status=0
@@ -42,10 +45,20 @@ for i in "${!targets[@]}"; do
   cov=$(grep -o 'cov: [0-9]* ft: [0-9]*' "$log" | tail -1 || true)
   crashes=$(ls "$build/fuzz/crashes/$target" | wc -l)
   echo "fuzz $target: ${runs} executions in ${seconds} s, ${cov:-no coverage line}, crashes: $crashes"
+  read -r _ edges _ features <<<"${cov:-cov: ? ft: ?}"
+  doc_rows+=("| \`$target\` | $runs | $edges / $features | $crashes |")
   if [ "$status" -ne 0 ]; then
     failed=1
     echo "fuzz $target failed (status $status); log: $log" >&2
     grep -m 20 -E 'ERROR|SUMMARY|==[0-9]+==|#[0-9]+ 0x' "$log" >&2 || true
   fi
 done
+if [ "${WRITE_DOCS:-}" = 1 ]; then
+  {
+    echo "| target | executions | coverage (edges / features) | crashes |"
+    echo "|---|---|---|---|"
+    printf '%s\n' "${doc_rows[@]}"
+  } | "$repo/tools/update_doc_block.py" "$repo/docs/reliability.md" fuzzers \
+    --by fuzz/run-fuzzers.sh --mode "$seconds s a target, ${#targets[@]} side by side"
+fi
 exit $failed

@@ -10,7 +10,6 @@
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
-#include "platform/reset.h"
 #include "platform/run_settings.h"
 #include "tavik/config/effect_table.h"
 #include "tavik/config/language.h"
@@ -59,8 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t* keys = language + language_size;
     write_file("tavik.cfg", config, config_size);
     write_file("lang.txt", language, language_size);
-    reset_machine();
-    reset_player();
+    reset_tavik();
     set_options(keys, size - 4 - config_size - language_size);
     if (!loads()) return 0;
     bool named = false;

@@ -26,6 +26,8 @@ struct HostSettings {
     uint64_t saver_window = 0;
     // The frames shown a second, drawn in a corner of the window over the picture.
     bool show_fps = false;
+    // The desktop's screen saver kept off while the window is open.
+    bool keep_awake = false;
     TerminalColours terminal_colours = TerminalColours::automatic;
     TerminalPixels terminal_pixels = TerminalPixels::automatic;
     // Called when the display goes away beneath the host, where the run cannot unwind (Xlib ends

@@ -36,10 +36,10 @@ HostOpening choose_automatic_host(const HostSettings& settings) {
 #include <cstdio>
 #include <cstdlib>
 
-#include "hosts/headless/headless.h"
 #include "hosts/layer_shell/layer_shell.h"
 #include "hosts/terminal/terminal.h"
 #include "hosts/window/window.h"
+#include "platform/headless_host.h"
 
 namespace {
 

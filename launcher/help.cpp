@@ -9,6 +9,7 @@
 
 #include "launcher/option_table.h"
 #include "launcher/option_values.h"
+#include "platform/ticks.h"
 
 namespace {
 
@@ -92,11 +93,19 @@ std::string synopsis(const OptionRow& row) {
     return shown;
 }
 
+// The tick rate to a tenth, as help writes it: "18.2".
+std::string tick_rate_text() {
+    char text[16];
+    std::snprintf(text, sizeof text, "%.1f", pit_tick_rate_hz);
+    return text;
+}
+
 void print_options(const ProgramInfo& info) {
     std::vector<std::pair<std::string, std::string>> fills = {
         {"{settings_file}", info.settings_file ? info.settings_file : ""},
         {"{program}", info.name},
         {"{key_names}", key_name_list()},
+        {"{tick_rate}", tick_rate_text()},
     };
     Entries entries;
     for (const OptionRow& row : option_table())

@@ -29,6 +29,7 @@ HostSettings host_settings_from(const HostOptions& options, const char* program_
         .saver_root = options.saver == SaverTarget::root,
         .saver_window = options.window_id,
         .show_fps = options.show_fps,
+        .keep_awake = options.keep_awake,
         .terminal_colours = options.terminal_colours,
         .terminal_pixels = options.terminal_pixels,
         .display_lost = std::move(display_lost),

@@ -30,8 +30,9 @@ struct HostOptions {
     std::string settings;  // the folder that holds the settings file, "" for the default
     std::string language;  // the file of --language, "" when the command tail names it
     SaverTarget saver = SaverTarget::none;
-    uint64_t window_id = 0;  // the X window of SaverTarget::window
-    bool show_fps = false;   // a frame-rate counter drawn in the window
+    uint64_t window_id = 0;   // the X window of SaverTarget::window
+    bool show_fps = false;    // a frame-rate counter drawn in the window
+    bool keep_awake = false;  // the desktop's screen saver kept off while the window is open
     TerminalColours terminal_colours = TerminalColours::automatic;
     TerminalPixels terminal_pixels = TerminalPixels::automatic;
     bool help = false;

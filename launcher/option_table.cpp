@@ -73,6 +73,10 @@ const OptionRow rows[] = {
          return "";
      },
      "window size as a multiple of 640x480"},
+    {"keep-awake", "", OptionForm::long_form,
+     [](std::string_view, HostOptions& o) { return set_flag(o.keep_awake); },
+     "keep the desktop's screen saver and screen blanking off while the window is open (by "
+     "default the desktop may blank and lock the screen as it would without the window)"},
     {"clock", "real|virtual", OptionForm::long_form,
      [](std::string_view v, HostOptions& o) -> std::string {
          return parse_choice(v, virtual_clock_choices, o.virtual_clock) ? ""
@@ -102,7 +106,7 @@ const OptionRow rows[] = {
          o.run_ticks = number;
          return "";
      },
-     "end after T clock ticks (18.2 a second)"},
+     "end after T clock ticks ({tick_rate} a second)"},
     {"snapshot", "FILE.png", OptionForm::long_form,
      [](std::string_view v, HostOptions& o) { return keep_text(v, o.snapshot); },
      "write the screen as PNG when the program ends"},

@@ -32,7 +32,7 @@ struct OptionRow {
     std::string (*apply)(std::string_view value, HostOptions& options) = nullptr;
     // The help line; "" for a row that shares the next row's. In it {settings_file} and
     // {program} stand for the program's settings file and name, {key_names} for the keys
-    // --keys takes by name.
+    // --keys takes by name, {tick_rate} for the clock's ticks a second.
     std::string_view help;
     OptionUse use = OptionUse::every_program;
     std::string_view short_name = {};  // a one-dash spelling before the tail ("h"), or ""

@@ -71,8 +71,9 @@ int print_text_screen(const ProgramInfo& info, int status) {
     return status == 0 ? 1 : status;
 }
 
-// A run as the launcher keeps it for its end: the program and the options it was started with.
-struct Run {
+// A launch as the launcher keeps it for its end: the program and the options it was started
+// with.
+struct Launch {
     const ProgramInfo& info;
     HostOptions options;
     // The drawing calls made before the program started: the machine's own start.
@@ -81,9 +82,9 @@ struct Run {
 
 // The end's files. A run whose start stopped on a bad input, before anything was drawn, writes
 // none of them: there is nothing of the run to keep.
-int write_end_files(const Run& run, int status) {
-    const HostOptions& options = run.options;
-    bool drew = machine.draw_calls != run.draws_before_entry;
+int write_end_files(const Launch& launch, int status) {
+    const HostOptions& options = launch.options;
+    bool drew = machine.draw_calls != launch.draws_before_entry;
     if (status == 1 && !last_error_report().empty() && !drew) {
         discard_recording();
         return status;
@@ -91,7 +92,7 @@ int write_end_files(const Run& run, int status) {
     // A file asked for that could not be written fails an otherwise normal run. A recording
     // that failed mid-run has already given back its space, so the small files go first.
     auto report_unwritten = [&](const std::string& path, int error) {
-        std::fprintf(stderr, "%s: cannot write %s: %s\n", run.info.name,
+        std::fprintf(stderr, "%s: cannot write %s: %s\n", launch.info.name,
                      printable_text(path).c_str(), std::strerror(error));
         if (status == 0) status = 1;
     };
@@ -111,21 +112,21 @@ void print_error_report(const ProgramInfo& info) {
                      last_error_report().data());
 }
 
-int finish_run(const Run& run, int status) {
-    status = write_end_files(run, status);
+int finish_run(const Launch& launch, int status) {
+    status = write_end_files(launch, status);
     close_host();
     close_all_files();
-    status = print_text_screen(run.info, status);
-    print_error_report(run.info);
+    status = print_text_screen(launch.info, status);
+    print_error_report(launch.info);
     return status;
 }
 
 // The display went away under the host: the run ends as a closed window ends it, but with
 // status 1, and without closing the host, whose every call would wait on the lost display.
-[[noreturn]] void end_after_display_lost(const Run& run) {
-    int status = write_end_files(run, 1);
+[[noreturn]] void end_after_display_lost(const Launch& launch) {
+    int status = write_end_files(launch, 1);
     close_all_files();
-    std::fprintf(stderr, "%s: the connection to the display was lost\n", run.info.name);
+    std::fprintf(stderr, "%s: the connection to the display was lost\n", launch.info.name);
     std::fflush(stdout);
     std::fflush(stderr);
     _exit(status);
@@ -159,14 +160,14 @@ std::optional<int> read_command_line(int argc, char** argv, const ProgramInfo& i
 }  // namespace
 
 int run_program(int argc, char** argv, const ProgramInfo& info) {
-    Run run{info, HostOptions{}};
-    if (std::optional<int> status = read_command_line(argc, argv, info, run.options))
+    Launch launch{info, HostOptions{}};
+    if (std::optional<int> status = read_command_line(argc, argv, info, launch.options))
         return *status;
     reset_machine();
     // Screenshots fall back to the folder the program was started in.
     std::string screenshot_folder = pictures_folder();
-    if (int status = enter_settings_folder(info, run.options)) return status;
-    const HostOptions& options = run.options;
+    if (int status = enter_settings_folder(info, launch.options)) return status;
+    const HostOptions& options = launch.options;
     set_run_settings(run_settings_from(options, screenshot_folder));
     set_record_settings(record_settings_from(options, info.name));
     std::vector<NamedFile> outputs = requested_outputs(options);
@@ -177,7 +178,7 @@ int run_program(int argc, char** argv, const ProgramInfo& info) {
     }
     if (!outputs_can_be_written(info, outputs)) return 1;
     HostSettings settings =
-        host_settings_from(options, info.name, [&run] { end_after_display_lost(run); });
+        host_settings_from(options, info.name, [&launch] { end_after_display_lost(launch); });
     // Signals are caught before a host takes the terminal, so none can leave it raw. A reader
     // that goes away shows as a failed write, reported, instead of a death by SIGPIPE.
     catch_signals();
@@ -194,13 +195,13 @@ int run_program(int argc, char** argv, const ProgramInfo& info) {
     set_file_replaced_hook(host_file_replaced);
     start_clock(start.virtual_clock, start.start_seconds, start.speed);
     int status = 0;
-    run.draws_before_entry = machine.draw_calls;
+    launch.draws_before_entry = machine.draw_calls;
     try {
         info.entry();
     } catch (const ProgramEnd& end) {
         status = end.status;
     }
-    status = finish_run(run, status);
+    status = finish_run(launch, status);
     print_start_hints(info, status);
     if (status > 128) {
         // Ended by a signal: re-raise it after clean-up, as shells expect.

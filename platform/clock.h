@@ -12,7 +12,7 @@
 
 #include "platform/clock_state.h"
 
-// Low byte of the tick counter, 0..255, about 18.2 ticks a second, wrapping.
+// Low byte of the tick counter, 0..255, pit_tick_rate_hz ticks a second, wrapping.
 int tick_byte();
 // The values the tick byte takes before it wraps.
 inline constexpr int tick_byte_values = 256;

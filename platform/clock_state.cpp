@@ -5,7 +5,7 @@
 #include <ctime>
 
 #include "platform/machine.h"
-#include "platform/pacing.h"
+#include "platform/pacing_constants.h"
 #include "platform/quick_service_point.h"
 
 namespace {

@@ -32,8 +32,18 @@ struct HostEvent {
 class Host {
 public:
     virtual ~Host() = default;
-    // The shortest time between two pictures the host shows.
+    // The shortest time between two pictures the host shows, on the wall clock (Steady), on
+    // either machine clock: a changed screen is shown at a service point once this much wall
+    // time has passed since the last show. On the virtual clock the machine's time does not
+    // follow the wall, so a run that takes a wall second shows at most a second's frames
+    // whatever its ticks; a host that wants the machine's own time asks for every tick below.
     virtual Steady::duration frame_interval() const = 0;
+    // True for a host that shows each tick of the virtual clock once, as a recording holds it (a
+    // host that captures the run): on the virtual clock the screen is then shown at the first
+    // service point of every tick, changed or not, before the tick's keys and its end are
+    // looked at, and at no other moment (no frame interval, no show at a mode switch); a run of
+    // --run-ticks=N shows ticks 0 to N, N + 1 pictures. On the real clock frame_interval rules.
+    virtual bool shows_every_virtual_tick() const { return false; }
     // Shows the machine's screen as it is now.
     virtual void show() = 0;
     // Waits until input comes or until has passed (at once when it has) and appends what came

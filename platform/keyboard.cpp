@@ -1,6 +1,6 @@
 #include "platform/keyboard.h"
 
-#include "platform/pacing.h"
+#include "platform/pacing_constants.h"
 #include "platform/program.h"
 #include "platform/run_settings.h"
 

@@ -9,21 +9,24 @@
 #include <utility>
 #include <vector>
 
-#include "hosts/headless/headless.h"
+#include "platform/headless_host.h"
 #include "platform/key_buffer.h"
 #include "platform/machine.h"
-#include "platform/pacing.h"
+#include "platform/pacing_constants.h"
 #include "platform/program.h"
 #include "platform/run_settings.h"
 #include "platform/utf8.h"
 
 namespace {
 
-struct HostRun {
+// The host the machine is shown on, and what the core keeps of it between service points.
+struct HostState {
     std::unique_ptr<Host> host = make_headless_host();
     // The host delivers no keys and needs no wall clock: on the virtual clock a service point
     // within the tick of the last full one is skipped.
     bool quiet = true;
+    bool every_tick = false;  // the host shows each tick of the virtual clock once
+    int64_t shown_tick = -1;  // the tick shown last, for such a host
     const char* program_name = "";
     std::string screenshot_folder;
     ScreenCapture capture;
@@ -36,29 +39,34 @@ struct HostRun {
     std::vector<HostEvent> events;
 };
 
-HostRun run;
+HostState host_state;
 
-bool picture_pending() { return machine.screen_writes != run.shown_writes || run.redraw; }
-
-void show(Steady::time_point now) {
-    run.host->show();
-    run.shown_writes = machine.screen_writes;
-    run.redraw = false;
-    run.last_show = now;
+bool picture_pending() {
+    return machine.screen_writes != host_state.shown_writes || host_state.redraw;
 }
 
+void show(Steady::time_point now) {
+    host_state.host->show();
+    host_state.shown_writes = machine.screen_writes;
+    host_state.redraw = false;
+    host_state.last_show = now;
+}
+
+// A host shown once a tick, on the virtual clock: the tick decides, not the frame interval.
+bool shown_by_ticks() { return host_state.every_tick && clock_is_virtual(); }
+
 void show_if_due(Steady::time_point now = Steady::now()) {
-    if (!picture_pending()) return;
-    if (now - run.last_show >= run.host->frame_interval()) show(now);
+    if (shown_by_ticks() || !picture_pending()) return;
+    if (now - host_state.last_show >= host_state.host->frame_interval()) show(now);
 }
 
 // The host shows the speed, whether the machine is frozen and whether a recording runs.
 void show_host_status() {
-    run.host->show_status(clock_speed(), run.frozen, !run.recording.empty());
+    host_state.host->show_status(clock_speed(), host_state.frozen, !host_state.recording.empty());
 }
 
 void set_frozen(bool frozen) {
-    run.frozen = frozen;
+    host_state.frozen = frozen;
     set_clock_paused(frozen);
     show_host_status();
 }
@@ -74,18 +82,19 @@ void step_speed(bool faster) {
 void report_file(bool done, const char* done_text, const char* failed_text,
                  const std::string& path) {
     std::string shown = printable_text(path);
-    int error = done || !run.capture.last_error ? 0 : run.capture.last_error();
+    int error = done || !host_state.capture.last_error ? 0 : host_state.capture.last_error();
     if (error != 0)
-        std::fprintf(stderr, "%s: %s %s: %s\n", run.program_name, failed_text, shown.c_str(),
+        std::fprintf(stderr, "%s: %s %s: %s\n", host_state.program_name, failed_text, shown.c_str(),
                      std::strerror(error));
     else
-        std::fprintf(stderr, "%s: %s %s\n", run.program_name, done ? done_text : failed_text,
+        std::fprintf(stderr, "%s: %s %s\n", host_state.program_name, done ? done_text : failed_text,
                      shown.c_str());
 }
 
 void save_screenshot() {
-    std::string path = screenshot_path(run.screenshot_folder, run.program_name, ".png");
-    bool written = run.capture.write_picture && run.capture.write_picture(path);
+    std::string path =
+        screenshot_path(host_state.screenshot_folder, host_state.program_name, ".png");
+    bool written = host_state.capture.write_picture && host_state.capture.write_picture(path);
     report_file(written, "screenshot", "cannot write", path);
 }
 
@@ -93,15 +102,17 @@ void save_screenshot() {
 // recording runs at a time: with --record the key records nothing.
 void toggle_recording() {
     int64_t tick = ticks_since_start();
-    if (run.recording.empty()) {
-        std::string path = screenshot_path(run.screenshot_folder, run.program_name, ".gif");
-        bool started = run.capture.start_recording && run.capture.start_recording(path, tick);
+    if (host_state.recording.empty()) {
+        std::string path =
+            screenshot_path(host_state.screenshot_folder, host_state.program_name, ".gif");
+        bool started =
+            host_state.capture.start_recording && host_state.capture.start_recording(path, tick);
         report_file(started, "recording", "cannot record", path);
-        if (started) run.recording = path;
+        if (started) host_state.recording = path;
     } else {
-        bool written = run.capture.stop_recording(tick);
-        report_file(written, "recorded", "cannot write", run.recording);
-        run.recording.clear();
+        bool written = host_state.capture.stop_recording(tick);
+        report_file(written, "recorded", "cannot write", host_state.recording);
+        host_state.recording.clear();
     }
     show_host_status();
 }
@@ -109,7 +120,7 @@ void toggle_recording() {
 void apply(const HostEvent& event) {
     switch (event.kind) {
         case HostEventKind::key:
-            if (!run.frozen) push_key(event.key.ascii, event.key.scan);  // keys stop with it
+            if (!host_state.frozen) push_key(event.key.ascii, event.key.scan);  // keys stop with it
             break;
         case HostEventKind::quit:
             // A screen saver's SIGTERM usually comes with its window's end: the signal wins.
@@ -118,7 +129,7 @@ void apply(const HostEvent& event) {
         case HostEventKind::interrupt:
             switch_off(128 + SIGINT);
         case HostEventKind::freeze:
-            set_frozen(!run.frozen);
+            set_frozen(!host_state.frozen);
             break;
         case HostEventKind::slower:
             step_speed(false);
@@ -133,31 +144,32 @@ void apply(const HostEvent& event) {
             toggle_recording();
             break;
         case HostEventKind::redraw:
-            run.redraw = true;
+            host_state.redraw = true;
             break;
     }
 }
 
 void apply_events() {
     std::vector<HostEvent> events;
-    std::swap(events, run.events);
+    std::swap(events, host_state.events);
     for (const HostEvent& event : events) apply(event);
 }
 
 // A frozen machine waits here, inside a service point, with its clock held: only the host's
 // keys work, and the end of the host or a signal still ends the program.
 void hold_while_frozen() {
-    while (run.frozen) {
+    while (host_state.frozen) {
         end_on_signal();
         show_if_due();
-        if (run.host->wait_input(Steady::now() + frozen_poll, run.events)) apply_events();
+        if (host_state.host->wait_input(Steady::now() + frozen_poll, host_state.events))
+            apply_events();
     }
 }
 
 void pump_input(Steady::time_point now) {
-    if (now - run.last_pump < pump_interval) return;
-    run.last_pump = now;
-    run.host->wait_input(now, run.events);
+    if (now - host_state.last_pump < pump_interval) return;
+    host_state.last_pump = now;
+    host_state.host->wait_input(now, host_state.events);
     apply_events();
     hold_while_frozen();
 }
@@ -171,8 +183,9 @@ void deliver_scripted_keys(int64_t now) {
 }
 
 void use_host(std::unique_ptr<Host> host) {
-    run.host = host ? std::move(host) : make_headless_host();
-    run.quiet = !run.host->delivers_keys() && !run.host->needs_wall_clock();
+    host_state.host = host ? std::move(host) : make_headless_host();
+    host_state.quiet = !host_state.host->delivers_keys() && !host_state.host->needs_wall_clock();
+    host_state.every_tick = host_state.host->shows_every_virtual_tick();
     renew_service_point();
 }
 
@@ -180,35 +193,40 @@ void use_host(std::unique_ptr<Host> host) {
 
 void start_host(std::unique_ptr<Host> chosen, const char* program_name,
                 std::string screenshot_folder) {
-    ScreenCapture capture = run.capture;
-    run = HostRun{};
+    ScreenCapture capture = host_state.capture;
+    host_state = HostState{};
     use_host(std::move(chosen));
-    run.program_name = program_name;
-    run.screenshot_folder = std::move(screenshot_folder);
-    run.capture = capture;
+    host_state.program_name = program_name;
+    host_state.screenshot_folder = std::move(screenshot_folder);
+    host_state.capture = capture;
     renew_service_point();
 }
 
 void set_screen_capture(ScreenCapture capture) {
-    run.capture = capture;
+    host_state.capture = capture;
     renew_service_point();
 }
 
 void close_host() {
-    run.host->close();
+    host_state.host->close();
     use_host(nullptr);
 }
 
 void service_point(Steady::time_point now) {
     end_on_signal();
     int64_t ticks = ticks_since_start(now);
-    if (run.capture.record_frame) run.capture.record_frame(ticks);
+    if (host_state.capture.record_frame) host_state.capture.record_frame(ticks);
+    if (shown_by_ticks() && ticks != host_state.shown_tick) {
+        host_state.shown_tick = ticks;
+        show(now);
+    }
     deliver_scripted_keys(ticks);
     const RunSettings& options = run_settings();
     if (options.run_ticks && ticks >= *options.run_ticks) switch_off();
     pump_input(now);
     show_if_due(now);
-    if (run.quiet && clock_is_virtual()) service_detail::serviced_tick = virtual_tick_count();
+    if (host_state.quiet && clock_is_virtual())
+        service_detail::serviced_tick = virtual_tick_count();
 }
 
 namespace {
@@ -216,7 +234,7 @@ namespace {
 // The moment a service point or a show is at: the wall clock is read only when the real clock or
 // the host needs it, so a headless run on the virtual clock never reads it.
 Steady::time_point service_moment() {
-    bool wall_clock = run.host->needs_wall_clock() || !clock_is_virtual();
+    bool wall_clock = host_state.host->needs_wall_clock() || !clock_is_virtual();
     return wall_clock ? Steady::now() : Steady::time_point{};
 }
 
@@ -224,7 +242,9 @@ Steady::time_point service_moment() {
 
 void full_service_point() { service_point(service_moment()); }
 
-void show_screen_now() { show(service_moment()); }
+void show_screen_now() {
+    if (!shown_by_ticks()) show(service_moment());
+}
 
 void wait_for_input(int64_t timeout_us) {
     auto deadline = Steady::now() + std::chrono::microseconds(timeout_us);
@@ -232,10 +252,10 @@ void wait_for_input(int64_t timeout_us) {
         show_if_due();
         auto now = Steady::now();
         auto until = deadline;
-        if (picture_pending())
-            until = std::min(deadline, run.last_show + run.host->frame_interval());
+        if (picture_pending() && !shown_by_ticks())
+            until = std::min(deadline, host_state.last_show + host_state.host->frame_interval());
         if (until <= now && until == deadline) return;
-        if (run.host->wait_input(until, run.events)) {
+        if (host_state.host->wait_input(until, host_state.events)) {
             apply_events();
             hold_while_frozen();
             return;
@@ -253,11 +273,11 @@ void wait_for_input_while_idle() {
     wait_for_input(wait_us);
 }
 
-bool host_delivers_keys() { return run.host->delivers_keys(); }
+bool host_delivers_keys() { return host_state.host->delivers_keys(); }
 
-void host_beep() { run.host->beep(); }
+void host_beep() { host_state.host->beep(); }
 
-void host_file_replaced(const std::string& path) { run.host->file_replaced(path); }
+void host_file_replaced(const std::string& path) { host_state.host->file_replaced(path); }
 
 std::string host_status_text(double speed, bool frozen, bool recording) {
     std::string text;

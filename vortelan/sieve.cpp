@@ -4,11 +4,12 @@
 
 #include "platform/clock.h"
 #include "platform/keyboard.h"
-#include "platform/pacing.h"
 #include "platform/program.h"
+#include "platform/reset.h"
 #include "platform/run_settings.h"
 #include "platform/screen.h"
 #include "platform/text.h"
+#include "platform/ticks.h"
 #include "vortelan/cells.h"
 
 namespace {
@@ -24,6 +25,11 @@ constexpr int16_t frame_pause_ticks = 1;
 // across the counter's wrap counts as passed when more than 56 ticks away.
 constexpr int saver_hold_pauses = 7;
 constexpr int16_t saver_hold_pause_ticks = 26;
+// A pause target counts as passed once the counter is on it or fewer than this many ticks past
+// it. With so wide a window a target set more than 56 ticks (256 - 200) ahead across the
+// counter's wrap already counts as passed, so each pause stays short (1, 3 or 26 ticks) and the
+// screen saver's hold is made of several pauses.
+constexpr int wrap_window = 200;
 
 // Steps from a cell to the cells below-left and below-right of it on the grid.
 constexpr int16_t below_left = grid_columns - 1;
@@ -125,6 +131,11 @@ Sieve& sieve() {
 
 void reset_sieve() { sieve() = Sieve{}; }
 
+void reset_vortelan() {
+    reset_machine();
+    reset_sieve();
+}
+
 std::span<int16_t> block_slot(int slot) {
     return std::span(sieve().block_store)
         .subspan(static_cast<size_t>(slot) * slot_words, slot_words);
@@ -144,7 +155,7 @@ void pause_or_quit() {
     while (true) {
         int n = tick_byte();
         if (!poll_key().empty()) quit();
-        if (tick_target_passed(n, pause_target, vortelan_wrap_window)) break;
+        if (tick_target_passed(n, pause_target, wrap_window)) break;
     }
     pause_target = no_pause;
 }

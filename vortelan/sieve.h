@@ -35,8 +35,12 @@ struct Sieve {
 
 // The one state of the run.
 Sieve& sieve();
-// Back to the state of a program that has not started: no pause, empty store and list.
+// Back to the state of a program that has not started: no pause, empty store and list; the
+// machine stays as it is.
 void reset_sieve();
+// Back to the machine and the sieve a run of vortelan starts with (reset_machine and
+// reset_sieve): every vortelan test fixture starts here.
+void reset_vortelan();
 
 std::span<int16_t> block_slot(int slot);
 

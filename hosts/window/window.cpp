@@ -4,8 +4,9 @@
 // key or mouse button ends the program.
 //
 // The picture is drawn by the host itself into SDL's window surface (on X11 a shared-memory
-// image) and only the rectangles that changed are sent to the server: a frame costs what it
-// changes, not what the window measures, and no GL driver runs at all.
+// image), or on Wayland into shared-memory buffers of the window's physical pixels, and only the
+// rectangles that changed are sent to the server: a frame costs what it changes, not what the
+// window measures, and no GL driver runs at all.
 #include "hosts/window/window.h"
 
 #include <SDL.h>
@@ -18,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +28,7 @@
 #include "hosts/window/frame_rate.h"
 #include "hosts/window/saver_window.h"
 #include "hosts/window/scaled_picture.h"
+#include "hosts/window/wayland_buffers.h"
 #include "hosts/window/window_keys.h"
 #include "hosts/window/window_size.h"
 #include "platform/picture.h"
@@ -95,13 +98,18 @@ bool wayland_reachable() {
     return (display && display[0] == '/') || (runtime && runtime[0] == '/');
 }
 
-// When SDL tries Wayland with no way to a compositor, the Wayland library prints its own error
-// before SDL goes on to the next driver: unless the user chose the drivers, SDL tries all of its
-// drivers but that one.
-void skip_unreachable_wayland() {
+// Unless the user chose the drivers, the order SDL tries them in. A session that names its
+// Wayland compositor gets a native Wayland window, sharp on a HiDPI output, though SDL would
+// take an X server (XWayland) first. When SDL tries Wayland with no way to a compositor, the
+// Wayland library prints its own error before SDL goes on to the next driver: then SDL tries
+// all of its drivers but that one.
+void order_video_drivers() {
     const char* chosen = SDL_GetHint(SDL_HINT_VIDEODRIVER);
-    if ((chosen && *chosen) || wayland_reachable()) return;
-    std::string drivers;
+    if (chosen && *chosen) return;
+    const char* named = std::getenv("WAYLAND_DISPLAY");
+    bool wayland_first = named && *named;
+    if (!wayland_first && wayland_reachable()) return;
+    std::string drivers = wayland_first ? "wayland" : "";
     for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
         std::string_view name = SDL_GetVideoDriver(i);
         if (name == "wayland") continue;
@@ -110,6 +118,11 @@ void skip_unreachable_wayland() {
     }
     // Above an empty SDL_VIDEODRIVER, which SDL reads as no choice but would prefer to a hint.
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.c_str(), SDL_HINT_OVERRIDE);
+}
+
+bool on_wayland() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && std::string_view(driver) == "wayland";
 }
 
 // Why SDL could not open the window, and with which video driver: a driver that fails gives no
@@ -137,10 +150,13 @@ public:
         // The window surface as plain memory the host draws in: SDL would otherwise back it
         // with a GL texture and present the whole window each frame.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        // SDL would keep the desktop's screen saver off while the window is open, so that a
+        // window left open overnight kept the screen lit; only a user who asks keeps it awake.
+        SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, settings.keep_awake ? "0" : "1");
         // A window that already exists is an X window: no other video driver will do.
         bool in_saver_window = settings.saver_root || settings.saver_window != 0;
         if (in_saver_window) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-        skip_unreachable_wayland();
+        order_video_drivers();
         // The program may end while the server still answers a request about a window that has
         // gone: that error is no failure of the run. Set before SDL starts, so that SDL keeps
         // it as the handler it falls back to and restores when it quits.
@@ -157,7 +173,7 @@ public:
         WindowSize size = opening_size(settings);
         window = SDL_CreateWindow(settings.program_name, SDL_WINDOWPOS_CENTERED,
                                   SDL_WINDOWPOS_CENTERED, size.width, size.height, flags);
-        if (!window || !SDL_GetWindowSurface(window)) return false;
+        if (!window || !open_pixels()) return false;
         refresh = refresh_interval(window);
         SDL_StartTextInput();
         show_status(1, false, false);
@@ -178,6 +194,13 @@ public:
                          "%s: --scale=%d does not fit the %dx%d screen: the window is %dx%d\n",
                          settings.program_name, scale, usable.w, usable.h, size.width, size.height);
         return size;
+    }
+
+    // SDL's window surface, or on Wayland buffers of the host's own.
+    bool open_pixels() {
+        if (!on_wayland()) return SDL_GetWindowSurface(window) != nullptr;
+        wayland = std::make_unique<WaylandBuffers>();
+        return wayland->open(window);
     }
 
     // The daemon's window is drawn the same way, into plain X images: SDL would have to
@@ -203,6 +226,10 @@ public:
     // when nothing changed. A window that lost what it showed is drawn whole from the picture
     // shown, which is the screen's.
     void show() override {
+        if (wayland) {
+            show_on_wayland();
+            return;
+        }
         SDL_Surface* surface = SDL_GetWindowSurface(window);
         if (!surface) return;
         // A new surface (after a resize or a fullscreen toggle) holds nothing yet; an exposed
@@ -214,16 +241,29 @@ public:
         last_width = surface->w;
         last_height = surface->h;
         redraw_all = false;
+        draw(draw_target(surface));
+        send_rects(surface);
+    }
+
+    // The picture's size follows the window's pixels, so a new size draws it whole by itself.
+    void show_on_wayland() {
+        PixelTarget target = wayland->picture(window);
+        if (redraw_all) scaled.forget();
+        redraw_all = false;
+        draw(target);
+        wayland->present(rects);
+    }
+
+    // Draws into target what changed since the last picture, the rectangles drawn in rects.
+    void draw(const PixelTarget& target) {
         shown.update(scaled.split_gap());
         rects.clear();
-        PixelTarget target = draw_target(surface);
         scaled.draw(shown.picture(), shown.changed(), target, rects);
         if (show_fps && !rects.empty()) {
             frame_rate.count_frame();
             frame_rate.take_rate(Steady::now());
             add_frame_rate(target);
         }
-        send_rects(surface);
     }
 
     // Sleeps in the event queue until an event or until.
@@ -258,6 +298,7 @@ public:
     void close() override {
         if (audio != 0) SDL_CloseAudioDevice(audio);
         if (staging) SDL_FreeSurface(staging);
+        wayland.reset();
         if (window) SDL_DestroyWindow(window);
         if (started) SDL_Quit();
         if (saver) close_saver_window();
@@ -292,6 +333,13 @@ private:
     // A still picture is not shown again, so a new rate is drawn on its own while the program
     // waits.
     void show_new_frame_rate() {
+        if (wayland) {
+            if (!frame_rate.take_rate(Steady::now())) return;
+            rects.clear();
+            add_frame_rate(wayland->picture(window));
+            wayland->present(rects);
+            return;
+        }
         SDL_Surface* surface = SDL_GetWindowSurface(window);
         if (!surface || !frame_rate.take_rate(Steady::now())) return;
         rects.clear();
@@ -407,7 +455,8 @@ private:
     bool show_fps = false;
     FrameRateCounter frame_rate;
     SDL_Window* window = nullptr;
-    SDL_Surface* staging = nullptr;  // only for a surface not of 0xXXRRGGBB pixels
+    SDL_Surface* staging = nullptr;           // only for a surface not of 0xXXRRGGBB pixels
+    std::unique_ptr<WaylandBuffers> wayland;  // only on Wayland, in place of the surface
     ShownPicture shown;
     ScaledPicture scaled;
     std::vector<PixelRect> rects;

@@ -6,8 +6,8 @@
 #include "platform/random.h"
 #include "platform/screen.h"
 #include "tavik/config/effect_table.h"
-#include "tavik/shell/pacing.h"
-#include "tavik/shell/palette.h"
+#include "tavik/effect_kit/frame_pacing.h"
+#include "tavik/effect_kit/palette.h"
 #include "tavik/state/player_state.h"
 
 namespace {

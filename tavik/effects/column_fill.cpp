@@ -8,8 +8,8 @@
 #include "platform/numbers.h"
 #include "platform/pixels.h"
 #include "platform/random.h"
-#include "tavik/shell/pacing.h"
-#include "tavik/shell/palette.h"
+#include "tavik/effect_kit/frame_pacing.h"
+#include "tavik/effect_kit/palette.h"
 #include "tavik/state/player_state.h"
 
 namespace {

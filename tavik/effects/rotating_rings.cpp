@@ -8,7 +8,7 @@
 #include "platform/pixels.h"
 #include "platform/screen.h"
 #include "tavik/config/effect_table.h"
-#include "tavik/shell/pacing.h"
+#include "tavik/effect_kit/frame_pacing.h"
 #include "tavik/state/player_state.h"
 
 namespace {

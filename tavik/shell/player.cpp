@@ -10,9 +10,9 @@
 #include "platform/text.h"
 #include "tavik/config/effect_table.h"
 #include "tavik/config/language.h"
+#include "tavik/effect_kit/frame_pacing.h"
+#include "tavik/effect_kit/palette.h"
 #include "tavik/effects/effects.h"
-#include "tavik/shell/pacing.h"
-#include "tavik/shell/palette.h"
 #include "tavik/state/player_state.h"
 
 namespace {

@@ -43,5 +43,8 @@ struct Player {
 
 // The one state of the running player.
 Player& player();
-// Back to the state the program starts with, for tests.
+// Back to the player's state the program starts with; the machine stays as it is.
 void reset_player();
+// Back to the machine and the player a run of tavik starts with (reset_machine and
+// reset_player): every tavik test fixture starts here.
+void reset_tavik();

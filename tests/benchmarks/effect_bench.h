@@ -10,7 +10,6 @@
 #include "effect_screen.h"
 #include "platform/clock.h"
 #include "platform/machine.h"
-#include "platform/reset.h"
 #include "platform/screen.h"
 #include "tavik/state/player_state.h"
 
@@ -19,8 +18,7 @@ namespace effect_bench {
 // The machine reset into 320x200 graphics, the clock started, a fresh player with free running
 // on, and effect record `record` set to exactly `count` iterations.
 inline void start_run(int record, int16_t count) {
-    reset_machine();
-    reset_player();
+    reset_tavik();
     set_mode(ScreenMode::graphics_320x200);
     start_clock(true, 0, 1);
     player().free_running = 1;

@@ -3,10 +3,12 @@
 # window under Xvfb, terminal in tmux as blocks and as sixel pixels) beside a plain busy poll;
 # then the window alone, program and Xvfb, for the procession in a 640x480 window and
 # fullscreen on 1920x1080 and 3840x2160 screens, for the still screens (vortelan's final wait,
-# tavik's settings screen) and for each of tavik's effects, paced, in a 640x480 window; then the
-# targets beside what they ask (sixel against blocks, 3840x2160 against 640x480, the shared
-# libraries a headless run maps and its start time); then the cost of one window presentation
-# and one terminal frame.
+# tavik's settings screen) and for each of tavik's effects, paced, in a 640x480 window; the
+# procession in a 640x480 window on Wayland (a headless sway drawing with pixman, as nobody
+# when run as root: sway will not run as root), program and compositor, at output scales 1 and
+# 2; then the targets beside what they ask (sixel against blocks, 3840x2160 against 640x480,
+# Wayland against X, the shared libraries a headless run maps and its start time); then the
+# cost of one window presentation and one terminal frame.
 # Usage: tests/benchmarks/host_cpu.sh [BUILD-FOLDER]   (default: build)
 #   BEFORE=FOLDER                a build to show the libraries and start time of beside
 #   WINDOW_ENV="NAME=VALUE ..."  extra environment for the windowed programs (e.g. to compare
@@ -18,6 +20,8 @@
 #   TARGETS_FILE=FILE            the targets as rows for speed_targets.sh (target_row.sh)
 #   PROFILE=1                    also where the two windows of the targets spend, by function,
 #                                and what they send a picture (window_profile.sh)
+#   WRITE_DOCS=1                 also write the figures into docs/performance.md (block
+#                                host_cpu, through tools/update_doc_block.py)
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/../.." && pwd)
 source "$repo/tests/benchmarks/target_row.sh"
@@ -52,6 +56,24 @@ if [ -n "${PROFILE:-}" ]; then
     window_env+=("${profile_env[@]}")
 fi
 
+# The figures as rows of docs/performance.md's table: the case, the program, the server beside it.
+doc_rows=()
+doc_row() { doc_rows+=("| $1 | $2 | ${3:-} |"); }
+write_docs() {
+    [ "${WRITE_DOCS:-}" = 1 ] || return 0
+    local mode="${measure_s} s after ${settle_s} s${only_targets:+, targets only}"
+    mode+="${EFFECTS:+, effects $EFFECTS}${WINDOW_ENV:+, $WINDOW_ENV}"
+    {
+        echo "| case | program | X server / tmux |"
+        echo "|---|---|---|"
+        printf '%s\n' "${doc_rows[@]}"
+        echo
+        printf '%s\n' "${doc_targets[@]}"
+    } | "$repo/tools/update_doc_block.py" "$repo/docs/performance.md" host_cpu \
+        --by tests/benchmarks/host_cpu.sh --mode "$mode"
+}
+doc_targets=()
+
 # User plus system time of a process, in clock ticks.
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 per_second() { awk -v a="$1" -v b="$2" -v hz="$hz" -v s="$3" 'BEGIN { printf "%.4f", (b - a) / hz / s }'; }
@@ -85,6 +107,42 @@ window_case() {
         DISPLAY=$display timeout 10 xdotool search --sync --name . \
             windowmove 0 0 windowsize "${screen%x*}" "${screen#*x}" >/dev/null 2>&1 || true
     fi
+}
+
+# A window case on Wayland: a name, the output's scale, the program and its options. Each case
+# has a headless sway of its own, with one 1920x1440 output, and runs a copy of the program
+# that the compositor's user can read.
+wayland_case() {
+    local name=$1 scale=$2 program=$3
+    shift 3
+    if ! command -v sway >/dev/null; then
+        echo "no sway: the Wayland case \"$name\" is left out" >&2
+        return
+    fi
+    local folder=$work/sway-${#case_names[@]} as_user=()
+    mkdir -p "$folder/run" "$folder/files"
+    chmod 755 "$work" "$folder" "$folder/files"
+    chmod 700 "$folder/run"
+    cp "$program" "$folder/files/"
+    printf 'for_window [title=".*"] floating enable\noutput HEADLESS-1 resolution 1920x1440 scale %s\n' \
+        "$scale" >"$folder/sway.conf"
+    chmod 644 "$folder/sway.conf"
+    if [ "$(id -u)" = 0 ]; then
+        chown -R nobody:nogroup "$folder/run" "$folder/files"
+        as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+    fi
+    local session=(env -i "XDG_RUNTIME_DIR=$folder/run" PATH=/usr/bin:/bin "HOME=$folder/files")
+    "${as_user[@]}" "${session[@]}" WLR_BACKENDS=headless WLR_RENDERER=pixman \
+        WLR_LIBINPUT_NO_DEVICES=1 sway -c "$folder/sway.conf" >/dev/null 2>&1 &
+    servers+=("$!")
+    case_server[$name]=$!
+    for _ in $(seq 100); do [ -S "$folder/run/wayland-1" ] && break; sleep 0.1; done
+    (cd "$folder/files" && exec "${as_user[@]}" "${session[@]}" WAYLAND_DISPLAY=wayland-1 \
+        SDL_AUDIODRIVER=dummy "${window_env[@]}" "./$(basename "$program")" "$@" \
+        >/dev/null 2>&1) &
+    case_names+=("$name")
+    case_program[$name]=$!
+    pids+=("$!")
 }
 
 # A busy poll, headless and a window for comparison.
@@ -148,6 +206,8 @@ comparison_cases() {
 }
 window_case "vortelan 640x480 window" 1024x768 "$work" "$vortelan" --display=window
 window_case "vortelan 3840x2160 full" 3840x2160 "$work" "$vortelan" --display=fullscreen
+wayland_case "vortelan 640x480 Wayland" 1 "$vortelan" --display=window
+wayland_case "vortelan 640x480 Wayland x2" 2 "$vortelan" --display=window
 [ -n "$only_targets" ] || comparison_cases
 
 busy_rate=""
@@ -179,22 +239,35 @@ sleep "$measure_s"
 [ -z "${PROFILE:-}" ] || profile_stop
 echo "CPU seconds per wall second over ${measure_s} s of the procession (real clock):"
 if [ -z "$only_targets" ]; then
+    headless_rate=$(per_second "${start[headless]}" "$(cpu_ticks "$headless")" "$measure_s")
+    window_rate=$(per_second "${start[window]}" "$(cpu_ticks "$window")" "$measure_s")
+    xvfb_rate=$(per_second "${start[xvfb_pid]}" "$(cpu_ticks "$xvfb_pid")" "$measure_s")
     printf '  %-28s %s\n' "plain busy poll" "$busy_rate"
-    printf '  %-28s %s\n' "vortelan, headless" "$(per_second "${start[headless]}" "$(cpu_ticks "$headless")" "$measure_s")"
-    printf '  %-28s %s\n' "vortelan, window" "$(per_second "${start[window]}" "$(cpu_ticks "$window")" "$measure_s")"
-    printf '  %-28s %s\n' "  Xvfb beside it" "$(per_second "${start[xvfb_pid]}" "$(cpu_ticks "$xvfb_pid")" "$measure_s")"
+    printf '  %-28s %s\n' "vortelan, headless" "$headless_rate"
+    printf '  %-28s %s\n' "vortelan, window" "$window_rate"
+    printf '  %-28s %s\n' "  Xvfb beside it" "$xvfb_rate"
+    doc_row "a plain busy poll, for comparison" "$busy_rate"
+    doc_row "vortelan's procession, headless" "$headless_rate"
+    doc_row "vortelan's procession, window 1024×768 screen" "$window_rate" "$xvfb_rate"
 fi
 blocks_rate=$(per_second "${start[terminal]}" "$(cpu_ticks "$terminal")" "$measure_s")
 sixel_rate=$(per_second "${start[sixel]}" "$(cpu_ticks "$sixel")" "$measure_s")
+tmux_rate=$(per_second "${start[tmux_server]}" "$(cpu_ticks "$tmux_server")" "$measure_s")
 printf '  %-28s %s\n' "vortelan, terminal" "$blocks_rate"
 printf '  %-28s %s\n' "vortelan, terminal sixel" "$sixel_rate"
-printf '  %-28s %s\n' "  tmux server beside it" "$(per_second "${start[tmux_server]}" "$(cpu_ticks "$tmux_server")" "$measure_s")"
+printf '  %-28s %s\n' "  tmux server beside it" "$tmux_rate"
+doc_row "vortelan's procession, terminal (tmux 160×50, 256 colours, quadrant blocks)" \
+    "$blocks_rate" "$tmux_rate (both terminals)"
+doc_row "vortelan's procession, terminal as sixel pixels (tmux 160×50, a 1920×1440 picture)" \
+    "$sixel_rate" "(the same server)"
 if [ -n "$toy" ]; then
-    printf '  %-28s %s\n' "cmatrix, terminal (a toy)" "$(per_second "${start[toy]}" "$(cpu_ticks "$toy")" "$measure_s")"
+    toy_rate=$(per_second "${start[toy]}" "$(cpu_ticks "$toy")" "$measure_s")
+    printf '  %-28s %s\n' "cmatrix, terminal (a toy)" "$toy_rate"
+    doc_row "\`cmatrix\` in tmux 160×50, a terminal toy" "$toy_rate"
 fi
 
 echo "The window, CPU seconds per wall second over ${measure_s} s after ${settle_s} s${WINDOW_ENV:+ ($WINDOW_ENV)}:"
-printf '  %-28s %8s %8s\n' "case" "program" "Xvfb"
+printf '  %-28s %8s %8s\n' "case" "program" "server"
 declare -A both program_rates server_rates
 for name in "${case_names[@]}"; do
     program_rate=$(per_second "${start[p:$name]}" "$(cpu_ticks "${case_program[$name]}")" "$measure_s")
@@ -203,6 +276,7 @@ for name in "${case_names[@]}"; do
     server_rates[$name]=$server_rate
     both[$name]=$(awk -v a="$program_rate" -v b="$server_rate" 'BEGIN { print a + b }')
     printf '  %-28s %8s %8s\n' "$name" "$program_rate" "$server_rate"
+    doc_row "$name" "$program_rate" "$server_rate"
 done
 if [ -n "${PROFILE:-}" ]; then
     for name in "${profiled[@]}"; do
@@ -230,16 +304,28 @@ start_ms() {
 }
 small=${both[vortelan 640x480 window]}
 large=${both[vortelan 3840x2160 full]}
+x_window=${program_rates[vortelan 640x480 window]}
+wayland_window=${program_rates[vortelan 640x480 Wayland]:-0}
 echo "Targets:"
 printf '  %-44s %8s  %s\n' "sixel / blocks terminal, program CPU" \
     "$(ratio "$sixel_rate" "$blocks_rate")" "at most 1.5"
 printf '  %-44s %8s  %s\n' "3840x2160 / 640x480 window, program + Xvfb" \
     "$(ratio "$large" "$small")" "at most 1.2"
+printf '  %-44s %8s  %s\n' "Wayland / X window 640x480, program CPU" \
+    "$(ratio "$wayland_window" "$x_window")" "at most 1.5"
 target_row "sixel terminal, program CPU (tmux 160x50)" "$sixel_rate" "$blocks_rate" 1.5 \
     "$sixel_rate" "blocks, 256 colours: $blocks_rate"
 target_row "fullscreen 3840x2160 window, program + Xvfb" "$large" "$small" 1.2 \
     "$large" "640x480 window: $small"
-[ -z "$only_targets" ] || exit 0
+target_row "640x480 window on Wayland (sway), program CPU" "$wayland_window" "$x_window" 1.5 \
+    "$wayland_window" "on X (Xvfb): $x_window"
+doc_targets+=("Targets: sixel / blocks terminal, program CPU, $(ratio "$sixel_rate" \
+    "$blocks_rate") (at most 1.5); 3840×2160 / 640×480 window, program and Xvfb, $(ratio \
+    "$large" "$small") (at most 1.2).")
+if [ -n "$only_targets" ]; then
+    write_docs
+    exit 0
+fi
 
 libraries="$(mapped_libraries "$vortelan") libraries, start $(start_ms "$vortelan")"
 if [ -n "${BEFORE:-}" ]; then
@@ -247,6 +333,8 @@ if [ -n "${BEFORE:-}" ]; then
     libraries+="; before: $(mapped_libraries "$before_vortelan") libraries, start $(start_ms "$before_vortelan")"
 fi
 printf '  %-44s %s\n' "vortelan headless: shared libraries mapped" "$libraries"
+doc_targets+=("" "A headless vortelan maps $libraries (mean of 100 runs of one tick).")
+write_docs
 
 if [ -x "$benchmarks" ]; then
     echo "One presentation:"

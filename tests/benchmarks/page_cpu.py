@@ -3,7 +3,7 @@ it) while it shows a static page, vortelan's procession on the real clock, and v
 picture held (reached within a few seconds at 100 times the rate); printed beside the reference
 for the procession, ten times the static page of the same run, and beside the least any change
 at the procession's rate costs there: a 16x16 canvas, drawn as the program's is, that changes
-colour 18.2 times a second (and a 16x16 box of the page itself doing the same). Then the pace at 20 times the clock's rate: whether the page ends at
+colour once a tick (and a 16x16 box of the page itself doing the same). Then the pace at 20 times the clock's rate: whether the page ends at
 run-ticks 1966 on the final picture, which the native build shows from tick 1940 (a figure of
 the machine's load, so it is measured here and not in the browser tests).
 
@@ -12,7 +12,8 @@ the machine's load, so it is measured here and not in the browser tests).
 
 --only-targets leaves out the page's own box and the final picture held; --targets FILE appends the targets, and the
 box as the floor beside them, as rows for speed_targets.sh (tab-separated: what, ours, its
-reference, the ratio, the target, met or not).
+reference, the ratio, the target, met or not). With WRITE_DOCS=1 the figures also go into
+docs/performance.md (block page_cpu).
 """
 
 import argparse
@@ -21,10 +22,17 @@ import re
 import sys
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(__file__), '..', 'browser'))
+REPO = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..')
+sys.path.insert(0, os.path.join(REPO, 'tests', 'browser'))
+sys.path.insert(0, os.path.join(REPO, 'tools'))
 import browser_tests  # noqa: E402
 import chromium  # noqa: E402
 from PIL import ImageChops  # noqa: E402
+from update_doc_block import write_doc_block  # noqa: E402
+
+# The PC clock's ticks a second, as the programs run it, and the milliseconds of one tick.
+TICK_RATE_HZ = 1193182 / 65536
+TICK_MS = round(1000 / TICK_RATE_HZ)
 
 def process_tree(root):
     """The process root and every process below it."""
@@ -90,9 +98,14 @@ def measure(browser, seconds):
     return sum(kinds.values()), kinds
 
 
+# The rows shown, for docs/performance.md: what, all of Chromium, renderer, GPU process.
+shown_rows = []
+
+
 def show(name, total, kinds):
     parts = ', '.join('%s %.4f' % (k, v) for k, v in sorted(kinds.items()) if v >= 0.00005)
     print('  %-34s %.4f  (%s)' % (name, total, parts))
+    shown_rows.append((name, total, kinds.get('renderer', 0), kinds.get('gpu-process', 0)))
 
 
 # The cheapest change a page can show, at the rate of the procession's pictures: a 16x16
@@ -102,10 +115,11 @@ BLINKING_CANVAS = ('data:text/html,<body style="background:black"><canvas id="bo
                    'height="16"></canvas><script>const context = box.getContext("2d", '
                    '{desynchronized: true}); let lit = false; setInterval(() => { lit = !lit; '
                    'context.fillStyle = lit ? "white" : "red"; context.fillRect(0, 0, 16, 16); '
-                   '}, 55);</script>')
+                   '}, %d);</script>' % TICK_MS)
 BLINKING_BOX = ('data:text/html,<body style="background:black"><div id="box" '
                 'style="width:16px;height:16px"></div><script>let lit = false; setInterval(() => '
-                '{ lit = !lit; box.style.background = lit ? "white" : "red"; }, 55);</script>')
+                '{ lit = !lit; box.style.background = lit ? "white" : "red"; }, %d);</script>'
+                % TICK_MS)
 
 
 def keeps_pace_at_twenty(browser, site):
@@ -140,11 +154,12 @@ def main():
         if not options.only_targets:
             browser.call('Page.navigate', url=BLINKING_BOX)
             time.sleep(options.settle)
-            show('a 16x16 box changing colour 18.2 Hz', *measure(browser, options.measure))
+            show('a 16x16 box changing colour %.1f Hz' % TICK_RATE_HZ,
+                 *measure(browser, options.measure))
         browser.call('Page.navigate', url=BLINKING_CANVAS)
         time.sleep(options.settle)
         box, kinds = measure(browser, options.measure)
-        show('a 16x16 canvas changing colour 18.2 Hz', box, kinds)
+        show('a 16x16 canvas changing colour %.1f Hz' % TICK_RATE_HZ, box, kinds)
         browser.open(site.url('vortelan.html'))
         time.sleep(options.settle)
         pictures = browser.evaluate('Module.page.pictures')
@@ -167,6 +182,22 @@ def main():
         site.close()
     if options.targets:
         write_targets(options.targets, static, box, procession, rounds)
+    if os.environ.get('WRITE_DOCS') == '1':
+        mode = '%g s after %g s%s' % (options.measure, options.settle,
+                                      ', targets only' if options.only_targets else '')
+        write_doc_block(os.path.join(REPO, 'docs', 'performance.md'), 'page_cpu',
+                        doc_table(pictures, rounds), 'tests/benchmarks/page_cpu.py', mode)
+
+
+def doc_table(pictures, rounds):
+    """What was shown, as the table docs/performance.md gives, and the pace's runs."""
+    rows = ['| page | CPU | of which renderer / GPU process |', '|---|---|---|']
+    for name, total, renderer, gpu in shown_rows:
+        rows.append('| %s | %.3f | %.3f / %.3f |' % (name, total, renderer, gpu))
+    return '\n'.join(rows) + '\n\n' + (
+        'The procession drew %.1f pictures a second; `vortelan.html?speed=20&run-ticks=1966` '
+        'ended on the final picture (which the native build shows from tick 1940) in %d of %d '
+        'runs.\n' % (pictures, sum(rounds), len(rounds)))
 
 
 def write_targets(path, static, box, procession, rounds):
@@ -181,8 +212,8 @@ def write_targets(path, static, box, procession, rounds):
     rows = [
         ("vortelan's procession on the page, all Chromium CPU", '%.4f' % procession, reference,
          ratio(procession), 'at most 10x', within(procession, 10)),
-        ('  floor: a 16x16 canvas changing colour 18.2 Hz', '%.4f' % box, reference, ratio(box),
-         '(what any change costs)', '-'),
+        ('  floor: a 16x16 canvas changing colour %.1f Hz' % TICK_RATE_HZ, '%.4f' % box, reference,
+         ratio(box), '(what any change costs)', '-'),
         ('the page at ?speed=20, final picture by run-ticks 1966',
          '%d of %d runs' % (sum(rounds), len(rounds)), 'native: from tick 1940', '-',
          'every run', 'met' if all(rounds) else 'NOT MET'),

@@ -7,6 +7,8 @@
 #   ONLY_TARGETS=1      only what the targets compare: tavik at both sizes, vortelan at 4:3 (the
 #                       default), no count of clock reads
 #   TARGETS_FILE=FILE   the targets as rows for speed_targets.sh (target_row.sh)
+#   WRITE_DOCS=1        also write the figures into docs/performance.md (block recording_bench,
+#                       through tools/update_doc_block.py)
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/../.." && pwd)
 source "$repo/tests/benchmarks/target_row.sh"
@@ -64,6 +66,9 @@ gifsicle_bytes() {
     stat -c %s optimised.gif
 }
 
+# The figures as rows of docs/performance.md's table.
+doc_rows=()
+
 # One program at the given recorded sizes (comma-separated), beside the same run without a
 # recording; tavik's GIFs and both programs' 4:3 recorded runs are targets.
 measure() {
@@ -85,6 +90,11 @@ measure() {
             "$recorded" "$plain" "$(echo "scale=2; $recorded / $plain" | bc)"
         printf ' GIF %7d bytes, gifsicle -O3 %s%s\n' "$bytes" "$beside" \
             "${reads:+; clock_gettime calls $reads}"
+        doc_rows+=("$(printf '| %s | %s | %.3f s | %.3f s | %.1f | %.2f MB | %s | %s | %s |' \
+            "$name" "$size" "$recorded" "$plain" "$(echo "scale=3; $recorded / $plain" | bc)" \
+            "$(echo "scale=4; $bytes / 1000000" | bc)" \
+            "${theirs:+$(printf '%.2f MB' "$(echo "scale=4; $theirs / 1000000" | bc)")}" \
+            "${theirs:+$(printf '%.3f' "$(echo "scale=4; $bytes / $theirs" | bc)")}" "${reads:--}")")
         if [ "$size" = 4:3 ]; then
             target_row "recording $name a minute, 4:3 (wall time)" "$recorded" "$plain" 3 \
                 "$(printf '%.3f s' "$recorded")" "$(printf 'without: %.3f s' "$plain")"
@@ -102,4 +112,14 @@ if [ -n "$only_targets" ]; then
     measure vortelan 4:3 "$build/vortelan/vortelan"
 else
     measure vortelan 4:3,native "$build/vortelan/vortelan"
+fi
+if [ "${WRITE_DOCS:-}" = 1 ]; then
+    {
+        echo "| program | frames | recorded | without | ratio | GIF | \`gifsicle -O3\` |" \
+            "ours / theirs | \`clock_gettime\` calls |"
+        echo "|---|---|---|---|---|---|---|---|---|"
+        printf '%s\n' "${doc_rows[@]}"
+    } | "$repo/tools/update_doc_block.py" "$repo/docs/performance.md" recording_bench \
+        --by tests/benchmarks/recording_bench.sh \
+        --mode "$ticks ticks, the fastest of $runs runs${only_targets:+, targets only}"
 fi

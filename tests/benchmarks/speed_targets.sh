@@ -6,6 +6,9 @@
 # rotating rings against their reference (the benchmarks program), and ends with one table:
 # what, ours, its reference, the ratio, the target, met or not. About four minutes.
 #   tests/benchmarks/speed_targets.sh [BUILD-FOLDER]     (default: build)
+#   WRITE_DOCS=1   also write the table into docs/performance.md (block speed_targets, through
+#                  tools/update_doc_block.py); the scripts it runs write none of theirs, as
+#                  they measure only the targets here
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-$repo/build}
@@ -60,7 +63,7 @@ measure() {
     shift
     echo
     echo "== $name"
-    "$@" || failed+=("$name (exit status $?; its output is above)")
+    (unset WRITE_DOCS; "$@") || failed+=("$name (exit status $?; its output is above)")
 }
 
 # The median of five interleaved repetitions of the rings and of their reference, CPU time.
@@ -92,6 +95,15 @@ echo "Speed targets ($build, RelWithDebInfo; the page from $repo/build-web):"
     printf 'what\tours\treference\tratio\ttarget\tmet\n'
     cat "$TARGETS_FILE"
 } | column -t -s $'\t' | sed 's/^/  /'
+if [ "${WRITE_DOCS:-}" = 1 ]; then
+    {
+        echo "| what | ours | reference | ratio | target | met |"
+        echo "|---|---|---|---|---|---|"
+        sed 's/\t/ | /g; s/^/| /; s/$/ |/' "$TARGETS_FILE"
+        for missing in "${failed[@]}"; do echo; echo "Not measured: $missing."; done
+    } | "$repo/tools/update_doc_block.py" "$repo/docs/performance.md" speed_targets \
+        --by tests/benchmarks/speed_targets.sh --mode "$(basename "$build"), RelWithDebInfo"
+fi
 if [ ${#failed[@]} -gt 0 ]; then
     printf 'speed_targets.sh: not measured, so missing from the table: %s\n' "${failed[@]}" >&2
     exit 1

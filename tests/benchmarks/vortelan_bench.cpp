@@ -19,8 +19,7 @@ BENCHMARK(BM_VortelanFirstPass)->Unit(benchmark::kMillisecond);
 
 void BM_VortelanWholeRunToFinalWait(benchmark::State& state) {
     for (auto _ : state) {
-        reset_machine();
-        reset_sieve();
+        reset_vortelan();
         start_clock(true, 0, 1);
         run_animation();
     }

@@ -175,7 +175,7 @@ TEST_F(WindowKeysOnScreen, F10RecordsUntilPressedAgainOrTheEnd) {
         ASSERT_TRUE(gif);
         EXPECT_EQ(gif->SWidth, 640);
         EXPECT_EQ(gif->SHeight, 480);
-        // About the second and a half after the press, at 18.2 frames a second.
+        // About the second and a half after the press, at one frame a tick.
         EXPECT_GT(total_delay(gif.get()), 100);
         EXPECT_LT(total_delay(gif.get()), 1000);
     }

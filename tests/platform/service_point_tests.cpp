@@ -1,16 +1,23 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "capture/recording.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
+#include "platform/program.h"
 #include "platform/reset.h"
+#include "platform/screen.h"
 #include "platform/service_point.h"
+#include "support/gif_reader.h"
 #include "support/host_args.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -20,23 +27,30 @@ struct HostCalls {
     int closes = 0;
 };
 
-// A host that shows every frame at once and says what it is through its traits.
+// What a host says of itself.
+struct HostTraits {
+    bool keys = false;
+    bool wall_clock = false;
+    bool every_tick = false;
+    Steady::duration interval{};
+};
+
+// A host that counts its shows and says what it is through its traits.
 class CountingHost final : public Host {
 public:
-    CountingHost(HostCalls& calls, bool keys, bool wall_clock)
-        : calls_(calls), keys_(keys), wall_clock_(wall_clock) {}
-    Steady::duration frame_interval() const override { return {}; }
+    CountingHost(HostCalls& calls, HostTraits traits) : calls_(calls), traits_(traits) {}
+    Steady::duration frame_interval() const override { return traits_.interval; }
+    bool shows_every_virtual_tick() const override { return traits_.every_tick; }
     void show() override { ++calls_.shows; }
     bool wait_input(Steady::time_point, std::vector<HostEvent>&) override { return false; }
     void beep() override {}
-    bool delivers_keys() const override { return keys_; }
-    bool needs_wall_clock() const override { return wall_clock_; }
+    bool delivers_keys() const override { return traits_.keys; }
+    bool needs_wall_clock() const override { return traits_.wall_clock; }
     void close() override { ++calls_.closes; }
 
 private:
     HostCalls& calls_;
-    bool keys_;
-    bool wall_clock_;
+    HostTraits traits_;
 };
 
 // Polls in a loop that draws between polls, so that every service point has a picture to show,
@@ -70,7 +84,8 @@ TEST(ServicePointTest, OnlyAQuietHostOnTheVirtualClockSkipsServicePointsWithinAT
         ASSERT_EQ(set_host_args({"--display=none", "--keys=100000:z"}), "");
         start_clock(c.virtual_clock, 0, 1);
         HostCalls calls;
-        start_host(std::make_unique<CountingHost>(calls, c.keys, c.wall_clock), "test", ".");
+        start_host(std::make_unique<CountingHost>(calls, HostTraits{c.keys, c.wall_clock}), "test",
+                   ".");
         poll_while_drawing();
         EXPECT_EQ(calls.shows, c.shows) << c.host;
         close_host();
@@ -85,13 +100,65 @@ TEST(ServicePointTest, AClosedHostIsNotReachedAgain) {
     start_clock(true, 0, 1);
     poll_while_drawing();
     HostCalls calls;
-    start_host(std::make_unique<CountingHost>(calls, true, true), "test", ".");
+    start_host(std::make_unique<CountingHost>(calls, HostTraits{true, true}), "test", ".");
     close_host();
     poll_while_drawing();
     beep();
     tick_byte();
     EXPECT_EQ(calls.closes, 1);
     EXPECT_EQ(calls.shows, 0);
+}
+
+// A host that asks for every tick of the virtual clock is shown once a tick, whatever its frame
+// interval, at the moment the recording takes its frame: a run of 40 ticks shows ticks 0 to 40,
+// the last at the service point that ends the run, 41 pictures as the recording holds 41 frames.
+// A host on its frame interval alone is shown by the wall clock: once at most in a run this short
+// (none when the wall clock began less than an interval before).
+TEST(ServicePointTest, AHostOfEveryVirtualTickIsShownAsTheRecordingTakesFrames) {
+    struct Case {
+        const char* host;
+        HostTraits traits;
+        int shows;  // for the host on the frame interval: at most
+    };
+    constexpr Steady::duration an_hour = std::chrono::hours(1);
+    const Case cases[] = {
+        {"every tick", {.every_tick = true, .interval = an_hour}, 41},
+        {"every tick, keys and wall clock", {true, true, true, an_hour}, 41},
+        {"frame interval", {true, true, false, an_hour}, 1},
+    };
+    TempDir folder;
+    for (const Case& c : cases) {
+        std::filesystem::path path = folder / (std::string(c.host) + ".gif");
+        reset_machine();
+        set_mode(ScreenMode::graphics_320x200);
+        ASSERT_EQ(set_host_args({"--clock=virtual", "--run-ticks=40", "--record=" + path.string()}),
+                  "");
+        start_clock(true, 0, 1);
+        set_screen_capture({.record_frame = record_screen});
+        HostCalls calls;
+        start_host(std::make_unique<CountingHost>(calls, c.traits), "test", ".");
+        try {
+            // A pixel of its own each tick, so that no two ticks' pictures are alike; each clock
+            // read is a service point.
+            for (;;) {
+                tick_byte();
+                int tick = static_cast<int>(ticks_since_start());
+                plot(tick % 320, tick / 320, 1 + tick % 15);
+            }
+        } catch (const ProgramEnd&) {
+        }
+        ASSERT_TRUE(finish_recording(ticks_since_start()));
+        close_host();
+        set_screen_capture({});
+        if (c.traits.every_tick)
+            EXPECT_EQ(calls.shows, c.shows) << c.host;
+        else
+            EXPECT_LE(calls.shows, c.shows) << c.host;
+        Gif gif = read_gif(path);
+        ASSERT_TRUE(gif);
+        EXPECT_EQ(gif->ImageCount, 41) << c.host;
+    }
+    set_host_args({});
 }
 
 // A host whose user asks, once each, for the events it is given.

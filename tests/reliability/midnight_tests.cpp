@@ -6,9 +6,8 @@
 
 #include "platform/clock.h"
 #include "platform/machine.h"
-#include "platform/reset.h"
 #include "tavik/config/effect_table.h"
-#include "tavik/shell/pacing.h"
+#include "tavik/effect_kit/frame_pacing.h"
 #include "tavik/state/player_state.h"
 
 namespace {
@@ -23,7 +22,7 @@ int64_t midnight_tick() {
 class Midnight : public ::testing::Test {
 protected:
     void SetUp() override {
-        reset_machine();  // the host options too: no options of an earlier test are left
+        reset_tavik();
         start_clock(true, ten_to_midnight, 1);
         player().free_running = 0;
     }

@@ -72,8 +72,11 @@ TEST(SaveFaultRun, KilledWhileTheSettingsScreenSavesLeavesAWholeFile) {
     for (int i = 0; i < 40; ++i)
         keys += "," + std::to_string(3 + 2 * i) + ":+," + std::to_string(4 + 2 * i) + ":S";
     const std::string shipped = read_whole_file(shipped_config);
+    // The shipped file with record 1's second number, its chance of a clear before, changed.
+    const size_t chance_at = shipped.find(',', shipped.find("\r\n")) + 1;
+    const size_t chance_end = shipped.find(',', chance_at);
     auto version = [&](int chance) {
-        return "10,18,0\r\n10," + std::to_string(chance) + shipped.substr(shipped.find(",4,-1"));
+        return shipped.substr(0, chance_at) + std::to_string(chance) + shipped.substr(chance_end);
     };
     ASSERT_EQ(version(0), shipped);
     std::mt19937 random(7);

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <thread>
@@ -17,9 +18,9 @@
 #include "platform/file_channels.h"
 #include "platform/machine.h"
 #include "platform/program.h"
-#include "platform/reset.h"
 #include "support/temp_dir.h"
 #include "tavik/config/effect_table.h"
+#include "tavik/effects/effects.h"
 #include "tavik/state/player_state.h"
 
 namespace fs = std::filesystem;
@@ -31,14 +32,14 @@ const std::string shipped_config = std::string(PROJECT_DATA_DIR) + "/tavik.cfg";
 // The shipped table with the pause set to pause: what a save of that table writes.
 std::string config_with_pause(int pause) {
     std::string bytes = read_whole_file(shipped_config);
-    return "10," + std::to_string(pause) + bytes.substr(bytes.find(",0\r\n"));
+    return std::to_string(std::size(effect_list)) + "," + std::to_string(pause) +
+           bytes.substr(bytes.find(",0\r\n"));
 }
 
 class SaveFault : public ::testing::Test {
 protected:
     void SetUp() override {
-        reset_machine();
-        close_all_files();
+        reset_tavik();
         fs::copy_file(shipped_config, "tavik.cfg");
         load_configuration();
         player().pause_ticks = 3;  // so that the new file differs from the old one

@@ -21,10 +21,7 @@ namespace {
 
 class SaveTarget : public ::testing::Test {
 protected:
-    void SetUp() override {
-        reset_machine();
-        close_all_files();
-    }
+    void SetUp() override { reset_machine(); }
     void TearDown() override { close_all_files(); }
 
     // Saves "new" as name; the error report, "" when the save went through.

@@ -5,10 +5,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "support/run_binary.h"
+#include "tavik/effects/effects.h"
 
 namespace fs = std::filesystem;
 
@@ -34,7 +36,9 @@ TEST(Saves, ThroughALinkTheLinkStaysAndItsFileIsSaved) {
     RunResult result = run_tavik(folder, save_keys);
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_TRUE(fs::is_symlink(folder / "tavik.cfg"));
-    EXPECT_EQ(read_whole_file(folder / "dotfiles" / "tavik.cfg").substr(0, 6), "10,19,");
+    std::string saved = read_whole_file(folder / "dotfiles" / "tavik.cfg");
+    EXPECT_EQ(saved.substr(0, saved.find("\r\n")),
+              std::to_string(std::size(effect_list)) + ",19,0");
     EXPECT_EQ(folder_entries(folder / "dotfiles"), std::vector<std::string>{"tavik.cfg"});
 }
 
@@ -54,8 +58,8 @@ TEST(Saves, AReadOnlyFileIsRefusedAsDosRefusesIt) {
 TEST(Saves, RaisedWeightsStillLoadAtTheNextStart) {
     TempDir folder;
     std::ofstream config(folder / "tavik.cfg", std::ios::binary);
-    config << "10,0,0\r\n990,0,0,-1,-1,1,-1\r\n";
-    for (int k = 2; k <= 10; ++k) config << "0,0,0,-1,-1,1,-1\r\n";
+    config << std::size(effect_list) << ",0,0\r\n990,0,0,-1,-1,1,-1\r\n";
+    for (int k = 2; k <= std::ssize(effect_list); ++k) config << "0,0,0,-1,-1,1,-1\r\n";
     config.close();
     // Record 2's weight, raised 15 times; 11 of them fit.
     std::string keys = "2:M,3:Left,4:Down";

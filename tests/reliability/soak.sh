@@ -5,6 +5,8 @@
 # Any sanitizer report or a status other than 0 fails it.
 # Usage: tests/reliability/soak.sh [TICKS] [TAVIK-BINARY] [START]
 # (default binary: build-sanitize's; START as HH:MM:SS.hh)
+# WRITE_DOCS=1 also writes the figures into docs/reliability.md (block soak, through
+# tools/update_doc_block.py).
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/../.." && pwd)
 ticks=${1:-1573040}
@@ -47,3 +49,14 @@ for i in 1 2 3 4 5 6 7 8 9 10; do tenths+=" ${samples[$(((count - 1) * i / 10))]
 awk -v t="$ticks" -v a="$start" -v b="$end" -v p="$peak" -v n="$count" \
   'BEGIN { printf "soak: %d ticks in %.1f s, %.0f ticks/s; resident memory peak %d KB (%d samples)\n", t, b - a, t / (b - a), p, n }'
 echo "soak: resident memory at each tenth (KB):$tenths"
+if [ "${WRITE_DOCS:-}" = 1 ]; then
+  awk -v t="$ticks" -v a="$start" -v b="$end" -v p="$peak" -v from="$start_time" \
+    -v binary="${binary#"$repo"/}" -v tenths="${tenths# }" 'BEGIN {
+      print "| program | ticks from " from " | wall time | ticks/s | resident memory peak | at each tenth |"
+      print "|---|---|---|---|---|---|"
+      gsub(/ /, ", ", tenths)
+      printf "| `%s` | %d | %.1f s | %.0f | %.1f MB | %s KB |\n", binary, t, b - a, t / (b - a),
+        p / 1000, tenths
+    }' | "$repo/tools/update_doc_block.py" "$repo/docs/reliability.md" soak \
+    --by tests/reliability/soak.sh --mode "no sanitizer report, exit status 0"
+fi

@@ -113,12 +113,18 @@ public:
         if (result.status != 0) return std::nullopt;
         return result.out;
     }
-    // Adds an output, HEADLESS-N, and sets it up with the output commands given ("scale 2").
+    // Adds an output, HEADLESS-N, and sets it up with the output commands given ("scale 2");
+    // true once it has a workspace, where a window can open.
     bool add_output(const std::string& name, const std::vector<std::string>& commands) const {
         if (!swaymsg({"create_output"})) return false;
         for (const std::string& command : commands)
             if (!swaymsg({"output", name, command})) return false;
-        return true;
+        return wait_for_workspace(name, false);
+    }
+    // Focuses output, so that the next window opens there; true once its workspace has the
+    // focus (sway answers the command before it moves the focus at times).
+    bool focus_output(const std::string& name) const {
+        return swaymsg({"focus", "output", name}) && wait_for_workspace(name, true);
     }
     // Types keys (wtype's arguments: "q", or "-k", "Escape") to the focused client.
     bool type(const std::vector<std::string>& keys) const {
@@ -165,6 +171,21 @@ private:
         if (geteuid() != 0) return {};
         return {"/usr/bin/setpriv", "--reuid=" + std::to_string(nobody),
                 "--regid=" + std::to_string(nobody), "--clear-groups"};
+    }
+
+    // Waits for a workspace on output, one with the focus when focused is set. sway writes a
+    // workspace's output before whether it has the focus.
+    bool wait_for_workspace(const std::string& output, bool focused) const {
+        for (int attempt = 0; attempt < 500; ++attempt) {
+            std::optional<std::string> spaces = swaymsg({"-t", "get_workspaces"});
+            size_t at = spaces ? spaces->find("\"output\": \"" + output + "\"") : std::string::npos;
+            size_t focus = at == std::string::npos ? at : spaces->find("\"focused\": ", at);
+            if (focus != std::string::npos &&
+                (!focused || spaces->compare(focus + 11, 4, "true") == 0))
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
     }
 
     // sway names its Wayland socket and its IPC socket in the runtime folder once it listens.

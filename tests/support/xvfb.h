@@ -164,10 +164,12 @@ inline std::optional<std::pair<int, int>> find_cell_zero(const Screenshot& shot)
     return std::nullopt;
 }
 
-// Waits until vortelan's window shows the grid (cell 0 drawn).
+// Waits until vortelan's window shows the grid (cell 0 drawn). A sanitizer build on a loaded
+// machine can take more than ten seconds to start and draw, so the cap is far beyond the usual
+// fraction of a second; a grid that shows ends the wait at once.
 inline Screenshot wait_for_grid(const std::string& display, const TempDir& dir) {
     Screenshot shot;
-    for (int attempt = 0; attempt < 50; ++attempt) {
+    for (int attempt = 0; attempt < 300; ++attempt) {
         shot = take_screenshot(display, dir);
         if (find_cell_zero(shot)) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -176,10 +178,11 @@ inline Screenshot wait_for_grid(const std::string& display, const TempDir& dir) 
 }
 
 // Runs xdotool on the display against the window whose title matches title_pattern; false
-// when no such window shows within ten seconds.
+// when no such window shows within a minute (a loaded machine's sanitizer build may take tens
+// of seconds to open one).
 inline bool run_xdotool(const std::string& display, const std::string& title_pattern,
                         const std::string& commands) {
-    std::string command = "DISPLAY=" + display + " timeout 10 xdotool search --sync --name '" +
+    std::string command = "DISPLAY=" + display + " timeout 60 xdotool search --sync --name '" +
                           title_pattern + "' " + commands;
     return std::system(command.c_str()) == 0;
 }

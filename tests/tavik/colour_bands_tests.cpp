@@ -4,9 +4,9 @@
 #include "platform/screen.h"
 #include "tavik/config/effect_table.h"
 #include "tavik/effect_fixture.h"
+#include "tavik/effect_kit/palette.h"
 #include "tavik/effects/colour_bands.h"
 #include "tavik/effects/effects.h"
-#include "tavik/shell/palette.h"
 #include "tavik/state/player_state.h"
 
 namespace {

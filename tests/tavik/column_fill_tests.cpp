@@ -8,9 +8,9 @@
 #include "platform/screen.h"
 #include "support/host_args.h"
 #include "tavik/config/effect_table.h"
+#include "tavik/effect_kit/palette.h"
 #include "tavik/effects/column_fill.h"
 #include "tavik/effects/effects.h"
-#include "tavik/shell/palette.h"
 #include "tavik/state/player_state.h"
 
 namespace {
@@ -20,9 +20,9 @@ int pixel(int x, int y) { return machine.pixels[y * 320 + x]; }
 class ColumnFillTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        reset_machine();
+        reset_tavik();
         start_clock(true, 0.25 / pit_tick_rate_hz, 1);
-        reset_player();
+
         set_mode(ScreenMode::graphics_320x200);
     }
     void TearDown() override { set_host_args({}); }

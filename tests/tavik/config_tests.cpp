@@ -9,7 +9,6 @@
 #include "platform/file_channels.h"
 #include "platform/machine.h"
 #include "platform/program.h"
-#include "platform/reset.h"
 #include "support/temp_dir.h"
 #include "tavik/config/effect_table.h"
 #include "tavik/state/player_state.h"
@@ -19,11 +18,7 @@ namespace {
 // Each case runs in a fresh folder, since tavik.cfg is read from the current directory.
 class ConfigTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        reset_machine();
-        close_all_files();
-        reset_player();
-    }
+    void SetUp() override { reset_tavik(); }
     void TearDown() override { close_all_files(); }
     void write_config(const std::string& bytes) {
         std::ofstream(folder_ / "tavik.cfg", std::ios::binary) << bytes;

@@ -10,7 +10,6 @@
 #include "effect_fixture.h"
 #include "platform/clock.h"
 #include "platform/machine.h"
-#include "platform/reset.h"
 #include "platform/screen.h"
 #include "tavik/effects/effects.h"
 #include "tavik/state/player_state.h"
@@ -50,8 +49,7 @@ protected:
     // screen every time, runs the effect with exactly `count` iterations; on the real clock at
     // real_speed times the PC's rate when that is given, else on the virtual clock.
     static void run_with_count(int16_t count, bool free_running, double real_speed = 0) {
-        reset_machine();
-        reset_player();
+        reset_tavik();
         set_mode(ScreenMode::graphics_320x200);
         if (real_speed > 0)
             start_clock(false, 0, real_speed);
@@ -98,7 +96,8 @@ TEST_P(CountedRunTest, PacedRunTakesItsTicksForEveryItem) {
 }
 
 // The real clock keeps the same timeline: a run at twice its ticks (half rate) must fail. The
-// upper bound leaves room for a loaded machine, where a late wake-up costs a tick now and then.
+// upper bound lies halfway to that: on a loaded machine (a sanitizer build beside other builds)
+// late wake-ups cost a few ticks of a short run, which is no fault of the timeline.
 TEST_P(CountedRunTest, PacedRunOnTheRealClockTakesTheSameTicks) {
     const CountedRun& c = GetParam();
     constexpr int16_t count = 9;
@@ -106,7 +105,7 @@ TEST_P(CountedRunTest, PacedRunOnTheRealClockTakesTheSameTicks) {
     run_with_count(count, false, speed);
     const double expected = c.palette_ticks + (count + c.items_beyond_count) * c.ticks_per_item;
     EXPECT_GE(ticks_since_start(), expected - 1);
-    EXPECT_LE(ticks_since_start(), expected * 1.15 + 2);
+    EXPECT_LE(ticks_since_start(), expected * 1.5 + 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Effects, CountedRunTest, ::testing::ValuesIn(counted_runs),

@@ -9,7 +9,6 @@
 
 #include "platform/clock.h"
 #include "platform/machine.h"
-#include "platform/reset.h"
 #include "platform/screen.h"
 #include "tavik/effects/effects.h"
 #include "tavik/state/player_state.h"
@@ -27,8 +26,7 @@ template <int Bank = 128>
 class EffectScreenTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        reset_machine();
-        reset_player();
+        reset_tavik();
         set_mode(ScreenMode::graphics_320x200);
         player().bank_base = Bank;
     }

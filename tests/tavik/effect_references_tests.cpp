@@ -8,6 +8,7 @@
 #include "benchmarks/effect_references.h"
 #include "effect_fixture.h"
 #include "tavik/effects/effects.h"
+#include "tavik/state/player_state.h"
 
 namespace {
 
@@ -45,8 +46,7 @@ class EffectReferenceTest : public EffectTest<nullptr, 0> {};
 TEST_F(EffectReferenceTest, EachReferenceDrawsTheEffectsPixels) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        reset_machine();
-        reset_player();
+        reset_tavik();
         set_mode(ScreenMode::graphics_320x200);
         start_clock(true, 0, 1);
         player().free_running = 1;

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "support/png_reader.h"
 #include "support/run_binary.h"
+#include "tavik/effects/effects.h"
 
 struct SoleEffect {
     int index = 0;  // the only effect with a weight
@@ -27,8 +29,9 @@ inline PngImage run_sole_effect(const SoleEffect& effect, int run_ticks) {
     TempDir folder;
     {
         std::ofstream cfg(folder / "tavik.cfg", std::ios::binary);
-        cfg << "10," << effect.pause_ticks << ',' << effect.free_running << "\r\n";
-        for (int index = 0; index < 10; ++index) {
+        cfg << std::size(effect_list) << ',' << effect.pause_ticks << ',' << effect.free_running
+            << "\r\n";
+        for (int index = 0; index < std::ssize(effect_list); ++index) {
             if (index != effect.index) {
                 cfg << "0,0,0,-1,-1,1,-1\r\n";
                 continue;

@@ -7,8 +7,8 @@
 #include "platform/screen.h"
 #include "tavik/config/effect_table.h"
 #include "tavik/effect_fixture.h"
+#include "tavik/effect_kit/palette.h"
 #include "tavik/effects/expanding_rings.h"
-#include "tavik/shell/palette.h"
 
 namespace {
 

@@ -3,11 +3,9 @@
 #include <fstream>
 #include <string>
 
-#include "platform/cp866.h"
 #include "platform/file_channels.h"
 #include "platform/machine.h"
 #include "platform/program.h"
-#include "platform/reset.h"
 #include "support/host_args.h"
 #include "support/temp_dir.h"
 #include "tavik/config/effect_table.h"
@@ -18,11 +16,7 @@ namespace {
 
 class LanguageTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        reset_machine();
-        close_all_files();
-        reset_player();
-    }
+    void SetUp() override { reset_tavik(); }
     void TearDown() override { close_all_files(); }
 
     // Writes the file and loads it for n effect records.
@@ -36,10 +30,6 @@ protected:
 
     TempDir folder_;
 };
-
-std::string without_padding(const std::string& field) {
-    return field.substr(0, field.find_last_not_of(' ') + 1);
-}
 
 std::string numbered_texts(int from) {
     std::string lines;
@@ -95,34 +85,6 @@ TEST_F(LanguageTest, TooFewItemsOrNoFileStopsTheProgram) {
     ASSERT_EQ(set_host_args({(folder_ / "missing.txt").string()}), "");
     EXPECT_THROW(load_language_file(), ProgramEnd);
     EXPECT_NE(last_error_report().find("File not found"), std::string_view::npos);
-}
-
-// The shipped files fit ten records: names and descriptions within their fields, start texts
-// within the 40-column row, and a free-running text with its two words.
-TEST_F(LanguageTest, ProjectLanguageFilesFitTheLayout) {
-    for (const char* file : {"english.txt", "russian.txt"}) {
-        SCOPED_TRACE(file);
-        std::string bytes = read_whole_file(std::string(PROJECT_DATA_DIR) + "/" + file);
-        std::string cp866;
-        ASSERT_TRUE(utf8_to_cp866(bytes, cp866));
-        close_all_files();
-        player().effect_table = {};
-        ASSERT_EQ(set_host_args({std::string(PROJECT_DATA_DIR) + "/" + file}), "");
-        player().effect_count = 10;
-        load_language_file();
-        // A field that was cut no longer matches a whole line of the file.
-        for (int k = 1; k <= 10; ++k) {
-            EXPECT_NE(cp866.find(without_padding(player().effect_table[k].name) + "\r\n"),
-                      std::string::npos)
-                << "name of record " << k << " was cut";
-            EXPECT_NE(cp866.find(without_padding(player().effect_table[k].description) + "\r\n"),
-                      std::string::npos)
-                << "description of record " << k << " was cut";
-        }
-        for (int i = 12; i <= 19; ++i) EXPECT_LE(player().screen_texts[i].size(), 40u) << i;
-        EXPECT_GE(player().screen_texts[20].size(), 8u);
-        for (int i = 0; i <= 20; ++i) EXPECT_FALSE(player().screen_texts[i].empty()) << i;
-    }
 }
 
 }  // namespace

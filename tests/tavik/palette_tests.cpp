@@ -6,11 +6,10 @@
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/program.h"
-#include "platform/reset.h"
 #include "platform/screen.h"
 #include "tavik/config/effect_table.h"
-#include "tavik/shell/pacing.h"
-#include "tavik/shell/palette.h"
+#include "tavik/effect_kit/frame_pacing.h"
+#include "tavik/effect_kit/palette.h"
 #include "tavik/state/player_state.h"
 
 namespace {
@@ -25,9 +24,9 @@ int32_t entry(int index) {
 class PaletteTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        reset_machine();
+        reset_tavik();
         start_clock(true, 0.25 / pit_tick_rate_hz, 1);
-        reset_player();
+
         player().effect_count = 1;  // a table for the settings screen that M opens
         set_mode(ScreenMode::graphics_320x200);
         before_ = machine.palette;

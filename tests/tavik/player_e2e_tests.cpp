@@ -7,11 +7,13 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "support/png_reader.h"
 #include "support/run_binary.h"
+#include "tavik/effects/effects.h"
 
 namespace {
 
@@ -38,6 +40,9 @@ std::string config_with_weights(const std::vector<int>& weights, int pause) {
     for (int weight : weights) bytes += std::to_string(weight) + ",0,0,-1,-1,1,-1\r\n";
     return bytes;
 }
+
+// A weight of 0 for every effect.
+std::vector<int> no_weights() { return std::vector<int>(std::size(effect_list), 0); }
 
 RunResult run_tavik(const TempDir& folder, const std::vector<std::string>& args) {
     std::vector<std::string> all = {"--display=none", "--clock=virtual"};
@@ -75,8 +80,7 @@ TEST(PlayerRun, BadConfigurationStopsBeforeAnythingIsShown) {
 
 TEST(PlayerRun, StartScreenShowsItsTextsCentredInTheirRampColours) {
     TempDir folder;
-    std::ofstream(folder / "tavik.cfg", std::ios::binary)
-        << config_with_weights(std::vector<int>(10, 0), 18);
+    std::ofstream(folder / "tavik.cfg", std::ios::binary) << config_with_weights(no_weights(), 18);
     RunResult result =
         run_tavik(folder, {"--run-ticks=40", "--text-dump=" + (folder / "dump.txt").string(),
                            "--snapshot=" + (folder / "start.png").string(), english});
@@ -87,7 +91,7 @@ TEST(PlayerRun, StartScreenShowsItsTextsCentredInTheirRampColours) {
     for (int row = 1; row <= 25; ++row) {
         std::string expected;
         if (row >= 8 && row <= 15) {
-            const std::string& text = texts[3 + 20 + row + 4];
+            const std::string& text = texts[3 + 2 * std::size(effect_list) + row + 4];
             expected = std::string(20 - text.size() / 2, ' ') + text;
         }
         EXPECT_EQ(dump[row - 1], expected) << row;
@@ -113,8 +117,7 @@ TEST(PlayerRun, StartScreenShowsItsTextsCentredInTheirRampColours) {
 
 TEST(PlayerRun, EscWorksWhenNoEffectCanBePicked) {
     TempDir folder;
-    std::ofstream(folder / "tavik.cfg", std::ios::binary)
-        << config_with_weights(std::vector<int>(10, 0), 0);
+    std::ofstream(folder / "tavik.cfg", std::ios::binary) << config_with_weights(no_weights(), 0);
     RunResult result =
         run_tavik(folder, {"--run-ticks=200", "--keys=60:Esc",
                            "--text-dump=" + (folder / "dump.txt").string(), english});
@@ -126,7 +129,7 @@ TEST(PlayerRun, EscWorksWhenNoEffectCanBePicked) {
 
 TEST(PlayerRun, ColumnFillCoversTheScreenInTheFirstBank) {
     TempDir folder;
-    std::vector<int> weights(10, 0);
+    std::vector<int> weights = no_weights();
     weights[0] = 1;
     // A pause of 99 ticks after the first fill leaves the full screen standing for the snapshot.
     std::ofstream(folder / "tavik.cfg", std::ios::binary) << config_with_weights(weights, 99);

@@ -8,15 +8,14 @@
 #include "platform/machine.h"
 #include "platform/program.h"
 #include "platform/random.h"
-#include "platform/reset.h"
 #include "platform/screen.h"
 #include "tavik/config/effect_table.h"
 #include "tavik/config/language.h"
+#include "tavik/effect_kit/frame_pacing.h"
+#include "tavik/effect_kit/palette.h"
+#include "tavik/effect_kit/quit.h"
 #include "tavik/effects/effects.h"
-#include "tavik/shell/pacing.h"
-#include "tavik/shell/palette.h"
 #include "tavik/shell/player.h"
-#include "tavik/shell/quit.h"
 #include "tavik/state/player_state.h"
 
 namespace {
@@ -27,9 +26,9 @@ constexpr int16_t index_without_effect = 12;
 class PlayerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        reset_machine();
+        reset_tavik();
         start_clock(true, 0.25 / pit_tick_rate_hz, 1);
-        reset_player();
+
         player().effect_count = 13;
         player().free_running = 1;
         set_mode(ScreenMode::graphics_320x200);

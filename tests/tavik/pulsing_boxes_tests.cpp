@@ -6,9 +6,9 @@
 #include "platform/screen.h"
 #include "tavik/config/effect_table.h"
 #include "tavik/effect_fixture.h"
+#include "tavik/effect_kit/palette.h"
 #include "tavik/effects/effects.h"
 #include "tavik/effects/pulsing_boxes.h"
-#include "tavik/shell/palette.h"
 #include "tavik/state/player_state.h"
 
 namespace {

@@ -4,11 +4,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "support/run_binary.h"
+#include "tavik/effects/effects.h"
 
 namespace {
 
@@ -93,8 +95,8 @@ TEST(SettingsRun, EscEndsTheProgramOnAClearedTextScreen) {
 // The starting table with only the given record weighted, and no clears.
 std::string config_weighting(int record) {
     std::vector<std::string> lines = dump_lines(std::string(PROJECT_DATA_DIR) + "/tavik.cfg");
-    std::string bytes = "10,0,0\r\n";
-    for (int k = 1; k <= 10; ++k) {
+    std::string bytes = std::to_string(std::size(effect_list)) + ",0,0\r\n";
+    for (int k = 1; k <= std::ssize(effect_list); ++k) {
         size_t iterations = 0;  // what follows the weight and the two chances
         for (int i = 0; i < 3; ++i) iterations = lines[k].find(',', iterations) + 1;
         bytes += (k == record ? "1,0,0," : "0,0,0,") + lines[k].substr(iterations) + "\n";
@@ -104,7 +106,8 @@ std::string config_weighting(int record) {
 
 TEST(SettingsRun, MOpensTheTableFromEveryEffect) {
     const std::string english = std::string(PROJECT_DATA_DIR) + "/english.txt";
-    for (int record = 1; record <= 10; ++record) {
+    for (const EffectEntry& effect : effect_list) {
+        const int record = effect.record;
         TempDir folder;
         std::ofstream(folder / "tavik.cfg", std::ios::binary) << config_weighting(record);
         // The start fill takes 15 ticks and the effect's own fill as many: by tick 50 the effect

@@ -8,7 +8,6 @@
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/program.h"
-#include "platform/reset.h"
 #include "platform/screen.h"
 #include "support/temp_dir.h"
 #include "tavik/config/effect_table.h"
@@ -61,9 +60,7 @@ std::string padded(const std::string& text, size_t length) {
 class SettingsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        reset_machine();
-        close_all_files();
-        reset_player();
+        reset_tavik();
         for (int i = 0; i < screen_text_count; ++i)
             player().screen_texts[i] = "text " + std::to_string(i);
         player().screen_texts[20] = "Free: no yes ";

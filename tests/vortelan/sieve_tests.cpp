@@ -7,7 +7,6 @@
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/program.h"
-#include "platform/reset.h"
 #include "platform/screen.h"
 #include "platform/text.h"
 #include "support/host_args.h"
@@ -27,8 +26,7 @@ bool is_prime(int n) {
 void start_virtual_clock_at(int tick) { start_clock(true, (tick + 0.5) / pit_tick_rate_hz, 1); }
 
 void start_fresh() {
-    reset_machine();
-    reset_sieve();
+    reset_vortelan();
     start_virtual_clock_at(0);
 }
 

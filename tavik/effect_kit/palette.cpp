@@ -1,11 +1,11 @@
-#include "tavik/shell/palette.h"
+#include "tavik/effect_kit/palette.h"
 
 #include <algorithm>
 #include <array>
 
 #include "platform/random.h"
 #include "platform/screen.h"
-#include "tavik/shell/pacing.h"
+#include "tavik/effect_kit/frame_pacing.h"
 #include "tavik/state/player_state.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // Tests and recordings run here: nothing is shown, waits sleep, and only scripted keys reach the
 // program. A template for a new host: each override is what the core asks of one.
-#include "hosts/headless/headless.h"
+#include "platform/headless_host.h"
 
 #include <thread>
 

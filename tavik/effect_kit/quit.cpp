@@ -1,4 +1,4 @@
-#include "tavik/shell/quit.h"
+#include "tavik/effect_kit/quit.h"
 
 #include "platform/program.h"
 #include "platform/screen.h"

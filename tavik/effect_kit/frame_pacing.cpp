@@ -1,13 +1,28 @@
-#include "tavik/shell/pacing.h"
+#include "tavik/effect_kit/frame_pacing.h"
 
 #include <string>
 
 #include "platform/clock.h"
 #include "platform/keyboard.h"
-#include "platform/pacing.h"
+#include "platform/ticks.h"
+#include "tavik/effect_kit/quit.h"
 #include "tavik/settings/settings_screen.h"
-#include "tavik/shell/quit.h"
 #include "tavik/state/player_state.h"
+
+namespace {
+
+// tavik sets its targets at most 60 ticks ahead (the longest pause the settings screen allows).
+// Such a target stays pending until the counter reaches it and then counts as passed for 100
+// ticks, so a frame that overran its target by up to about five seconds goes on at once.
+constexpr int wrap_window = 100;
+// At midnight the tick byte falls to 0 from ticks_per_day % 256 - 1 (175). A target set on the
+// day's last tick lies ticks_per_day % 256 above that 0 and counts as passed only when this is
+// more than the window: a wider window would stall the frame until the byte came round to it.
+static_assert(
+    wrap_window < ticks_per_day % tick_byte_values,
+    "tavik's wrap window must be below ticks_per_day % 256, or a frame stalls at midnight");
+
+}  // namespace
 
 void set_tick_target(int16_t n) {
     // A true modulo: a negative pause from tavik.cfg still gives a target the clock can reach.
@@ -18,7 +33,7 @@ void set_tick_target(int16_t n) {
 
 bool tick_target_reached() {
     if (player().free_running == 1) return true;
-    return tick_target_passed(tick_byte(), player().tick_target, tavik_wrap_window);
+    return tick_target_passed(tick_byte(), player().tick_target, wrap_window);
 }
 
 void wait_tick_target() {

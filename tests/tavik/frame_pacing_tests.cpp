@@ -4,10 +4,9 @@
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/program.h"
-#include "platform/reset.h"
 #include "platform/screen.h"
 #include "support/host_args.h"
-#include "tavik/shell/pacing.h"
+#include "tavik/effect_kit/frame_pacing.h"
 #include "tavik/state/player_state.h"
 
 namespace {
@@ -18,8 +17,7 @@ void start_clock_at(int t) { start_clock(true, (t + 0.25) / pit_tick_rate_hz, 1)
 class PacingTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        reset_machine();
-        reset_player();
+        reset_tavik();
         player().effect_count = 1;  // a table for the settings screen that M opens
         // A key still to come: an idle poll finding none would otherwise end the run.
         ASSERT_EQ(set_host_args({"--keys=100000:z"}), "");
