@@ -11,6 +11,7 @@ set -euo pipefail
 run_packages=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libx11-dev libwayland-dev libpng-dev libgif-dev zlib1g-dev libncurses-dev
+  libwayland-bin wayland-protocols
   console-setup-linux
 )
 test_packages=(

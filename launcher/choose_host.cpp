@@ -36,6 +36,7 @@ HostOpening choose_automatic_host(const HostSettings& settings) {
 #include <cstdio>
 #include <cstdlib>
 
+#include "hosts/layer_shell/layer_shell.h"
 #include "hosts/terminal/terminal.h"
 #include "hosts/window/window.h"
 #include "platform/headless_host.h"
@@ -46,6 +47,8 @@ namespace {
 constexpr HostChoice hosts[] = {
     {"window", make_window_host},
     {"fullscreen", make_window_host},
+    {"overlay", make_layer_shell_host},
+    {"background", make_layer_shell_host},
     {"terminal", make_terminal_host},
     {"none",
      [](const HostSettings&) {

@@ -3,6 +3,8 @@
 #include "launcher/option_values.h"
 
 std::string settle_saver_window(HostOptions& options, const char* daemon_window) {
+    // The overlay is a screen saver wherever it runs.
+    if (options.display == "overlay") options.saver = true;
     bool shown_in_window = options.display.empty() || options.display == "window";
     if (options.saver_target != SaverTarget::window && daemon_window && *daemon_window &&
         shown_in_window) {

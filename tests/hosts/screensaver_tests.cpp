@@ -94,6 +94,7 @@ TEST(SaverOptions, TheDaemonsWindowIsSettledWithTheOptions) {
         {S::root, 0, "", nullptr, S::root, 0, false},
         {S::none, 0, "", "", S::none, 0, false},
         {S::none, 0, "none", "0x2a", S::none, 0, false},
+        {S::none, 0, "overlay", "0x2a", S::none, 0, false},
         {S::none, 0, "", "junk", S::none, 0, true},
         {S::root, 0, "terminal", nullptr, S::root, 0, true},
         {S::window, 7, "fullscreen", nullptr, S::window, 7, true},
@@ -109,7 +110,8 @@ TEST(SaverOptions, TheDaemonsWindowIsSettledWithTheOptions) {
         EXPECT_EQ(!error.empty(), c.error) << error;
         if (c.error) continue;
         EXPECT_EQ(options.saver_target, c.settled);
-        EXPECT_EQ(options.saver, c.settled != S::none);
+        // The overlay keeps the saver's rules with no window to draw in.
+        EXPECT_EQ(options.saver, c.settled != S::none || std::string(c.display) == "overlay");
         EXPECT_EQ(options.window_id, c.settled_id);
         if (c.settled != S::none)
             EXPECT_EQ(options.display, "window");

@@ -47,12 +47,15 @@ public:
         if (!wait_for_keyboard()) return;
         ready_ = true;
     }
-    ~HeadlessSway() {
+    ~HeadlessSway() { end(); }
+    // Ends the compositor, as a session that ends does, under the clients still running.
+    void end() {
         keyboard_.reset();
         if (compositor_) {
             compositor_->send(SIGTERM);
             compositor_->wait_for_end(std::chrono::seconds(10));
         }
+        compositor_.reset();
     }
     HeadlessSway(const HeadlessSway&) = delete;
     HeadlessSway& operator=(const HeadlessSway&) = delete;
