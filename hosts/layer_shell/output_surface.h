@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
-#include "hosts/layer_shell/shm_buffer.h"
 #include "hosts/shown_picture.h"
+#include "hosts/wayland/shm_buffer.h"
 #include "hosts/window/scaled_picture.h"
 #include "wlr-layer-shell-unstable-v1-client-protocol.h"
 

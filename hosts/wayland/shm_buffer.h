@@ -1,5 +1,6 @@
 // A picture the compositor reads from shared memory: 0xXXRRGGBB pixels (wl_shm's XRGB8888) in
-// an anonymous file that both sides map, and whether the compositor still reads it.
+// an anonymous file that both sides map, and whether the compositor still reads it. The
+// buffer's events come on the queue of the wl_shm it is made from.
 #pragma once
 
 #include <wayland-client.h>

@@ -1,4 +1,4 @@
-#include "hosts/layer_shell/shm_buffer.h"
+#include "hosts/wayland/shm_buffer.h"
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -16,7 +16,7 @@ constexpr wl_buffer_listener release_listener = {
 ShmBuffer::ShmBuffer(wl_shm* shm, int width, int height) {
     int pitch = width * static_cast<int>(sizeof(uint32_t));
     bytes = static_cast<size_t>(pitch) * height;
-    int file = memfd_create("layer-shell-picture", MFD_CLOEXEC);
+    int file = memfd_create("wayland-pixels", MFD_CLOEXEC);
     if (file < 0) return;
     void* mapped = MAP_FAILED;
     if (ftruncate(file, static_cast<off_t>(bytes)) == 0)
