@@ -1,12 +1,21 @@
 #include "hosts/window/wayland_buffers.h"
 
 #include <SDL_syswm.h>
-#include <sys/mman.h>
-#include <unistd.h>
 #include <wayland-client.h>
 
 #include <algorithm>
 #include <cstring>
+
+#include "hosts/wayland/shm_buffer.h"
+
+// One buffer the compositor reads, and what of the picture it lacks: all of it (whole), or the
+// rectangles that changed since it last had the picture (damage).
+struct WaylandBuffers::Buffer {
+    Buffer(wl_shm* shm, int width, int height) : memory(shm, width, height) {}
+    ShmBuffer memory;
+    bool whole = true;
+    std::vector<PixelRect> damage;
+};
 
 namespace {
 
@@ -25,11 +34,6 @@ void registry_global(void* data, wl_registry* registry, uint32_t name, const cha
 void registry_global_remove(void*, wl_registry*, uint32_t) {}
 const wl_registry_listener registry_listener{registry_global, registry_global_remove};
 
-void buffer_release(void* data, wl_buffer*) {
-    static_cast<WaylandBuffers::Buffer*>(data)->busy = false;
-}
-const wl_buffer_listener buffer_listener{buffer_release};
-
 template <class Pixel>
 Pixel* row_of(Pixel* pixels, int width, int y) {
     return pixels + static_cast<size_t>(y) * static_cast<size_t>(width);
@@ -37,8 +41,12 @@ Pixel* row_of(Pixel* pixels, int width, int y) {
 
 }  // namespace
 
+WaylandBuffers::WaylandBuffers() = default;
+WaylandBuffers::~WaylandBuffers() { close(); }
+
 // The shared memory and the buffers' events go through a queue of the host's own, so that SDL's
-// dispatching never runs into them and the host never dispatches SDL's.
+// dispatching never runs into them and the host never dispatches SDL's: wl_shm is bound on that
+// queue, and what is made from it comes there too.
 bool WaylandBuffers::open(SDL_Window* window) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
@@ -99,12 +107,12 @@ void WaylandBuffers::present(const std::vector<PixelRect>& changed) {
     Buffer* buffer = free_buffer();
     if (!buffer) return;
     copy_in(*buffer);
-    wl_surface_attach(surface, buffer->buffer, 0, 0);
+    wl_surface_attach(surface, buffer->memory.buffer(), 0, 0);
     wl_surface_set_buffer_scale(surface, scale);
     damage_surface(surface_whole ? std::vector<PixelRect>{{0, 0, width, height}} : changed);
     wl_surface_commit(surface);
     wl_display_flush(display);
-    buffer->busy = true;
+    buffer->memory.attached();
     buffer->whole = false;
     buffer->damage.clear();
     surface_whole = false;
@@ -115,7 +123,7 @@ void WaylandBuffers::present(const std::vector<PixelRect>& changed) {
 WaylandBuffers::Buffer* WaylandBuffers::free_buffer() {
     auto released = [&] {
         auto found = std::find_if(buffers.begin(), buffers.end(),
-                                  [](const auto& buffer) { return !buffer->busy; });
+                                  [](const auto& buffer) { return !buffer->memory.busy(); });
         return found == buffers.end() ? nullptr : found->get();
     };
     if (wl_display_dispatch_queue_pending(display, queue) < 0) return nullptr;
@@ -127,39 +135,23 @@ WaylandBuffers::Buffer* WaylandBuffers::free_buffer() {
 }
 
 WaylandBuffers::Buffer* WaylandBuffers::add_buffer() {
-    auto buffer = std::make_unique<Buffer>();
-    int stride = width * static_cast<int>(sizeof(uint32_t));
-    buffer->bytes = static_cast<size_t>(stride) * static_cast<size_t>(height);
-    int fd = memfd_create("window-pixels", MFD_CLOEXEC);
-    if (fd < 0) return nullptr;
-    void* memory = MAP_FAILED;
-    if (ftruncate(fd, static_cast<off_t>(buffer->bytes)) == 0)
-        memory = mmap(nullptr, buffer->bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-    if (memory == MAP_FAILED) {
-        ::close(fd);
-        return nullptr;
-    }
-    buffer->pixels = static_cast<uint32_t*>(memory);
-    wl_shm_pool* pool = wl_shm_create_pool(shm, fd, static_cast<int32_t>(buffer->bytes));
-    buffer->buffer =
-        wl_shm_pool_create_buffer(pool, 0, width, height, stride, WL_SHM_FORMAT_XRGB8888);
-    wl_shm_pool_destroy(pool);
-    ::close(fd);
-    wl_buffer_add_listener(buffer->buffer, &buffer_listener, buffer.get());
+    auto buffer = std::make_unique<Buffer>(shm, width, height);
+    if (!buffer->memory.buffer()) return nullptr;
     buffers.push_back(std::move(buffer));
     return buffers.back().get();
 }
 
 // What the buffer lacks of the picture: all of it, or the rectangles drawn since it had it.
 void WaylandBuffers::copy_in(Buffer& buffer) const {
+    uint32_t* to = buffer.memory.target().pixels;
     if (buffer.whole) {
-        std::memcpy(buffer.pixels, drawn.data(), buffer.bytes);
+        std::memcpy(to, drawn.data(), drawn.size() * sizeof(uint32_t));
         return;
     }
     const uint32_t* from = drawn.data();
     for (const PixelRect& rect : buffer.damage)
         for (int y = rect.y; y < rect.y + rect.height; ++y)
-            std::memcpy(row_of(buffer.pixels, width, y) + rect.x, row_of(from, width, y) + rect.x,
+            std::memcpy(row_of(to, width, y) + rect.x, row_of(from, width, y) + rect.x,
                         static_cast<size_t>(rect.width) * sizeof(uint32_t));
 }
 
@@ -181,10 +173,4 @@ void WaylandBuffers::damage_surface(const std::vector<PixelRect>& changed) const
 }
 
 // The compositor keeps what it needs of a buffer destroyed while it shows it.
-void WaylandBuffers::drop_buffers() {
-    for (auto& buffer : buffers) {
-        if (buffer->buffer) wl_buffer_destroy(buffer->buffer);
-        if (buffer->pixels) munmap(buffer->pixels, buffer->bytes);
-    }
-    buffers.clear();
-}
+void WaylandBuffers::drop_buffers() { buffers.clear(); }

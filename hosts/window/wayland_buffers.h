@@ -7,14 +7,12 @@
 
 #include <SDL.h>
 
-#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "hosts/window/scaled_picture.h"
 
-struct wl_buffer;
 struct wl_display;
 struct wl_event_queue;
 struct wl_shm;
@@ -22,10 +20,10 @@ struct wl_surface;
 
 class WaylandBuffers {
 public:
-    WaylandBuffers() = default;
+    WaylandBuffers();
     WaylandBuffers(const WaylandBuffers&) = delete;
     WaylandBuffers& operator=(const WaylandBuffers&) = delete;
-    ~WaylandBuffers() { close(); }
+    ~WaylandBuffers();
 
     // Takes over the pixels of SDL's Wayland window; false, with SDL's error set, when the
     // compositor offers no shared memory.
@@ -38,18 +36,9 @@ public:
     // Sends the rectangles of the picture drawn since the last time to the compositor.
     void present(const std::vector<PixelRect>& changed);
 
-    // One buffer the compositor reads: free again once it says so. damage: what of the picture
-    // changed since this buffer last had it.
-    struct Buffer {
-        wl_buffer* buffer = nullptr;
-        uint32_t* pixels = nullptr;
-        size_t bytes = 0;
-        bool busy = false;
-        bool whole = true;
-        std::vector<PixelRect> damage;
-    };
-
 private:
+    struct Buffer;
+
     void resize(int pixel_width, int pixel_height, int logical_width);
     Buffer* free_buffer();
     Buffer* add_buffer();
