@@ -8,6 +8,7 @@ namespace {
 
 Display* display = nullptr;
 Window window = 0;
+bool in_root = false;
 bool request_failed = false;
 
 int note_error(Display*, XErrorEvent*) {
@@ -41,6 +42,7 @@ uint64_t open_saver_window(bool root, uint64_t window_id) {
     display = XOpenDisplay(nullptr);
     if (!display) return 0;
     window = root ? DefaultRootWindow(display) : static_cast<Window>(window_id);
+    in_root = root;
     // Without the buttons a key or motion still ends the program. X reports motion only when the
     // pointer moves, never where it rests when the window appears.
     if (!select_input(KeyPressMask | ButtonPressMask | PointerMotionMask) &&
@@ -83,6 +85,9 @@ void call_when_display_lost(std::function<void()> end) {
 }
 
 void close_saver_window() {
+    // The root window keeps the hidden pointer the saver gave it after the saver is gone: the
+    // desktop gets the server's own pointer back.
+    if (display && in_root && !window_lost) XUndefineCursor(display, window);
     if (display) XCloseDisplay(display);
     display = nullptr;
     window = 0;

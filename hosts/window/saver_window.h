@@ -21,6 +21,8 @@ bool saver_window_lost();
 // From now on a lost connection to the X server (the server ended or crashed), on SDL's
 // connection or this one, calls end, which must not return, instead of Xlib's exit.
 void call_when_display_lost(std::function<void()> end);
+// Gives the root window the server's own pointer back, when the saver drew there, and closes
+// the connection.
 void close_saver_window();
 // From now on an X request that fails (on a window already gone while the program ends) is
 // passed over instead of ending the process with status 1 through Xlib's default handler.

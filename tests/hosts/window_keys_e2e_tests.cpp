@@ -45,8 +45,12 @@ protected:
         std::string pattern = std::regex_replace(title, std::regex(R"([().])"), R"(\$&)");
         return run_xdotool(display.name(), "^" + pattern + "$", "> /dev/null");
     }
-    // Keys that end the program: its window may go before they are released.
-    void final_keys(const std::string& names) { keys(names + " 2> /dev/null"); }
+    // Keys that end the program: its window may go before they are released, and the server
+    // would keep them held for the next program on it.
+    void final_keys(const std::string& names) {
+        keys(names + " 2> /dev/null");
+        std::system(("DISPLAY=" + display.name() + " xdotool keyup " + names).c_str());
+    }
     VirtualDisplay display{640, 480};
     TempDir dir;
     Screenshot shot;

@@ -21,7 +21,9 @@
 #include "support/rgb.h"
 #include "support/temp_dir.h"
 
-// Xvfb on a display number it picks itself, stopped with the object.
+// Xvfb on a display number it picks itself, stopped with the object. It never resets: a server
+// resets when its last client goes, and a program that connects while it does (the next case of
+// a test, right after the last program ended) has its connection reset or finds no socket.
 class VirtualDisplay {
 public:
     VirtualDisplay(int width, int height) {
@@ -31,7 +33,7 @@ public:
         std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
         server_ = std::make_unique<ChildProcess>(
             "Xvfb", std::vector<std::string>{"-displayfd", std::to_string(fds[1]), "-screen", "0",
-                                             screen, "-nolisten", "tcp"});
+                                             screen, "-nolisten", "tcp", "-noreset"});
         ::close(fds[1]);
         std::string number;
         char c;
