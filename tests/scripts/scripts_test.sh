@@ -138,6 +138,23 @@ kill "$server_pid"
 wait "$server_pid" || true
 rm -rf "$clone/build-web"
 
+# --- test.sh's stages --------------------------------------------------------------------------
+# Each stage is named as it starts; a failure names its stage, its status and what passed before
+# it, and ends the script with that status; a run that passes ends on one line with every
+# stage's time.
+stages() {
+  bash -c 'stages_script=demo; source "$1"; shift
+    for command in "$@"; do run_stage "$command" sh -c "$command"; done; report_stages' \
+    _ "$source/tools/stages.sh" "$@"
+}
+expect_status 0 stages true "echo said"
+grep -qx "=== demo: echo said" "$tmp/out" || fail "no heading for a stage: $(cat "$tmp/out")"
+tail -n 1 "$tmp/out" | grep -qx "demo: all 2 stages passed in [0-9]* s: true 0 s, echo said 0 s" ||
+  fail "the last line is no summary: $(tail -n 1 "$tmp/out")"
+expect_status 3 stages true "exit 3" "echo never"
+expect_one_line 'demo: FAILED in stage "exit 3" (status 3, after 0 s); passed before it: true 0 s'
+grep -q never "$tmp/out" && fail "a stage ran after a failed one"
+
 # --- run.sh before it builds ------------------------------------------------------------------
 # A language that is not there names the ones that are; two are refused.
 expect_status 2 "$clone/run.sh" klingon
