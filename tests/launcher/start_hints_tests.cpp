@@ -1,10 +1,9 @@
-#include "launcher/start_hints.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 
+#include "launcher/start_hints.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -25,7 +24,8 @@ TEST(StartHints, AFolderRemovedUnderTheRunIsSaidToBeGone) {
         print_start_hints(tavik_like, 1);
         std::string printed = testing::internal::GetCapturedStderr();
         fs::current_path(start);
-        EXPECT_EQ(printed, "tavik: the folder it runs in cannot be found (No such file or directory)\n");
+        EXPECT_EQ(printed,
+                  "tavik: the folder it runs in cannot be found (No such file or directory)\n");
     }
 }
 
