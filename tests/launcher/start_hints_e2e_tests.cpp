@@ -148,6 +148,21 @@ TEST_F(FirstRun, TheFallBackToTheTerminalIsSilent) {
     EXPECT_EQ(read_whole_file(start / "err"), "");
 }
 
+// The terminal display draws on standard output: into a file it cannot, and says why.
+TEST_F(FirstRun, TheTerminalDisplayIntoAFileSaysOutputIsNoTerminal) {
+    for (const char* binary : {TAVIK_BINARY, VORTELAN_BINARY}) {
+        RunResult run = run_binary(binary, {"--display=terminal"}, start.path());
+        std::string name = fs::path(binary).filename().string();
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(
+            run.err.rfind(name + ": cannot open the terminal display: standard output is not a "
+                                 "terminal\n",
+                          0),
+            0u)
+            << run.err;
+    }
+}
+
 // The command tail is the file's name whole, as on DOS: an option typed after the file joins the
 // name, and the hint says where options go. A missing name without " --" has no such hint.
 TEST_F(FirstRun, AnOptionAfterTheFileIsToldToGoBeforeIt) {
