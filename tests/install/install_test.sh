@@ -79,6 +79,12 @@ for program in tavik vortelan; do
             fail "$metainfo: $(cat "$tmp/out")"
     fi
     grep -q "<release version=\"${version#* }\"" "$metainfo" || fail "$metainfo is not of $version"
+    # Its screenshots are pictures of the repository, by their address on the project's site.
+    shots=$(sed -n 's|.*<image[^>]*>https://github.com/tavik-vortelan/tavik/raw/main/\(.*\)</image>.*|\1|p' "$metainfo")
+    [ -n "$shots" ] || fail "$metainfo has no screenshot of the repository"
+    for shot in $shots; do
+        [ -f "$(dirname "$0")/../../$shot" ] || fail "$metainfo shows $shot, which the tree lacks"
+    done
 done
 
 # Every program a menu entry starts, and every file it names, is in the prefix.
