@@ -26,6 +26,12 @@ version=$(sed -n 's/^project([^ ]* VERSION \([0-9.]*\).*/\1/p' "$(dirname "$0")/
 [ "$(basename "$deb")" = "tavik-vortelan_${version}_$(dpkg --print-architecture).deb" ] ||
     fail "the package is named $(basename "$deb")"
 dpkg-deb -f "$deb" Depends | grep -q 'libsdl2' || fail "the package does not depend on SDL2"
+# Installed-Size (KiB) is what the files take: their bytes, and at most 1 KiB more for each entry
+# (rounding up, links, folders); a link followed would count its target twice.
+read -r bytes entries < <(dpkg-deb -c "$deb" | awk '{ bytes += $3; entries++ } END { print bytes, entries }')
+installed=$(dpkg-deb -f "$deb" Installed-Size)
+[ "$installed" -ge $((bytes / 1024)) ] && [ "$installed" -le $((bytes / 1024 + entries)) ] ||
+    fail "Installed-Size is $installed KiB for $((bytes / 1024)) KiB in $entries entries"
 
 lintian --fail-on error,warning --tag-display-limit 0 "$deb" >"$tmp/lintian.log" 2>&1 ||
     fail "lintian: $(grep -v 'root privileges' "$tmp/lintian.log")"
