@@ -49,10 +49,17 @@ PngImage rgb_image_of(const IndexedPicture& picture) {
     return image;
 }
 
+// libpng prints its errors and warnings itself unless given its own functions: these print
+// nothing, so the only report of a failed write is the program's own, which names the file and
+// the reason errno keeps (libpng's "Write Error" says no more than that a write failed).
+[[noreturn]] void jump_on_png_error(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void ignore_png_warning(png_structp, png_const_charp) {}
+
 // libpng reports errors by longjmp: nothing with a destructor is created after setjmp.
 bool write_png(std::FILE* file, int width, int height, const PngImage& image,
                std::vector<png_bytep>& rows) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, jump_on_png_error,
+                                              ignore_png_warning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     volatile bool written = false;
     if (info && setjmp(png_jmpbuf(png)) == 0) {

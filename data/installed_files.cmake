@@ -29,6 +29,13 @@ function(install_for_prefix template name destination)
     file(REMOVE \"${written}\")")
 endfunction()
 
+# Configure time: data/man/PAGE.in filled for the configured prefix as man/PAGE in the build
+# folder, the page a user reads from the tree with `man -l build/man/PAGE`.
+function(render_man_page page)
+  write_for_prefix("${PROJECT_SOURCE_DIR}/data/man/${page}.in" "${PROJECT_BINARY_DIR}/man/${page}"
+                   "${CMAKE_INSTALL_BINDIR}" "${CMAKE_INSTALL_DATADIR}" "${PROJECT_VERSION}")
+endfunction()
+
 # Installs data/NAME.desktop.in as the menu entry NAME.desktop.
 function(install_desktop_entry name)
   install_for_prefix(${name}.desktop ${name}.desktop ${CMAKE_INSTALL_DATADIR}/applications)

@@ -29,4 +29,6 @@ one after another, picked at random by weights set on a settings screen.
 
 vortelan animates the sieve of Eratosthenes on a 640x480, 16-colour grid of
 the numbers 0 to 999 and ends with a procession of the 168 primes.")
+# Installed-Size counted without following the hack-folder links (see the script).
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/data/deb_installed_size.cmake)
 include(CPack)

@@ -32,11 +32,22 @@ void print_how_to_start(const ProgramInfo& info) {
     std::fprintf(stderr, "%s: to start it here: %s %s\n", info.name, info.name, example.c_str());
 }
 
+// A name with " --" in it is most likely options typed after the file: the whole command tail is
+// the file's name, so they joined it.
+void print_where_options_go(const ProgramInfo& info) {
+    if (command_argument().find(" --") == std::string::npos) return;
+    std::fprintf(stderr, "%s: options go before the file name: everything after it is the name\n",
+                 info.name);
+}
+
 void print_where_a_default_is(const ProgramInfo& info) {
     std::string default_copy = data_file(info, info.settings_file);
     std::error_code error;
     std::string here = fs::current_path(error).string();
-    if (default_copy.empty())
+    if (error)  // the folder it runs in was removed: no copy would help there
+        std::fprintf(stderr, "%s: the folder it runs in cannot be found (%s)\n", info.name,
+                     error.message().c_str());
+    else if (default_copy.empty())
         std::fprintf(stderr, "%s: %s has no %s\n", info.name, here.c_str(), info.settings_file);
     else
         std::fprintf(stderr,
@@ -63,8 +74,9 @@ bool argument_not_found(const ProgramInfo& info) {
 void print_start_hints(const ProgramInfo& info, int status) {
     if (status == 0 && info.data_argument && command_argument().empty())
         print_how_to_start(info);
-    else if (status == 1 && argument_not_found(info))
+    else if (status == 1 && argument_not_found(info)) {
+        print_where_options_go(info);
         print_how_to_start(info);
-    else if (status == 1 && info.settings_file && !folder_holds(".", info.settings_file))
+    } else if (status == 1 && info.settings_file && !folder_holds(".", info.settings_file))
         print_where_a_default_is(info);
 }

@@ -24,7 +24,7 @@ constexpr int first_channel = 1;
 constexpr int last_channel = 255;
 constexpr char end_of_file_mark = 26;  // Ctrl-Z ends a DOS text file
 constexpr size_t flush_threshold = 4096;
-constexpr size_t shown_text_length = 20;
+constexpr size_t shown_text_length = 20;  // of an item quoted in a report
 // Far above any settings or language file: a larger input is a mistake, not a file to load.
 constexpr off_t largest_input = 16 << 20;
 
@@ -205,6 +205,12 @@ std::string shown_item(std::string_view cp866) {
     return shown;
 }
 
+// The item as shown in a report: its first bytes, with "..." saying it goes on.
+std::string shown_start(std::string_view cp866) {
+    if (cp866.size() <= shown_text_length) return shown_item(cp866);
+    return shown_item(cp866.substr(0, shown_text_length)) + "...";
+}
+
 enum class NumberSyntax { good, not_a_number, out_of_range };
 
 // The nearest float to a decimal text whose syntax was checked. A C++ library without from_chars
@@ -350,7 +356,7 @@ void read_item(int channel, float& number) {
                    last_item_place(channel) +
                        (syntax == NumberSyntax::out_of_range ? ": number out of range: "
                                                              : ": not a number: ") +
-                       shown_item(text.substr(0, shown_text_length)));
+                       shown_start(text));
     number = value;
 }
 
@@ -381,7 +387,7 @@ void write_text(int channel, std::string_view text, bool line_end) {
 
 std::string last_number_text(int channel) {
     if (channel < first_channel || channel > last_channel) return "";
-    return shown_item(channels[channel].last_number.substr(0, shown_text_length));
+    return shown_start(channels[channel].last_number);
 }
 
 std::string last_item_place(int channel) {

@@ -132,6 +132,10 @@ bool on_wayland() {
 std::string window_failure() {
     std::string reason = SDL_GetError();
     if (reason.empty()) reason = "SDL gave no reason";
+    // SDL gives a window a surface only in the pixel formats it knows: an 8-bit (PseudoColor)
+    // or 30-bit X screen has none.
+    if (reason == "Unknown window pixel format")
+        reason += ": SDL cannot draw on this screen's depth; it can on 24 and 32-bit TrueColor";
     const char* driver = SDL_GetCurrentVideoDriver();
     const char* chosen = SDL_GetHint(SDL_HINT_VIDEODRIVER);
     std::string tried = driver              ? std::string("SDL's ") + driver + " video driver"

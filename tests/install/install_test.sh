@@ -42,6 +42,12 @@ for program in tavik vortelan; do
     [ "$program" = vortelan ] || grep -qF "$prefix/share/tavik/english.txt" <<<"$page" ||
         fail "$program.6 does not name $prefix/share/tavik"
 
+    # The build folder's copy of the page renders without a warning, for the configured prefix.
+    warnings=$(MANWIDTH=80 man --warnings -l "$build/man/$program.6" 2>&1 >"$tmp/page") ||
+        fail "man -l $build/man/$program.6 fails: $warnings"
+    [ -z "$warnings" ] || fail "man -l $build/man/$program.6 warns: $warnings"
+    grep -q "$version" "$tmp/page" || fail "$build/man/$program.6 is not of $version"
+
     # xscreensaver's settings parse, name the program, and the link in its hack folder runs it.
     xml="$prefix/share/xscreensaver/config/$program.xml"
     if command -v xmllint >/dev/null; then
@@ -73,6 +79,12 @@ for program in tavik vortelan; do
             fail "$metainfo: $(cat "$tmp/out")"
     fi
     grep -q "<release version=\"${version#* }\"" "$metainfo" || fail "$metainfo is not of $version"
+    # Its screenshots are pictures of the repository, by their address on the project's site.
+    shots=$(sed -n 's|.*<image[^>]*>https://github.com/tavik-vortelan/tavik/raw/main/\(.*\)</image>.*|\1|p' "$metainfo")
+    [ -n "$shots" ] || fail "$metainfo has no screenshot of the repository"
+    for shot in $shots; do
+        [ -f "$(dirname "$0")/../../$shot" ] || fail "$metainfo shows $shot, which the tree lacks"
+    done
 done
 
 # Every program a menu entry starts, and every file it names, is in the prefix.

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Builds the Debian package with CPack, has lintian check it (no error, no warning), and
-# installs and removes it in a scratch dpkg root: every file lands under /usr, the files that
-# name paths name /usr, and the removal leaves nothing behind.
+# Builds the Debian package with CPack, has lintian check it (no error, no warning) and
+# desktop-file-validate its menu entries, and installs and removes it in a scratch dpkg root:
+# every file lands under /usr, the files that name paths name /usr, and the removal leaves
+# nothing behind.
 # Usage: package_test.sh BUILD-FOLDER [CPACK]      (exit status 77: skipped)
 set -euo pipefail
 build=$1
 cpack=${2:-cpack}
-for tool in dpkg-deb dpkg lintian dpkg-shlibdeps; do
+for tool in dpkg-deb dpkg lintian dpkg-shlibdeps desktop-file-validate; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
 tmp=$(mktemp -d)
@@ -25,6 +26,12 @@ version=$(sed -n 's/^project([^ ]* VERSION \([0-9.]*\).*/\1/p' "$(dirname "$0")/
 [ "$(basename "$deb")" = "tavik-vortelan_${version}_$(dpkg --print-architecture).deb" ] ||
     fail "the package is named $(basename "$deb")"
 dpkg-deb -f "$deb" Depends | grep -q 'libsdl2' || fail "the package does not depend on SDL2"
+# Installed-Size (KiB) is what the files take: their bytes, and at most 1 KiB more for each entry
+# (rounding up, links, folders); a link followed would count its target twice.
+read -r bytes entries < <(dpkg-deb -c "$deb" | awk '{ bytes += $3; entries++ } END { print bytes, entries }')
+installed=$(dpkg-deb -f "$deb" Installed-Size)
+[ "$installed" -ge $((bytes / 1024)) ] && [ "$installed" -le $((bytes / 1024 + entries)) ] ||
+    fail "Installed-Size is $installed KiB for $((bytes / 1024)) KiB in $entries entries"
 
 lintian --fail-on error,warning --tag-display-limit 0 "$deb" >"$tmp/lintian.log" 2>&1 ||
     fail "lintian: $(grep -v 'root privileges' "$tmp/lintian.log")"
@@ -45,6 +52,10 @@ for file in usr/bin/tavik usr/bin/vortelan usr/share/tavik/english.txt \
 done
 [ -z "$(find "$root" -path "$root/var" -prune -o ! -path "$root" ! -path "$root/usr*" -print)" ] ||
     fail "files outside /usr"
+for entry in "$root"/usr/share/applications/*.desktop; do
+    desktop-file-validate "$entry" >"$tmp/validate.log" 2>&1 ||
+        fail "desktop-file-validate $(basename "$entry"): $(cat "$tmp/validate.log")"
+done
 grep -q 'Exec="/usr/bin/tavik" "/usr/share/tavik/english.txt"' "$root/usr/share/applications/tavik.desktop" ||
     fail "the menu entry does not name /usr"
 zcat "$root/usr/share/man/man6/tavik.6.gz" | grep -q '^\.B tavik /usr/share/tavik/english.txt$' ||

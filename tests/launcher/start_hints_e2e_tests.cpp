@@ -148,6 +148,42 @@ TEST_F(FirstRun, TheFallBackToTheTerminalIsSilent) {
     EXPECT_EQ(read_whole_file(start / "err"), "");
 }
 
+// The terminal display draws on standard output: into a file it cannot, and says why.
+TEST_F(FirstRun, TheTerminalDisplayIntoAFileSaysOutputIsNoTerminal) {
+    for (const char* binary : {TAVIK_BINARY, VORTELAN_BINARY}) {
+        RunResult run = run_binary(binary, {"--display=terminal"}, start.path());
+        std::string name = fs::path(binary).filename().string();
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(
+            run.err.rfind(name + ": cannot open the terminal display: standard output is not a "
+                                 "terminal\n",
+                          0),
+            0u)
+            << run.err;
+    }
+}
+
+// The command tail is the file's name whole, as on DOS: an option typed after the file joins the
+// name, and the hint says where options go. A missing name without " --" has no such hint.
+TEST_F(FirstRun, AnOptionAfterTheFileIsToldToGoBeforeIt) {
+    fs::copy_file(fs::path(PROJECT_DATA_DIR) / "tavik.cfg", start / "tavik.cfg");
+    const std::string options_hint =
+        "tavik: options go before the file name: everything after it is the name\n";
+    RunResult run = run_binary(TAVIK_BINARY, {"--display=none", "english.txt", "--snapshot=s.png"},
+                               start.path());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err.rfind("tavik: File not found: english.txt --snapshot=s.png\n" + options_hint +
+                                "tavik: to start it here: tavik ",
+                            0),
+              0u)
+        << run.err;
+    EXPECT_FALSE(fs::exists(start / "s.png"));
+
+    run = run_binary(TAVIK_BINARY, {"--display=none", "english.txt", "-x"}, start.path());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err.find(options_hint), std::string::npos) << run.err;
+}
+
 // A folder without tavik.cfg: the error, then where a default is and the option that picks
 // another folder. Other error stops add nothing.
 TEST_F(FirstRun, AMissingTavikCfgSaysWhereADefaultIs) {

@@ -106,7 +106,8 @@ TEST_F(FileChannelsTest, NumbersEndAtCommasBlanksAndLineEnds) {
 
 TEST_F(FileChannelsTest, NotANumberNamesFileAndItem) {
     const std::pair<const char*, const char*> cases[] = {
-        {"abcdefghijklmnopqrstuvwxyz", "abcdefghijklmnopqrst"},
+        {"abcdefghijklmnopqrstuvwxyz", "abcdefghijklmnopqrst..."},
+        {"abcdefghijklmnopqrst", "abcdefghijklmnopqrst"},
         {"1.2.3", "1.2.3"},
         {"--1", "--1"},
         {"1E", "1E"},

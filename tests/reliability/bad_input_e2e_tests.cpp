@@ -151,6 +151,12 @@ const BadInput tavik_cases[] = {
      {data_dir + "/english.txt"},
      1,
      "tavik: Illegal function call: tavik.cfg, item 1: value 1e30 outside -32768..32767\n"},
+    {"a tavik.cfg with a 23-digit value, too long to quote whole",
+     [](const fs::path& f) { write(f / "tavik.cfg", "12345678901234567890123,1,1"); },
+     {data_dir + "/english.txt"},
+     1,
+     "tavik: Illegal function call: tavik.cfg, item 1: value 12345678901234567890... outside "
+     "-32768..32767\n"},
     {"a tavik.cfg whose weights overfill the list",
      [](const fs::path& f) {
          write(f / "tavik.cfg", "2,18,0\r\n1000,0,0,1,1,1,1\r\n2,0,0,1,1,1,1\r\n");

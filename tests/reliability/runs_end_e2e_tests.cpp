@@ -6,6 +6,7 @@
 #include <string>
 
 #include "support/run_binary.h"
+#include "support/xvfb.h"
 
 namespace fs = std::filesystem;
 
@@ -26,6 +27,23 @@ TEST(RunsEnd, TheSettingsScreenEndsWhenNoScriptedKeyIsLeft) {
     EXPECT_NE(read_whole_file(folder / "end.txt").find("chance of a clear"), std::string::npos)
         << "the settings screen expected:\n"
         << read_whole_file(folder / "end.txt");
+}
+
+// An X screen whose depth SDL cannot draw on ends the run with the depths it can.
+TEST(RunsEnd, AScreenOfADepthSdlCannotDrawOnSaysWhichDepthsWork) {
+    for (int depth : {8, 30}) {
+        VirtualDisplay display(640, 480, depth);
+        ASSERT_FALSE(display.name().empty()) << "Xvfb did not start at depth " << depth;
+        ChildProcess program(VORTELAN_BINARY,
+                             {"--display=window", "--clock=virtual", "--run-ticks=5"}, {},
+                             {{"DISPLAY", display.name()}, {"WAYLAND_DISPLAY", ""}});
+        EXPECT_EQ(program.wait_for_end(std::chrono::seconds(20)), 1) << depth;
+        EXPECT_EQ(program.errors(),
+                  "vortelan: cannot open a window: Unknown window pixel format: SDL cannot draw on "
+                  "this screen's depth; it can on 24 and 32-bit TrueColor (SDL's x11 video "
+                  "driver)\n")
+            << depth;
+    }
 }
 
 // Without a display SDL would open its offscreen driver's window, which nobody can see or close.

@@ -26,11 +26,12 @@
 // a test, right after the last program ended) has its connection reset or finds no socket.
 class VirtualDisplay {
 public:
-    VirtualDisplay(int width, int height) {
+    VirtualDisplay(int width, int height, int depth = 24) {
         // Xvfb writes the number to the pipe's end that it inherits.
         int fds[2];
         if (pipe(fds) != 0) return;
-        std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+        std::string screen =
+            std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth);
         server_ = std::make_unique<ChildProcess>(
             "Xvfb", std::vector<std::string>{"-displayfd", std::to_string(fds[1]), "-screen", "0",
                                              screen, "-nolisten", "tcp", "-noreset"});
