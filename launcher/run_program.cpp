@@ -132,11 +132,20 @@ int finish_run(const Launch& launch, int status) {
     _exit(status);
 }
 
+// A program whose usage names no argument refuses a command tail (and --language, its other
+// spelling) rather than ignore what the user meant for it: "" when there is none.
+std::string unexpected_argument(const ProgramInfo& info, const HostOptions& options) {
+    if (*info.usage != '\0' || options.tail.empty()) return "";
+    if (!options.language.empty()) return "unknown option --language";
+    return "unexpected argument '" + options.tail.front() + "': it takes only options";
+}
+
 // Reads and settles the command line; the exit status when the run ends there (a bad option,
 // --help, --version), else nothing.
 std::optional<int> read_command_line(int argc, char** argv, const ProgramInfo& info,
                                      HostOptions& options) {
     std::string error = parse_host_options(argc, argv, options);
+    if (error.empty()) error = unexpected_argument(info, options);
     if (!error.empty()) {
         report_option_error(info, error);
         return 2;
