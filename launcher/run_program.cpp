@@ -101,8 +101,15 @@ int write_end_files(const Launch& launch, int status) {
     if (!options.text_dump.empty())
         if (int error = write_text_dump(options.text_dump))
             report_unwritten(options.text_dump, error);
+    // A recording F10 started is reported complete, as F10's stop reports it; --record's
+    // file is the one the user named.
     std::string recording = recording_path().empty() ? options.record : recording_path();
-    if (!finish_recording(ticks_since_start())) report_unwritten(recording, last_capture_error());
+    bool by_key = options.record.empty() && !recording.empty();
+    if (!finish_recording(ticks_since_start()))
+        report_unwritten(recording, last_capture_error());
+    else if (by_key)
+        std::fprintf(stderr, "%s: recorded %s\n", launch.info.name,
+                     printable_text(recording).c_str());
     return status;
 }
 

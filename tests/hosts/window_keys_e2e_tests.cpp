@@ -146,7 +146,8 @@ TEST_F(WindowKeysOnScreen, ScreenshotsGoToThePicturesFolderAsThePictureShown) {
 }
 
 // F10 records from the moment it is pressed until it is pressed again, or until the program
-// ends, into the pictures folder under a screenshot's name; the title says so meanwhile.
+// ends, into the pictures folder under a screenshot's name; the title says so meanwhile, and
+// standard error names the file when it starts and when it is complete.
 TEST_F(WindowKeysOnScreen, F10RecordsUntilPressedAgainOrTheEnd) {
     for (bool stopped_by_key : {true, false}) {
         SCOPED_TRACE(stopped_by_key ? "F10 stops" : "the end stops");
@@ -171,10 +172,8 @@ TEST_F(WindowKeysOnScreen, F10RecordsUntilPressedAgainOrTheEnd) {
         std::string errors = program->errors();
         EXPECT_NE(errors.find("vortelan: recording " + path.string() + "\n"), std::string::npos)
             << errors;
-        if (stopped_by_key) {
-            EXPECT_NE(errors.find("vortelan: recorded " + path.string() + "\n"), std::string::npos)
-                << errors;
-        }
+        EXPECT_NE(errors.find("vortelan: recorded " + path.string() + "\n"), std::string::npos)
+            << errors;
         Gif gif = read_gif(path);
         ASSERT_TRUE(gif);
         EXPECT_EQ(gif->SWidth, 640);
