@@ -12,15 +12,16 @@
 using Steady = std::chrono::steady_clock;
 
 enum class HostEventKind {
-    key,         // a key for the keyboard buffer
-    quit,        // the window was closed or the screen saver ended: a normal end
-    interrupt,   // Ctrl-C in the terminal: an end as on SIGINT
-    freeze,      // freeze the machine, or go on
-    slower,      // halve the real clock's speed
-    faster,      // double it
-    screenshot,  // save the screen as a picture
-    record,      // start recording the screen as an animated picture, or stop
-    redraw,      // the picture was lost or resized: show it again
+    key,           // a key for the keyboard buffer
+    quit,          // the window was closed or the screen saver ended: a normal end
+    interrupt,     // Ctrl-C in the terminal: an end as on SIGINT
+    freeze,        // freeze the machine, or go on
+    slower,        // step the real clock's speed down (stepped_speed)
+    faster,        // step it up
+    normal_speed,  // back to the PC's own rate
+    screenshot,    // save the screen as a picture
+    record,        // start recording the screen as an animated picture, or stop
+    redraw,        // the picture was lost or resized: show it again
 };
 
 struct HostEvent {

@@ -71,9 +71,9 @@ void set_frozen(bool frozen) {
     show_host_status();
 }
 
-void step_speed(bool faster) {
+void change_speed(double speed) {
     if (clock_is_virtual()) return;  // virtual time follows the program, not a rate
-    set_clock_speed(stepped_speed(clock_speed(), faster));
+    set_clock_speed(speed);
     show_host_status();
 }
 
@@ -132,10 +132,13 @@ void apply(const HostEvent& event) {
             set_frozen(!host_state.frozen);
             break;
         case HostEventKind::slower:
-            step_speed(false);
+            change_speed(stepped_speed(clock_speed(), false));
             break;
         case HostEventKind::faster:
-            step_speed(true);
+            change_speed(stepped_speed(clock_speed(), true));
+            break;
+        case HostEventKind::normal_speed:
+            change_speed(1);
             break;
         case HostEventKind::screenshot:
             save_screenshot();

@@ -77,12 +77,24 @@ TEST_F(WindowKeysOnScreen, FreezeHoldsThePictureAndDropsTheProgramsKeys) {
     EXPECT_EQ(program->wait_for_end(10s), 0);
 }
 
+// The speed keys step through speeds that pass 1x both ways, from the fastest back to 1x
+// too, and F6 gives the PC's own speed back at once.
 TEST_F(WindowKeysOnScreen, SpeedKeysShowTheSpeedInTheTitle) {
     auto program = start();
     ASSERT_TRUE(keys("F8"));
     EXPECT_TRUE(has_title("vortelan (speed 2x)"));
     ASSERT_TRUE(keys("F7 F7 F9"));
     EXPECT_TRUE(has_title("vortelan (speed 0.5x, frozen: F9 resumes)"));
+    ASSERT_TRUE(keys("F9 F6"));
+    EXPECT_TRUE(has_title("vortelan"));
+    ASSERT_TRUE(keys("F8 F8 F8 F8 F8 F8 F8 F8"));
+    EXPECT_TRUE(has_title("vortelan (speed 100x)"));
+    ASSERT_TRUE(keys("F7 F7 F7 F7 F7 F7 F7"));
+    EXPECT_TRUE(has_title("vortelan"));
+    ASSERT_TRUE(keys("F7 F7 F7 F7 F7"));
+    EXPECT_TRUE(has_title("vortelan (speed 0.1x)"));
+    ASSERT_TRUE(keys("F6"));
+    EXPECT_TRUE(has_title("vortelan"));
     EXPECT_EQ(program->wait_for_end(0ms), std::nullopt);
 }
 
