@@ -157,6 +157,23 @@ TEST_F(WindowKeysOnScreen, ScreenshotsGoToThePicturesFolderAsThePictureShown) {
     }
 }
 
+// F12 names the file it wrote in the title, and the notice goes after a few seconds, while the
+// machine is frozen too (the host then only waits for keys).
+TEST_F(WindowKeysOnScreen, TheTitleNamesAScreenshotForAFewSeconds) {
+    auto program = start({{"XDG_PICTURES_DIR", dir.path().string()}});
+    ASSERT_TRUE(keys("F9 F12"));
+    auto shown = std::chrono::steady_clock::now();
+    EXPECT_TRUE(run_xdotool(display.name(),
+                            R"(^vortelan \(frozen: F9 resumes, screenshot vortelan-[0-9]{8}-)"
+                            R"([0-9]{6}\.png\)$)",
+                            "> /dev/null"));
+    EXPECT_TRUE(has_title("vortelan (frozen: F9 resumes)"));
+    EXPECT_GE(std::chrono::steady_clock::now() - shown, 2s)
+        << "the notice went before it could be read";
+    final_keys("F9 Escape");
+    EXPECT_EQ(program->wait_for_end(10s), 0) << program->errors();
+}
+
 // F10 records from the moment it is pressed until it is pressed again, or until the program
 // ends, into the pictures folder under a screenshot's name; the title says so meanwhile, and
 // standard error names the file when it starts and when it is complete.
