@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Sets everything up and starts tavik. An argument that is not an option names the texts: a
+# Sets everything up and starts tavik, or vortelan when named. An argument that is not an option
+# names the program (tavik, the default, or vortelan) when it comes first, else tavik's texts: a
 # language of data/ (english, the default, or russian) or any language file. Host options may
-# come before or after it, e.g.
+# come before or after them, e.g.
 #   ./run.sh russian
 #   ./run.sh --display=terminal data/russian.txt
+#   ./run.sh vortelan --scale=2
+#   ./run.sh tavik russian
 # The settings live in ~/.config/tavik (XDG_CONFIG_HOME), seeded once from data/tavik.cfg; F12
 # screenshots land in the folder you start this in (unless XDG_PICTURES_DIR names another).
 # CMAKE_BUILD_PARALLEL_LEVEL limits the build's jobs.
@@ -11,23 +14,32 @@ set -euo pipefail
 repo=$(cd "$(dirname "$0")" && pwd)
 
 usage() {
-  echo "usage: $0 [HOST OPTIONS] [english|russian|LANGUAGE-FILE]" >&2
+  echo "usage: $0 [HOST OPTIONS] [tavik] [english|russian|LANGUAGE-FILE]" >&2
+  echo "       $0 vortelan [HOST OPTIONS]" >&2
   exit 2
 }
 
-# The options in order, and the one argument that is not an option. -window-id and -delay take
-# the next argument as their value; everything after -- is the language.
+# The options in order, the program, and the one other argument that is not an option.
+# -window-id and -delay take the next argument as their value; everything after -- is the
+# language.
 options=()
+program=
 language=
 while [ $# -gt 0 ]; do
   case $1 in
     --) [ $# -eq 2 ] && [ -z "$language" ] || usage; language=$2; shift ;;
     -window-id | --window-id | -delay | --delay) [ $# -ge 2 ] || usage; options+=("$1" "$2"); shift ;;
     -*) options+=("$1") ;;
+    tavik | vortelan) [ -z "$program$language" ] && program=$1 || { [ -z "$language" ] || usage; language=$1; } ;;
     *) [ -z "$language" ] || usage; language=$1 ;;
   esac
   shift
 done
+program=${program:-tavik}
+if [ "$program" = vortelan ] && [ -n "$language" ]; then
+  echo "run.sh: vortelan takes no language file (it has no texts): $language" >&2
+  exit 2
+fi
 
 # A file the user names as it is, else a language of data/ by its name (the .txt may be left
 # out). data/ holds its CMakeLists.txt too, which is no language.
@@ -65,6 +77,9 @@ fi
 rm -f "$log"
 trap - EXIT
 
+if [ "$program" = vortelan ]; then
+  exec "$repo/build/vortelan/vortelan" ${options[@]+"${options[@]}"}
+fi
 settings="${XDG_CONFIG_HOME:-$HOME/.config}/tavik"
 mkdir -p "$settings"
 [ -e "$settings/tavik.cfg" ] || cp "$repo/data/tavik.cfg" "$settings/tavik.cfg"

@@ -33,12 +33,12 @@ HostOpening choose_automatic_host(const HostSettings& settings) {
 
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 
 #include "hosts/layer_shell/layer_shell.h"
 #include "hosts/terminal/terminal.h"
 #include "hosts/window/window.h"
+#include "launcher/unseen_host.h"
 #include "platform/headless_host.h"
 
 namespace {
@@ -66,21 +66,12 @@ bool graphical_session() {
     return false;
 }
 
-// A run that nobody sees would otherwise give no sign of life at all: say so, and how to end it.
-void say_nothing_is_shown(const char* program) {
-    std::fprintf(stderr,
-                 "%s: no display and no terminal to show it on: it runs unseen (kill %d ends it; "
-                 "--display=none runs it so without this line)\n",
-                 program, static_cast<int>(getpid()));
-}
-
 HostOpening choose_automatic_host(const HostSettings& settings) {
     if (graphical_session())
         if (HostOpening window = make_window_host(settings); window.host) return window;
     if (isatty(STDOUT_FILENO))
         if (HostOpening terminal = make_terminal_host(settings); terminal.host) return terminal;
-    say_nothing_is_shown(settings.program_name);
-    return {make_headless_host(), {}};
+    return {make_unseen_host(settings.program_name), {}};
 }
 
 }  // namespace

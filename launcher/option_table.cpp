@@ -209,7 +209,10 @@ constexpr HostKeyRow host_keys[] = {
     {"F10", "start recording the screen as GIF, named as F12 names screenshots; F10 again stops"},
     {"F9", "freeze the machine (clock and keys stop); F9 resumes"},
     {"F7", ""},
-    {"F8", "halve, double the real clock's speed (0.1 to 100)"},
+    {"F8",
+     "step the real clock's speed down, up: 0.1, 0.125, 0.25, 0.5, 1, 2, 4, ... 64, 100 times "
+     "the PC's"},
+    {"F6", "back to the PC's own speed (1x)"},
 };
 
 }  // namespace

@@ -101,8 +101,15 @@ int write_end_files(const Launch& launch, int status) {
     if (!options.text_dump.empty())
         if (int error = write_text_dump(options.text_dump))
             report_unwritten(options.text_dump, error);
+    // A recording F10 started is reported complete, as F10's stop reports it; --record's
+    // file is the one the user named.
     std::string recording = recording_path().empty() ? options.record : recording_path();
-    if (!finish_recording(ticks_since_start())) report_unwritten(recording, last_capture_error());
+    bool by_key = options.record.empty() && !recording.empty();
+    if (!finish_recording(ticks_since_start()))
+        report_unwritten(recording, last_capture_error());
+    else if (by_key)
+        std::fprintf(stderr, "%s: recorded %s\n", launch.info.name,
+                     printable_text(recording).c_str());
     return status;
 }
 
@@ -132,11 +139,20 @@ int finish_run(const Launch& launch, int status) {
     _exit(status);
 }
 
+// A program whose usage names no argument refuses a command tail (and --language, its other
+// spelling) rather than ignore what the user meant for it: "" when there is none.
+std::string unexpected_argument(const ProgramInfo& info, const HostOptions& options) {
+    if (*info.usage != '\0' || options.tail.empty()) return "";
+    if (!options.language.empty()) return "unknown option --language";
+    return "unexpected argument '" + options.tail.front() + "': it takes only options";
+}
+
 // Reads and settles the command line; the exit status when the run ends there (a bad option,
 // --help, --version), else nothing.
 std::optional<int> read_command_line(int argc, char** argv, const ProgramInfo& info,
                                      HostOptions& options) {
     std::string error = parse_host_options(argc, argv, options);
+    if (error.empty()) error = unexpected_argument(info, options);
     if (!error.empty()) {
         report_option_error(info, error);
         return 2;

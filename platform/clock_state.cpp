@@ -163,6 +163,19 @@ void set_clock_speed(double speed) {
 
 double clock_speed() { return clock_state.speed; }
 
+namespace {
+
+constexpr double speed_steps[] = {slowest_speed, 0.125, 0.25, 0.5, 1, 2, 4, 8, 16, 32, 64,
+                                  fastest_speed};
+
+}  // namespace
+
 double stepped_speed(double speed, bool faster) {
-    return std::clamp(faster ? speed * 2 : speed / 2, slowest_speed, fastest_speed);
+    if (faster) {
+        const double* next =
+            std::upper_bound(std::begin(speed_steps), std::end(speed_steps), speed);
+        return next == std::end(speed_steps) ? fastest_speed : *next;
+    }
+    const double* next = std::lower_bound(std::begin(speed_steps), std::end(speed_steps), speed);
+    return next == std::begin(speed_steps) ? slowest_speed : *(next - 1);
 }

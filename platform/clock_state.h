@@ -53,5 +53,7 @@ double clock_speed();
 // The speeds the real clock can run at, as --speed gives them and the host's keys step them.
 inline constexpr double slowest_speed = 0.1;
 inline constexpr double fastest_speed = 100;
-// The speed after a step slower (halved) or faster (doubled), kept within those.
+// The speed after a step slower or faster along the speeds the host keys go by: powers of two
+// from 0.125 to 64, and the ends, so that every way up or down passes 1. A speed between two
+// of them (from --speed) steps to the nearer one on the side it goes.
 double stepped_speed(double speed, bool faster);

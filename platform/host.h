@@ -12,15 +12,16 @@
 using Steady = std::chrono::steady_clock;
 
 enum class HostEventKind {
-    key,         // a key for the keyboard buffer
-    quit,        // the window was closed or the screen saver ended: a normal end
-    interrupt,   // Ctrl-C in the terminal: an end as on SIGINT
-    freeze,      // freeze the machine, or go on
-    slower,      // halve the real clock's speed
-    faster,      // double it
-    screenshot,  // save the screen as a picture
-    record,      // start recording the screen as an animated picture, or stop
-    redraw,      // the picture was lost or resized: show it again
+    key,           // a key for the keyboard buffer
+    quit,          // the window was closed or the screen saver ended: a normal end
+    interrupt,     // Ctrl-C in the terminal: an end as on SIGINT
+    freeze,        // freeze the machine, or go on
+    slower,        // step the real clock's speed down (stepped_speed)
+    faster,        // step it up
+    normal_speed,  // back to the PC's own rate
+    screenshot,    // save the screen as a picture
+    record,        // start recording the screen as an animated picture, or stop
+    redraw,        // the picture was lost or resized: show it again
 };
 
 struct HostEvent {
@@ -52,8 +53,11 @@ public:
     virtual void beep() = 0;
     // What the host keys changed, for a host that can show it (a window title).
     virtual void show_status(double /*speed*/, bool /*frozen*/, bool /*recording*/) {}
+    // A short notice of a file written (a screenshot, a completed recording, a save, as
+    // "screenshot NAME"): a host with a title shows it there for a few seconds.
+    virtual void show_notice(const std::string& /*text*/) {}
     // A file the program wrote was put in place (a save): a host that keeps files in storage of
-    // its own (the browser's) stores it there.
+    // its own (the browser's) stores it there, one with a title says so as a notice.
     virtual void file_replaced(const std::string& /*path*/) {}
     // False for a host that no key can come from: only scripted keys reach the program then.
     virtual bool delivers_keys() const { return true; }

@@ -71,9 +71,9 @@ void set_frozen(bool frozen) {
     show_host_status();
 }
 
-void step_speed(bool faster) {
+void change_speed(double speed) {
     if (clock_is_virtual()) return;  // virtual time follows the program, not a rate
-    set_clock_speed(stepped_speed(clock_speed(), faster));
+    set_clock_speed(speed);
     show_host_status();
 }
 
@@ -91,11 +91,15 @@ void report_file(bool done, const char* done_text, const char* failed_text,
                      shown.c_str());
 }
 
+// The last part of a path, as a notice names the file.
+std::string file_name_of(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
 void save_screenshot() {
     std::string path =
         screenshot_path(host_state.screenshot_folder, host_state.program_name, ".png");
     bool written = host_state.capture.write_picture && host_state.capture.write_picture(path);
     report_file(written, "screenshot", "cannot write", path);
+    if (written) host_state.host->show_notice("screenshot " + file_name_of(path));
 }
 
 // Starts a recording beside the screenshots, or completes the one that runs. Only one
@@ -112,6 +116,7 @@ void toggle_recording() {
     } else {
         bool written = host_state.capture.stop_recording(tick);
         report_file(written, "recorded", "cannot write", host_state.recording);
+        if (written) host_state.host->show_notice("recorded " + file_name_of(host_state.recording));
         host_state.recording.clear();
     }
     show_host_status();
@@ -132,10 +137,13 @@ void apply(const HostEvent& event) {
             set_frozen(!host_state.frozen);
             break;
         case HostEventKind::slower:
-            step_speed(false);
+            change_speed(stepped_speed(clock_speed(), false));
             break;
         case HostEventKind::faster:
-            step_speed(true);
+            change_speed(stepped_speed(clock_speed(), true));
+            break;
+        case HostEventKind::normal_speed:
+            change_speed(1);
             break;
         case HostEventKind::screenshot:
             save_screenshot();

@@ -23,7 +23,7 @@ constexpr std::array named_keys{
     NamedKey{"ArrowUp", pc(pc_key::up)},          NamedKey{"ArrowDown", pc(pc_key::down)},
     NamedKey{"ArrowLeft", pc(pc_key::left)},      NamedKey{"ArrowRight", pc(pc_key::right)},
     NamedKey{"F9", host(HostEventKind::freeze)},  NamedKey{"F7", host(HostEventKind::slower)},
-    NamedKey{"F8", host(HostEventKind::faster)},
+    NamedKey{"F8", host(HostEventKind::faster)},  NamedKey{"F6", host(HostEventKind::normal_speed)},
 };
 
 }  // namespace

@@ -32,7 +32,7 @@ function addressRefusal(program, search) {
 // Keys the PC has besides characters; the rest stay the browser's.
 const pageKeyNames = new Set([
   'Escape', 'Enter', 'Backspace', 'Tab', 'ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight',
-  'F7', 'F8', 'F9',
+  'F6', 'F7', 'F8', 'F9',
 ]);
 
 // The on-screen keys of each program, [label, key name], for the screen they act on: the

@@ -41,6 +41,7 @@ PcKey sequence_key(char final_byte) {
 std::optional<HostEventKind> host_request(std::string_view sequence) {
     if (sequence.back() != '~') return std::nullopt;
     std::string_view number = sequence.substr(2, sequence.find_first_of(";~") - 2);
+    if (number == "17") return HostEventKind::normal_speed;
     if (number == "18") return HostEventKind::slower;
     if (number == "19") return HostEventKind::faster;
     if (number == "20") return HostEventKind::freeze;

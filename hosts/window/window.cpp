@@ -62,11 +62,15 @@ Steady::duration refresh_interval(SDL_Window* window) {
     return std::chrono::duration_cast<Steady::duration>(std::chrono::duration<double>(1.0 / rate));
 }
 
+// How long a notice (a file written) stays in the title.
+constexpr auto notice_time = std::chrono::seconds(4);
+
 // The title shows what the host keys changed (the clock's speed, a frozen machine, a
-// recording) and the file the program saved last.
-std::string window_title(const char* program, const std::string& status, const std::string& saved) {
+// recording) and a notice of a file just written.
+std::string window_title(const char* program, const std::string& status,
+                         const std::string& notice) {
     std::string notes = status;
-    if (!saved.empty()) notes += (notes.empty() ? "saved " : ", saved ") + saved;
+    if (!notice.empty()) notes += (notes.empty() ? "" : ", ") + notice;
     return notes.empty() ? program : std::string(program) + " (" + notes + ")";
 }
 
@@ -281,21 +285,32 @@ public:
     // Sleeps in the event queue until an event or until.
     bool wait_input(Steady::time_point until, std::vector<HostEvent>& events) override {
         if (show_fps) show_new_frame_rate();
+        // A notice leaves the title when its time is up, however long the program waits.
+        if (!notice.empty()) until = std::min(until, notice_until);
         auto wait = std::chrono::ceil<std::chrono::milliseconds>(until - Steady::now());
         int wait_ms = static_cast<int>(std::max<int64_t>(wait.count(), 0));
         bool came = SDL_WaitEventTimeout(nullptr, wait_ms) == 1;
         if (came || wait_ms == 0) read_events(events);
+        if (!notice.empty() && Steady::now() >= notice_until) {
+            notice.clear();
+            show_title();
+        }
         return came;
     }
 
     void show_status(double speed, bool frozen, bool recording) override {
         status = host_status_text(speed, frozen, recording);
-        SDL_SetWindowTitle(window, window_title(program_name, status, saved).c_str());
+        show_title();
+    }
+
+    void show_notice(const std::string& text) override {
+        notice = text;
+        notice_until = Steady::now() + notice_time;
+        show_title();
     }
 
     void file_replaced(const std::string& path) override {
-        saved = std::filesystem::path(path).filename().string();
-        SDL_SetWindowTitle(window, window_title(program_name, status, saved).c_str());
+        show_notice("saved " + std::filesystem::path(path).filename().string());
     }
 
     void beep() override {
@@ -321,6 +336,10 @@ public:
     }
 
 private:
+    void show_title() {
+        SDL_SetWindowTitle(window, window_title(program_name, status, notice).c_str());
+    }
+
     // Sends the rectangles drawn in the surface (or in staging) to the window.
     void send_rects(SDL_Surface* surface) {
         if (rects.empty()) return;
@@ -476,8 +495,9 @@ private:
 
     bool started = false;
     const char* program_name = "";
-    std::string status;                   // what the host keys changed, for the title
-    std::string saved;                    // the name of the file saved last, for the title
+    std::string status;  // what the host keys changed, for the title
+    std::string notice;  // a file just written, for the title until notice_until
+    Steady::time_point notice_until{};
     bool saver = false;                   // the saver's rules
     bool in_saver_window = false;         // drawn in an X window that already exists
     std::optional<SDL_Point> pointer_at;  // where the pointer was last seen in the window

@@ -48,6 +48,8 @@ WindowKey translate_window_key(int32_t keycode, uint16_t modifiers) {
             return host_key(HostEventKind::record);
         case SDLK_F9:
             return host_key(HostEventKind::freeze);
+        case SDLK_F6:
+            return host_key(HostEventKind::normal_speed);
         case SDLK_F7:
             return host_key(HostEventKind::slower);
         case SDLK_F8:

@@ -10,8 +10,8 @@
 
 // A key press in the window: an event for the core, the window's own fullscreen toggle, or
 // neither. F11 and Alt+Enter toggle fullscreen, F12 asks for a screenshot, F9 freezes and
-// resumes the machine, F7 and F8 halve and double the clock's speed; these never reach the
-// program.
+// resumes the machine, F7 and F8 step the clock's speed down and up, F6 puts it back to 1x;
+// these never reach the program.
 struct WindowKey {
     bool toggle_fullscreen = false;
     std::optional<HostEvent> event;

@@ -171,6 +171,16 @@ class HostKeys(PageTest):
         self.browser.press('F9', 'F9', 120)
         self.browser.wait_for(status + ' === "" && Module.page.pictures > %d' % held)
 
+    def test_f8_and_f7_step_the_speed_and_f6_gives_the_pcs_back(self):
+        self.open('vortelan.html')
+        status = 'document.getElementById("status").textContent'
+        self.browser.press('F8', 'F8', 119)
+        self.browser.wait_for(status + ' === "speed 2x"')
+        self.browser.press('F6', 'F6', 117)
+        self.browser.wait_for(status + ' === ""')
+        self.browser.press('F7', 'F7', 118)
+        self.browser.wait_for(status + ' === "speed 0.5x"')
+
 
 class FreeRunning(PageTest):
     def test_page_keeps_drawing_and_taking_keys_while_effects_run_free(self):

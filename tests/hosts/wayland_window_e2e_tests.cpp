@@ -368,7 +368,7 @@ TEST_F(WaylandWindow, HostKeysAndTheTitleAreAsOnX) {
         const char* title;  // what the title starts with after the key
     };
     const Case cases[] = {
-        {"F7", "vortelan (speed 50x)"},
+        {"F7", "vortelan (speed 64x)"},
         {"F8", "vortelan (speed 100x)"},
         {"F9", "vortelan (speed 100x, frozen: F9 resumes)"},
         {"F9", "vortelan (speed 100x)"},

@@ -89,15 +89,15 @@ TEST_F(WindowHost, AltEnterIsNotAKeyOfTheProgram) {
     EXPECT_EQ(program.wait_for_end(3s), std::nullopt) << "the program saw the key";
 }
 
-// S on tavik's settings screen saves its settings, and the title says so.
+// S on tavik's settings screen saves its settings, and the title says so for a few seconds.
 TEST_F(WindowHost, TheTitleSaysWhenTheSettingsAreSaved) {
     if (std::string(TAVIK_BINARY).empty()) GTEST_SKIP() << "tavik is not built";
     for (const char* file : {"tavik.cfg", "english.txt"})
         std::filesystem::copy_file(std::string(PROJECT_DATA_DIR "/") + file, dir.path() / file);
     Background program(display.name(), TAVIK_BINARY, {"--display=window", "english.txt"}, dir);
     ASSERT_TRUE(::run_xdotool(display.name(), "^tavik$", "windowfocus --sync key --delay 100 m s"));
-    EXPECT_TRUE(::run_xdotool(display.name(), R"(^tavik \(saved tavik\.cfg\)$)",
-                              "windowfocus --sync keydown Escape"));
+    EXPECT_TRUE(::run_xdotool(display.name(), R"(^tavik \(saved tavik\.cfg\)$)", "> /dev/null"));
+    EXPECT_TRUE(::run_xdotool(display.name(), "^tavik$", "windowfocus --sync keydown Escape"));
     EXPECT_EQ(program.wait_for_end(10s), 0);
 }
 

@@ -77,12 +77,24 @@ TEST_F(WindowKeysOnScreen, FreezeHoldsThePictureAndDropsTheProgramsKeys) {
     EXPECT_EQ(program->wait_for_end(10s), 0);
 }
 
+// The speed keys step through speeds that pass 1x both ways, from the fastest back to 1x
+// too, and F6 gives the PC's own speed back at once.
 TEST_F(WindowKeysOnScreen, SpeedKeysShowTheSpeedInTheTitle) {
     auto program = start();
     ASSERT_TRUE(keys("F8"));
     EXPECT_TRUE(has_title("vortelan (speed 2x)"));
     ASSERT_TRUE(keys("F7 F7 F9"));
     EXPECT_TRUE(has_title("vortelan (speed 0.5x, frozen: F9 resumes)"));
+    ASSERT_TRUE(keys("F9 F6"));
+    EXPECT_TRUE(has_title("vortelan"));
+    ASSERT_TRUE(keys("F8 F8 F8 F8 F8 F8 F8 F8"));
+    EXPECT_TRUE(has_title("vortelan (speed 100x)"));
+    ASSERT_TRUE(keys("F7 F7 F7 F7 F7 F7 F7"));
+    EXPECT_TRUE(has_title("vortelan"));
+    ASSERT_TRUE(keys("F7 F7 F7 F7 F7"));
+    EXPECT_TRUE(has_title("vortelan (speed 0.1x)"));
+    ASSERT_TRUE(keys("F6"));
+    EXPECT_TRUE(has_title("vortelan"));
     EXPECT_EQ(program->wait_for_end(0ms), std::nullopt);
 }
 
@@ -145,8 +157,26 @@ TEST_F(WindowKeysOnScreen, ScreenshotsGoToThePicturesFolderAsThePictureShown) {
     }
 }
 
+// F12 names the file it wrote in the title, and the notice goes after a few seconds, while the
+// machine is frozen too (the host then only waits for keys).
+TEST_F(WindowKeysOnScreen, TheTitleNamesAScreenshotForAFewSeconds) {
+    auto program = start({{"XDG_PICTURES_DIR", dir.path().string()}});
+    ASSERT_TRUE(keys("F9 F12"));
+    auto shown = std::chrono::steady_clock::now();
+    EXPECT_TRUE(run_xdotool(display.name(),
+                            R"(^vortelan \(frozen: F9 resumes, screenshot vortelan-[0-9]{8}-)"
+                            R"([0-9]{6}\.png\)$)",
+                            "> /dev/null"));
+    EXPECT_TRUE(has_title("vortelan (frozen: F9 resumes)"));
+    EXPECT_GE(std::chrono::steady_clock::now() - shown, 2s)
+        << "the notice went before it could be read";
+    final_keys("F9 Escape");
+    EXPECT_EQ(program->wait_for_end(10s), 0) << program->errors();
+}
+
 // F10 records from the moment it is pressed until it is pressed again, or until the program
-// ends, into the pictures folder under a screenshot's name; the title says so meanwhile.
+// ends, into the pictures folder under a screenshot's name; the title says so meanwhile, and
+// standard error names the file when it starts and when it is complete.
 TEST_F(WindowKeysOnScreen, F10RecordsUntilPressedAgainOrTheEnd) {
     for (bool stopped_by_key : {true, false}) {
         SCOPED_TRACE(stopped_by_key ? "F10 stops" : "the end stops");
@@ -171,10 +201,8 @@ TEST_F(WindowKeysOnScreen, F10RecordsUntilPressedAgainOrTheEnd) {
         std::string errors = program->errors();
         EXPECT_NE(errors.find("vortelan: recording " + path.string() + "\n"), std::string::npos)
             << errors;
-        if (stopped_by_key) {
-            EXPECT_NE(errors.find("vortelan: recorded " + path.string() + "\n"), std::string::npos)
-                << errors;
-        }
+        EXPECT_NE(errors.find("vortelan: recorded " + path.string() + "\n"), std::string::npos)
+            << errors;
         Gif gif = read_gif(path);
         ASSERT_TRUE(gif);
         EXPECT_EQ(gif->SWidth, 640);

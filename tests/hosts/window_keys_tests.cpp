@@ -31,7 +31,8 @@ TEST(WindowHostKeys, FunctionKeysAreHostActionsWithAnyModifier) {
         {SDLK_F9, KMOD_NUM, HostEventKind::freeze},
         {SDLK_F7, KMOD_NONE, HostEventKind::slower},
         {SDLK_F8, KMOD_LCTRL, HostEventKind::faster},
-        {SDLK_F6, KMOD_NONE, std::nullopt},
+        {SDLK_F6, KMOD_NONE, HostEventKind::normal_speed},
+        {SDLK_F5, KMOD_NONE, std::nullopt},
     };
     for (const Case& c : cases) {
         std::optional<HostEvent> event = translate_window_key(c.keycode, c.modifiers).event;
@@ -41,19 +42,41 @@ TEST(WindowHostKeys, FunctionKeysAreHostActionsWithAnyModifier) {
     }
 }
 
-TEST(WindowHostKeys, SpeedHalvesAndDoublesWithinItsRange) {
+TEST(WindowHostKeys, SpeedStepsWithinItsRange) {
     struct Case {
         double speed;
         bool faster;
         double stepped;
     };
     const Case cases[] = {
-        {1, false, 0.5},  {1, true, 2},    {0.15, false, 0.1}, {0.1, false, 0.1},
-        {0.1, true, 0.2}, {64, true, 100}, {100, true, 100},   {100, false, 50},
+        {1, false, 0.5},   {1, true, 2},        {0.15, false, 0.125}, {0.125, false, 0.1},
+        {0.1, false, 0.1}, {0.1, true, 0.125},  {64, true, 100},      {100, true, 100},
+        {100, false, 64},  {3, true, 4},        {3, false, 2},        {0.3, false, 0.25},
+        {70, false, 64},   {0.11, true, 0.125}, {99.9, true, 100},    {0.5, true, 1},
     };
     for (const Case& c : cases)
-        EXPECT_DOUBLE_EQ(stepped_speed(c.speed, c.faster), c.stepped)
+        EXPECT_EQ(stepped_speed(c.speed, c.faster), c.stepped)
             << c.speed << (c.faster ? " faster" : " slower");
+}
+
+// From any speed --speed can give, F7 alone and F8 alone each reach 1 on the way to their end,
+// and come back to 1 from that end.
+TEST(WindowHostKeys, EitherWayPassesTheNormalSpeed) {
+    for (double start : {slowest_speed, 0.3, 1.0, 3.0, 99.0, fastest_speed})
+        for (bool faster : {false, true}) {
+            double speed = start;
+            bool passed_one = speed == 1;
+            for (int step = 0; step < 20; ++step) {
+                speed = stepped_speed(speed, faster);
+                passed_one = passed_one || speed == 1;
+            }
+            EXPECT_EQ(speed, faster ? fastest_speed : slowest_speed) << start;
+            EXPECT_EQ(passed_one, faster ? start <= 1 : start >= 1) << start << faster;
+            for (int step = 0; step < 20 && speed != 1; ++step)
+                speed = stepped_speed(speed, !faster);
+            EXPECT_EQ(speed, 1) << start
+                                << (faster ? " back from the fastest" : " back from the slowest");
+        }
 }
 
 // The real clock at 100 times the PC's rate runs about 1820 ticks a second, so a jump from a

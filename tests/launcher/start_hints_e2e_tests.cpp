@@ -91,23 +91,35 @@ TEST_F(FirstRun, AMissingLanguageFileIsFollowedByHowToStart) {
 }
 
 // With neither a display nor a terminal, an automatic choice says once that nothing is shown and
-// how to end the run; the same run asked for with --display=none says nothing.
-TEST_F(FirstRun, ARunNobodySeesSaysSoUnlessAskedFor) {
+// how to end the run; the same run asked for with --display=none says nothing, and so does a
+// run that ends before it shows anything (tavik refusing to start without its texts).
+TEST_F(FirstRun, ARunNobodySeesSaysSoUnlessAskedForOrOverAtOnce) {
     const Environment no_display = {
         {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}};
-    for (const char* binary : {TAVIK_BINARY, VORTELAN_BINARY}) {
-        std::string name = fs::path(binary).filename().string();
+    fs::copy_file(fs::path(PROJECT_DATA_DIR) / "tavik.cfg", start / "tavik.cfg");
+    const struct {
+        const char* binary;
+        std::vector<std::string> args;
+        bool runs;
+    } cases[] = {
+        {VORTELAN_BINARY, {}, true},
+        {TAVIK_BINARY, {PROJECT_DATA_DIR "/english.txt"}, true},
+        {TAVIK_BINARY, {}, false},
+    };
+    for (const auto& c : cases) {
+        std::string name = fs::path(c.binary).filename().string();
         for (bool chosen : {false, true}) {
             std::vector<std::string> args = {"--clock=virtual", "--run-ticks=20"};
             if (chosen) args.push_back("--display=none");
-            ChildProcess program(binary, args, start.path(), no_display);
+            args.insert(args.end(), c.args.begin(), c.args.end());
+            ChildProcess program(c.binary, args, start.path(), no_display);
             EXPECT_EQ(program.wait_for_end(std::chrono::seconds(60)), 0) << program.errors();
             std::string notice = name + ": no display and no terminal to show it on: it runs " +
                                  "unseen (kill " + std::to_string(program.pid()) +
                                  " ends it; --display=none runs it so without this line)\n";
             std::string errors = program.errors();
-            if (name == "tavik") errors = errors.substr(0, errors.find("tavik: to start"));
-            EXPECT_EQ(errors, chosen ? "" : notice) << name;
+            if (!c.runs) errors = errors.substr(0, errors.find("tavik: to start"));
+            EXPECT_EQ(errors, c.runs && !chosen ? notice : "") << name << " " << c.args.size();
         }
     }
 }

@@ -280,14 +280,38 @@ TEST(BadInputs, TavikStopsWithItsMessageAndWritesNothing) {
     for (const BadInput& c : tavik_cases) check(TAVIK_BINARY, c);
 }
 
-TEST(BadInputs, VortelanRefusesBadOptionsAndIgnoresArguments) {
+TEST(BadInputs, VortelanRefusesBadOptionsAndArguments) {
     const BadInput cases[] = {
         {"an unknown option",
          no_change,
          {"--bogus"},
          2,
          "vortelan: unknown option --bogus\nTry 'vortelan --help' for more information.\n"},
-        {"arguments, huge and binary", no_change, {std::string(100000, 'a'), "\x01\xff"}, 0, ""},
+        {"an argument",
+         no_change,
+         {"foo", "bar"},
+         2,
+         "vortelan: unexpected argument 'foo': it takes only options\n"
+         "Try 'vortelan --help' for more information.\n"},
+        {"an argument in control characters",
+         no_change,
+         {"\x1b[2J\xff"},
+         2,
+         "vortelan: unexpected argument '\\x1b[2J\\xff': it takes only options\n"
+         "Try 'vortelan --help' for more information.\n"},
+        {"an argument of 100000 bytes",
+         no_change,
+         {std::string(100000, 'a')},
+         2,
+         "vortelan: unexpected argument 'aaaa",
+         true,
+         "",
+         2},
+        {"the language file as an option",
+         no_change,
+         {"--language=english.txt"},
+         2,
+         "vortelan: unknown option --language\nTry 'vortelan --help' for more information.\n"},
         {"a snapshot into a missing folder",
          no_change,
          {"--snapshot=/nonexistent-folder/end.png"},

@@ -161,6 +161,8 @@ expect_status 2 "$clone/run.sh" klingon
 expect_one_line "run.sh: no language file klingon; the languages here: english russian"
 expect_status 2 "$clone/run.sh" english russian
 grep -q "^usage: " "$tmp/err" || fail "two languages: $(cat "$tmp/err")"
+expect_status 2 "$clone/run.sh" vortelan russian
+expect_one_line "run.sh: vortelan takes no language file"
 
 # --- the builds show their errors -------------------------------------------------------------
 # run.sh and web.sh install what is missing first; a test never installs a package, so on a
@@ -216,9 +218,17 @@ $clone russian --scale=2
 $clone data/russian.txt
 $tmp/elsewhere $clone/data/russian.txt
 $tmp/elsewhere --scale=2 -- russian.txt
+$clone tavik russian
+$clone --scale=2 tavik data/russian.txt
 EOF
 cmp -s "$tmp/russian1.txt" "$tmp/english.txt" && fail "./run.sh russian shows the English screen"
 grep -qF 'Приятного просмотра' "$tmp/russian1.txt" || fail "./run.sh russian shows no Russian text: $(cat "$tmp/russian1.txt")"
+
+# vortelan by name, with the options before and after it, shows what it shows when run itself.
+expect_status 0 "$clone/build/vortelan/vortelan" "${headless[@]}" --text-dump="$tmp/vortelan.txt"
+expect_status 0 "$clone/run.sh" --scale=2 vortelan "${headless[@]}" --text-dump="$tmp/run-vortelan.txt"
+cmp -s "$tmp/vortelan.txt" "$tmp/run-vortelan.txt" || fail "./run.sh vortelan shows another screen: $(cat "$tmp/err")"
+cmp -s "$tmp/vortelan.txt" "$tmp/english.txt" && fail "./run.sh vortelan shows tavik's screen"
 
 # A host option reaches tavik.
 expect_status 1 "$clone/run.sh" --display=terminal english </dev/null
