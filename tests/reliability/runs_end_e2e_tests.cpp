@@ -34,9 +34,11 @@ TEST(RunsEnd, AScreenOfADepthSdlCannotDrawOnSaysWhichDepthsWork) {
     for (int depth : {8, 30}) {
         VirtualDisplay display(640, 480, depth);
         ASSERT_FALSE(display.name().empty()) << "Xvfb did not start at depth " << depth;
+        Environment environment = display_environment(display.name());
+        environment.emplace_back("WAYLAND_DISPLAY", "");
         ChildProcess program(VORTELAN_BINARY,
                              {"--display=window", "--clock=virtual", "--run-ticks=5"}, {},
-                             {{"DISPLAY", display.name()}, {"WAYLAND_DISPLAY", ""}});
+                             environment);
         EXPECT_EQ(program.wait_for_end(std::chrono::seconds(20)), 1) << depth;
         EXPECT_EQ(program.errors(),
                   "vortelan: cannot open a window: Unknown window pixel format: SDL cannot draw on "
