@@ -183,9 +183,11 @@ std::optional<int> read_command_line(int argc, char** argv, const ProgramInfo& i
 }  // namespace
 
 int run_program(int argc, char** argv, const ProgramInfo& info) {
-    // A reader that goes away, from the first message on, shows as a failed write, reported,
-    // instead of a death by SIGPIPE.
+    // A reader that goes away, from the first message on, and a file that reaches the size
+    // limit (ulimit -f) show as failed writes (EPIPE, EFBIG), reported, instead of a death by
+    // SIGPIPE or SIGXFSZ.
     std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
     Launch launch{info, HostOptions{}};
     if (std::optional<int> status = read_command_line(argc, argv, info, launch.options))
         return *status;
