@@ -57,6 +57,15 @@ void report_option_error(const ProgramInfo& info, const std::string& error) {
                  printable_text(error).c_str(), info.name);
 }
 
+// 0 when what was printed to standard output reached it, else 1 with the reason: text that
+// was asked for and lost is a failure, not a success.
+int standard_output_status(const ProgramInfo& info, const char* what) {
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
+    std::fprintf(stderr, "%s: cannot write %s to standard output: %s\n", info.name, what,
+                 std::strerror(errno));
+    return 1;
+}
+
 // The text screen a program leaves behind, as a DOS prompt would show it.
 // Standard output that cannot take it (a full disk, a closed pipe) fails the run: the text is
 // what the user ran the program to see.
@@ -65,10 +74,8 @@ int print_text_screen(const ProgramInfo& info, int status) {
     std::vector<std::string> lines = text_grid_lines();
     while (!lines.empty() && lines.back().empty()) lines.pop_back();
     for (const std::string& line : lines) std::printf("%s\n", line.c_str());
-    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return status;
-    std::fprintf(stderr, "%s: cannot write the text screen to standard output: %s\n", info.name,
-                 std::strerror(errno));
-    return status == 0 ? 1 : status;
+    int written = standard_output_status(info, "the text screen");
+    return status == 0 ? written : status;
 }
 
 // A launch as the launcher keeps it for its end: the program and the options it was started
@@ -159,11 +166,11 @@ std::optional<int> read_command_line(int argc, char** argv, const ProgramInfo& i
     }
     if (options.help) {
         print_help(info);
-        return 0;
+        return standard_output_status(info, "the help");
     }
     if (options.version) {
         std::printf("%s %s\n", info.name, PROJECT_VERSION);
-        return 0;
+        return standard_output_status(info, "the version");
     }
     error = settle_saver_window(options, std::getenv("XSCREENSAVER_WINDOW"));
     if (!error.empty()) {
@@ -176,6 +183,11 @@ std::optional<int> read_command_line(int argc, char** argv, const ProgramInfo& i
 }  // namespace
 
 int run_program(int argc, char** argv, const ProgramInfo& info) {
+    // A reader that goes away, from the first message on, and a file that reaches the size
+    // limit (ulimit -f) show as failed writes (EPIPE, EFBIG), reported, instead of a death by
+    // SIGPIPE or SIGXFSZ.
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
     Launch launch{info, HostOptions{}};
     if (std::optional<int> status = read_command_line(argc, argv, info, launch.options))
         return *status;
@@ -195,10 +207,8 @@ int run_program(int argc, char** argv, const ProgramInfo& info) {
     if (!outputs_can_be_written(info, outputs)) return 1;
     HostSettings settings =
         host_settings_from(options, info.name, [&launch] { end_after_display_lost(launch); });
-    // Signals are caught before a host takes the terminal, so none can leave it raw. A reader
-    // that goes away shows as a failed write, reported, instead of a death by SIGPIPE.
+    // Signals are caught before a host takes the terminal, so none can leave it raw.
     catch_signals();
-    std::signal(SIGPIPE, SIG_IGN);
     HostOpening chosen = choose_host(settings);
     if (!chosen.host) {
         std::fprintf(stderr, "%s: %s\n", info.name, chosen.failure.c_str());

@@ -269,8 +269,9 @@ NumberSyntax parse_number(std::string_view text, float& value) {
     discard_output_file(channel.output);
     channel.open = false;
     channel.pending.clear();
-    PlatformError stop = error == ENOSPC || error == EDQUOT ? PlatformError::disk_full
-                                                            : PlatformError::path_not_found;
+    // A file that reaches the size limit (ulimit -f) has no more room, as on a full disk.
+    bool no_room = error == ENOSPC || error == EDQUOT || error == EFBIG;
+    PlatformError stop = no_room ? PlatformError::disk_full : PlatformError::path_not_found;
     error_stop(stop, with_reason(channel.name, error));
 }
 

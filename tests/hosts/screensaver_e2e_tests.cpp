@@ -453,7 +453,11 @@ TEST_F(UnderXscreensaver, TheReadmesLinesRunTheInstalledPrograms) {
         bool drawn = wait_until_shown(name == "tavik" ? effect_shown : grid_shown, shot);
         EXPECT_TRUE(drawn) << "the hack's picture never showed: " << daemon->errors();
         fs::path binary = usr / "bin" / name;
-        EXPECT_FALSE(processes_of(binary).empty()) << "no " << binary << " runs";
+        // The daemon's log names each hack it started and how each ended, with the hack's own
+        // messages.
+        EXPECT_FALSE(processes_of(binary).empty())
+            << "no " << binary << " runs; the daemon's log:\n"
+            << daemon->errors();
 
         ASSERT_TRUE(command("-deactivate"));
         std::vector<pid_t> left;

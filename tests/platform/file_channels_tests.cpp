@@ -311,7 +311,7 @@ TEST_F(FileChannelsTest, FailedWriteRemovesTheTemporaryFile) {
         ProgramEnd);
     setrlimit(RLIMIT_FSIZE, &before);
     signal(SIGXFSZ, previous_handler);
-    EXPECT_EQ(last_error_report(), "Path not found: " + path + " (File too large)");
+    EXPECT_EQ(last_error_report(), "Disk full: " + path + " (File too large)");
     EXPECT_EQ(read_whole_file(path), "old\r\n");
     EXPECT_EQ(folder_entries(dir.path()), std::vector<std::string>{"tavik.cfg"});
     close_file(1);  // already dropped by the failure

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -205,24 +206,52 @@ TEST(Outputs, AFolderThatCannotTakeTheNewFileIsRefusedAtStartWithTheReason) {
     }
 }
 
-// A recording that fills the disk gives its space back as it fails: the snapshot and the text
-// dump beside it are written whole, and the recording's failure is reported, status 1.
+// Runs binary with args under a file size limit (ulimit -f, in the shell's blocks).
+RunResult run_with_size_limit(const std::string& blocks, const std::string& binary,
+                              const std::vector<std::string>& args, const fs::path& folder) {
+    std::vector<std::string> shell_args = {"-c", "ulimit -f " + blocks + " && exec \"$0\" \"$@\"",
+                                           binary};
+    shell_args.insert(shell_args.end(), args.begin(), args.end());
+    return run_binary("/bin/sh", shell_args, folder, std::chrono::seconds(60));
+}
+
+// A recording that fills the disk, or reaches the file size limit, gives its space back as it
+// fails: the snapshot and the text dump beside it are written whole, the recording's failure
+// is reported, status 1, and no temporary file stays.
 TEST(Outputs, ARecordingThatFillsTheDiskLeavesRoomForTheOtherFiles) {
-    TempDir folder;
-    Tmpfs disk(folder.path(), "size=256k");
-    if (!disk.mounted()) GTEST_SKIP() << "needs root to mount a small tmpfs";
-    RunResult result =
-        run_binary(VORTELAN_BINARY,
-                   {"--display=none", "--clock=virtual", "--run-ticks=600", "--record-size=native",
-                    "--record=run.gif", "--snapshot=end.png", "--text-dump=end.txt"},
-                   folder.path(), std::chrono::seconds(60));
-    EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err,
-              "vortelan: cannot record run.gif: No space left on device; the run goes on without "
-              "it\nvortelan: cannot write run.gif: No space left on device\n");
-    EXPECT_EQ(folder_entries(folder.path()), (std::vector<std::string>{"end.png", "end.txt"}));
-    PngImage end;
-    EXPECT_TRUE(read_png(folder / "end.png", end));
+    const std::vector<std::string> args = {
+        "--display=none",   "--clock=virtual",    "--run-ticks=600",    "--record-size=native",
+        "--record=run.gif", "--snapshot=end.png", "--text-dump=end.txt"};
+    struct Case {
+        const char* what;
+        const char* reason;
+    };
+    for (Case c : {Case{"a full disk", "No space left on device"},
+                   Case{"the file size limit", "File too large"}}) {
+        SCOPED_TRACE(c.what);
+        TempDir folder;
+        RunResult result;
+        std::optional<Tmpfs> disk;
+        if (std::string(c.what) == "a full disk") {
+            disk.emplace(folder.path(), "size=256k");
+            if (!disk->mounted()) {
+                std::fprintf(stderr, "skipping the full disk: needs root to mount a tmpfs\n");
+                continue;
+            }
+            result = run_binary(VORTELAN_BINARY, args, folder.path(), std::chrono::seconds(60));
+        } else {
+            // 256 blocks of 512 or 1024 bytes: room for the snapshot, not for the recording.
+            result = run_with_size_limit("256", VORTELAN_BINARY, args, folder.path());
+        }
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err, std::string("vortelan: cannot record run.gif: ") + c.reason +
+                                  "; the run goes on without it\nvortelan: cannot write "
+                                  "run.gif: " +
+                                  c.reason + "\n");
+        EXPECT_EQ(folder_entries(folder.path()), (std::vector<std::string>{"end.png", "end.txt"}));
+        PngImage end;
+        EXPECT_TRUE(read_png(folder / "end.png", end));
+    }
 }
 
 }  // namespace

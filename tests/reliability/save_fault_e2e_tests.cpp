@@ -131,4 +131,20 @@ TEST(SaveFaultRun, AFullDiskStopsTheProgram) {
     EXPECT_EQ(folder_entries(folder.path()), (std::vector<std::string>{"filler", "tavik.cfg"}));
 }
 
+// A file size limit of 0 (ulimit -f 0) leaves no room for the new file, as a full disk does.
+// Only the program runs under the limit: its standard error goes through a pipe to a cat that
+// writes it to the test's file, its standard output (the settings screen) to /dev/null.
+TEST(SaveFaultRun, AFileSizeLimitStopsTheProgramAsAFullDiskDoes) {
+    TempDir folder;
+    fs::copy_file(shipped_config, folder / "tavik.cfg");
+    RunResult result = run_saving(
+        folder.path(), {"/bin/bash", "-c",
+                        "set -o pipefail; (ulimit -f 0 && exec \"$0\" \"$@\") 2>&1 >/dev/null | "
+                        "cat >&2"});
+    EXPECT_EQ(result.status, 1) << result.err;
+    EXPECT_EQ(result.err, "tavik: Disk full: tavik.cfg (File too large)\n");
+    EXPECT_EQ(read_whole_file(folder / "tavik.cfg"), read_whole_file(shipped_config));
+    EXPECT_EQ(folder_entries(folder.path()), std::vector<std::string>{"tavik.cfg"});
+}
+
 }  // namespace
