@@ -114,12 +114,14 @@ s.listen()
 print(s.getsockname()[1], flush=True)
 sys.stdin.read()'
 }
-started+=("$holder_PID")
+# Bash forgets holder_PID once the coprocess ends, so the pid is kept here.
+holder_pid=$holder_PID
+started+=("$holder_pid")
 read -r -t 20 -u "${holder[0]}" port
 expect_status 1 timeout 20 "$clone/web.sh" serve "$port"
 expect_one_line "web.sh: cannot serve on 127.0.0.1:$port: Address already in use"
-kill "$holder_PID"
-wait "$holder_PID" || true
+kill "$holder_pid" 2>/dev/null || true
+wait "$holder_pid" || true
 
 # A free port: the line that says where, then the site from there.
 coproc server { exec "$clone/web.sh" serve 0 2>"$tmp/server-log"; }
