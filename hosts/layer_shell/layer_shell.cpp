@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "hosts/layer_shell/output_surface.h"
+#include "hosts/wayland/compositor_socket.h"
 
 namespace {
 
@@ -58,7 +59,8 @@ public:
         role.layer = role.takes_input ? ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY
                                       : ZWLR_LAYER_SHELL_V1_LAYER_BACKGROUND;
         role.name = settings.program_name;
-        if (!unix_socket_named()) return unreachable_reason();
+        // Said in the host's own words rather than libwayland's.
+        if (!compositor_socket_named()) return unreachable_reason();
         display = wl_display_connect(nullptr);
         if (!display) return unreachable_reason();
         registry = wl_display_get_registry(display);
@@ -132,14 +134,6 @@ private:
             zwlr_layer_shell_v1_destroy(globals.layer_shell);
         else
             wl_proxy_destroy(reinterpret_cast<wl_proxy*>(globals.layer_shell));
-    }
-
-    // libwayland would print its own complaint on standard error when XDG_RUNTIME_DIR is
-    // missing: the host says it in its own words instead.
-    static bool unix_socket_named() {
-        const char* display = std::getenv("WAYLAND_DISPLAY");
-        const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-        return (display && display[0] == '/') || (runtime && *runtime);
     }
 
     void bind_global(uint32_t name, const char* interface, uint32_t version) {

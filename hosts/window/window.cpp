@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "hosts/shown_picture.h"
+#include "hosts/wayland/compositor_socket.h"
 #include "hosts/window/frame_rate.h"
 #include "hosts/window/saver_window.h"
 #include "hosts/window/scaled_picture.h"
@@ -96,14 +97,6 @@ bool shows_nothing(const char* driver) {
            std::string_view(driver) == "dummy";
 }
 
-// A Wayland compositor is reached through a socket under XDG_RUNTIME_DIR, or at the path that
-// WAYLAND_DISPLAY names.
-bool wayland_reachable() {
-    const char* display = std::getenv("WAYLAND_DISPLAY");
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    return (display && display[0] == '/') || (runtime && runtime[0] == '/');
-}
-
 // Unless the user chose the drivers, the order SDL tries them in. A session that names its
 // Wayland compositor gets a native Wayland window, sharp on a HiDPI output, though SDL would
 // take an X server (XWayland) first. When SDL tries Wayland with no way to a compositor, the
@@ -114,7 +107,7 @@ void order_video_drivers() {
     if (chosen && *chosen) return;
     const char* named = std::getenv("WAYLAND_DISPLAY");
     bool wayland_first = named && *named;
-    if (!wayland_first && wayland_reachable()) return;
+    if (!wayland_first && compositor_socket_named()) return;
     std::string drivers = wayland_first ? "wayland" : "";
     for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
         std::string_view name = SDL_GetVideoDriver(i);
