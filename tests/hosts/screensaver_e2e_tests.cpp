@@ -302,6 +302,7 @@ protected:
             binary = "/usr/bin/setpriv";
         }
         environment.emplace_back("HOME", home.string());
+        environment.emplace_back("XDG_CONFIG_HOME", (home / ".config").string());
         return std::make_unique<Background>(screen(), binary, args, dir, environment);
     }
 
