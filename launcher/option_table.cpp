@@ -154,10 +154,10 @@ const OptionRow rows[] = {
     {"settings", "DIR", OptionForm::long_form,
      [](std::string_view v, HostOptions& o) { return keep_text(v, o.settings); },
      "keep {settings_file} in DIR and run there; DIR is created if needed and seeded with the "
-     "installed {settings_file} when it has none (an existing one is never replaced). File names "
-     "on the command line still mean the start folder. Default: the current folder when it "
-     "holds {settings_file}, else, when installed, $XDG_CONFIG_HOME/{program} "
-     "(~/.config/{program} when XDG_CONFIG_HOME is unset)",
+     "installed {settings_file} (run from the build folder, the source tree's) when it has none "
+     "(an existing one is never replaced). File names on the command line still mean the start "
+     "folder. Default: the current folder when it holds {settings_file}, else "
+     "$XDG_CONFIG_HOME/{program} (~/.config/{program} when XDG_CONFIG_HOME is unset)",
      OptionUse::settings_file},
     {"saver", "", OptionForm::long_form,
      [](std::string_view, HostOptions& o) { return set_flag(o.saver); },
