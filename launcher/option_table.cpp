@@ -72,7 +72,8 @@ const OptionRow rows[] = {
          o.scale = static_cast<int>(number);
          return "";
      },
-     "window size as a multiple of 640x480"},
+     "window size as a multiple of 640x480 (default: the largest that fits the screen with room "
+     "to spare)"},
     {"keep-awake", "", OptionForm::long_form,
      [](std::string_view, HostOptions& o) { return set_flag(o.keep_awake); },
      "keep the desktop's screen saver and screen blanking off while the window is open (by "
