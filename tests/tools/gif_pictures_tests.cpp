@@ -1,7 +1,5 @@
 // The flash meter's reading of a recording: the pictures a viewer shows, each with the time it
 // shows from, or why the file cannot be read.
-#include "tools/flashes/gif_pictures.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -9,6 +7,7 @@
 
 #include "support/gif_reader.h"
 #include "support/temp_dir.h"
+#include "tools/flashes/gif_pictures.h"
 
 namespace {
 
@@ -40,7 +39,8 @@ TEST(GifPictures, SaysWhyAFileCannotBeRead) {
     TempDir folder;
     std::string whole = read_whole_file(recording);
     std::ofstream(folder / "cut.gif", std::ios::binary) << whole.substr(0, whole.size() / 2);
-    for (const std::string& path : {(folder / "missing.gif").string(), (folder / "cut.gif").string()}) {
+    for (const std::string& path :
+         {(folder / "missing.gif").string(), (folder / "cut.gif").string()}) {
         SCOPED_TRACE(path);
         GifPictures pictures(path);
         std::vector<uint32_t> picture;

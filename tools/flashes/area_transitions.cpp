@@ -23,7 +23,8 @@ void sum_table(const std::vector<Direction>& directions, Direction which, int wi
 }
 
 uint32_t sum_in(const std::vector<uint32_t>& sums, int stride, int x, int y, FieldSize field) {
-    size_t top = static_cast<size_t>(y) * stride, bottom = top + static_cast<size_t>(field.height) * stride;
+    size_t top = static_cast<size_t>(y) * stride,
+           bottom = top + static_cast<size_t>(field.height) * stride;
     return sums[bottom + x + field.width] - sums[top + x + field.width] - sums[bottom + x] +
            sums[top + x];
 }
@@ -50,8 +51,10 @@ AreaTransitions::AreaTransitions(int picture_width, int picture_height)
 void AreaTransitions::take(const std::vector<Direction>& directions, int64_t start_cs) {
     int64_t quarter = static_cast<int64_t>(field_.width) * field_.height;  // 4 x count > area
     auto more_than_a_quarter = [quarter](int64_t pixels) { return 4 * pixels > quarter; };
-    bool rises = more_than_a_quarter(std::count(directions.begin(), directions.end(), Direction::rise));
-    bool falls = more_than_a_quarter(std::count(directions.begin(), directions.end(), Direction::fall));
+    bool rises =
+        more_than_a_quarter(std::count(directions.begin(), directions.end(), Direction::rise));
+    bool falls =
+        more_than_a_quarter(std::count(directions.begin(), directions.end(), Direction::fall));
     if (!rises && !falls) return;  // no window can hold a quarter's worth
     if (rises) sum_table(directions, Direction::rise, picture_width_, rise_sums_);
     if (falls) sum_table(directions, Direction::fall, picture_width_, fall_sums_);
@@ -60,13 +63,20 @@ void AreaTransitions::take(const std::vector<Direction>& directions, int64_t sta
         for (int x = 0; x < columns_; ++x) {
             uint32_t up = rises ? sum_in(rise_sums_, stride, x, y, field_) : 0;
             uint32_t down = falls ? sum_in(fall_sums_, stride, x, y, field_) : 0;
-            if (!more_than_a_quarter(std::max(up, down))) continue;
-            Direction direction = down > up ? Direction::fall : Direction::rise;
-            count(static_cast<size_t>(y) * columns_ + x, direction, static_cast<int32_t>(start_cs));
+            bool rise = more_than_a_quarter(up), fall = more_than_a_quarter(down);
+            if (rise || fall)
+                count(static_cast<size_t>(y) * columns_ + x, rise, fall,
+                      static_cast<int32_t>(start_cs));
         }
 }
 
-void AreaTransitions::count(size_t window, Direction direction, int32_t time_cs) {
+// A window where more than a quarter rises and more than a quarter falls at once, as where two
+// halves flash in turn, makes the one transition that opposes its last.
+void AreaTransitions::count(size_t window, bool rise, bool fall, int32_t time_cs) {
+    Direction direction =
+        rise && fall ? (last_[window] == Direction::rise ? Direction::fall : Direction::rise)
+        : rise       ? Direction::rise
+                     : Direction::fall;
     if (last_[window] == direction) return;  // a flash is a pair of opposing transitions
     last_[window] = direction;
     int32_t* ring = &ring_[window * ring_size];

@@ -1,6 +1,6 @@
 // Transitions over an area of the visual field: a window of the picture that stands for 10
-// degrees of it makes a transition when more than a quarter of its pixels make one together,
-// in the same direction and the other way from the window's last.
+// degrees of it makes a transition when more than a quarter of its pixels make one together in
+// the same direction, the other way from the window's last.
 #pragma once
 
 #include <cstddef>
@@ -33,7 +33,7 @@ public:
     static constexpr int ring_size = 32;
 
 private:
-    void count(size_t window, Direction direction, int32_t time_cs);
+    void count(size_t window, bool rise, bool fall, int32_t time_cs);
 
     int picture_width_;
     FieldSize field_;

@@ -101,7 +101,8 @@ bool GifPictures::draw_image() {
         uint32_t* row = &canvas_[static_cast<size_t>(image.Top + y) * gif_->SWidth + image.Left];
         for (int x = 0; x < image.Width; ++x) {
             if (line[x] == control_.TransparentColor) continue;
-            if (line[x] >= colours->ColorCount) return fail("a pixel lies outside its colour table");
+            if (line[x] >= colours->ColorCount)
+                return fail("a pixel lies outside its colour table");
             row[x] = rgb_of(colours->Colors[line[x]]);
         }
     }

@@ -51,7 +51,9 @@ int main(int argc, char** argv) {
     std::vector<std::future<Measured>> measuring;
     for (const std::string& path : paths)
         measuring.push_back(std::async(std::launch::async, measure, path));
-    std::printf("| effect | general flashes | red flashes | over the threshold |\n");
+    std::printf(
+        "| effect | general flashes in the worst second | red flashes in the worst second "
+        "| over the threshold |\n");
     std::printf("|---|---:|---:|---|\n");
     int status = 0;
     for (size_t row = 0; row < names.size(); ++row) {
