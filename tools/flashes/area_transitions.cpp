@@ -48,16 +48,14 @@ AreaTransitions::AreaTransitions(int picture_width, int picture_height)
     ring_count_.assign(windows, 0);
 }
 
-void AreaTransitions::take(const std::vector<Direction>& directions, int64_t start_cs) {
-    int64_t quarter = static_cast<int64_t>(field_.width) * field_.height;  // 4 x count > area
-    auto more_than_a_quarter = [quarter](int64_t pixels) { return 4 * pixels > quarter; };
-    bool rises =
-        more_than_a_quarter(std::count(directions.begin(), directions.end(), Direction::rise));
-    bool falls =
-        more_than_a_quarter(std::count(directions.begin(), directions.end(), Direction::fall));
+void AreaTransitions::take(const TransitionMap& transitions, int64_t start_cs) {
+    int64_t field_area = static_cast<int64_t>(field_.width) * field_.height;
+    auto more_than_a_quarter = [field_area](int64_t pixels) { return 4 * pixels > field_area; };
+    bool rises = more_than_a_quarter(transitions.rises);
+    bool falls = more_than_a_quarter(transitions.falls);
     if (!rises && !falls) return;  // no window can hold a quarter's worth
-    if (rises) sum_table(directions, Direction::rise, picture_width_, rise_sums_);
-    if (falls) sum_table(directions, Direction::fall, picture_width_, fall_sums_);
+    if (rises) sum_table(transitions.directions, Direction::rise, picture_width_, rise_sums_);
+    if (falls) sum_table(transitions.directions, Direction::fall, picture_width_, fall_sums_);
     int stride = picture_width_ + 1;
     for (int y = 0; y < rows_; ++y)
         for (int x = 0; x < columns_; ++x) {

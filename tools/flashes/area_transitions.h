@@ -23,7 +23,7 @@ public:
 
     // One picture's pixel transitions, shown from start_cs hundredths of a second on; start
     // times never go back and stay below 2^31 (248 days).
-    void take(const std::vector<Direction>& directions, int64_t start_cs);
+    void take(const TransitionMap& transitions, int64_t start_cs);
 
     // The most transitions any one window made in any one second (from a start time up to, not
     // including, a second later). It stops at ring_size, 16 flashes, more than a recording of

@@ -8,6 +8,17 @@ double sign(Direction direction) { return static_cast<int8_t>(direction); }
 
 }  // namespace
 
+void TransitionMap::clear(size_t pixel_count) {
+    directions.assign(pixel_count, Direction::none);
+    rises = falls = 0;
+}
+
+void TransitionMap::set(size_t pixel, Direction direction) {
+    directions[pixel] = direction;
+    rises += direction == Direction::rise;
+    falls += direction == Direction::fall;
+}
+
 PixelTransitions::PixelTransitions(int pixel_count)
     : colour_(pixel_count),
       run_direction_(pixel_count, Direction::none),
@@ -27,8 +38,8 @@ void PixelTransitions::start(const std::vector<uint32_t>& picture) {
 }
 
 void PixelTransitions::take(const std::vector<uint32_t>& picture, Transitions& found) {
-    found.luminance.assign(picture.size(), Direction::none);
-    found.red.assign(picture.size(), Direction::none);
+    found.luminance.clear(picture.size());
+    found.red.clear(picture.size());
     if (!started_) {
         start(picture);
         return;
@@ -37,8 +48,8 @@ void PixelTransitions::take(const std::vector<uint32_t>& picture, Transitions& f
         if (picture[pixel] == colour_[pixel]) continue;
         colour_[pixel] = picture[pixel];
         Light light = light_of(picture[pixel]);
-        found.luminance[pixel] = luminance_step(pixel, light.luminance);
-        found.red[pixel] = red_step(pixel, light);
+        found.luminance.set(pixel, luminance_step(pixel, light.luminance));
+        found.red.set(pixel, red_step(pixel, light));
     }
 }
 

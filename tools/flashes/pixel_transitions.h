@@ -19,10 +19,20 @@ inline constexpr double dark_end_below = 0.8;
 // A red transition: a move of more than this in the u'v' diagram to or from a saturated red.
 inline constexpr double least_red_move = 0.2;
 
-// One picture's transitions, a direction a pixel in the picture's order.
+// One kind of transition in one picture: a direction a pixel, in the picture's order, and how
+// many pixels rise and fall.
+struct TransitionMap {
+    std::vector<Direction> directions;
+    int rises = 0;
+    int falls = 0;
+
+    void clear(size_t pixel_count);
+    void set(size_t pixel, Direction direction);
+};
+
 struct Transitions {
-    std::vector<Direction> luminance;
-    std::vector<Direction> red;
+    TransitionMap luminance;
+    TransitionMap red;
 };
 
 class PixelTransitions {
