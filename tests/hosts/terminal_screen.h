@@ -36,10 +36,17 @@ public:
         int printed = 0;
         for (size_t i = 0; i < bytes.size();) {
             if (bytes[i] == '\x1b' && i + 1 < bytes.size() && bytes[i + 1] == '[') {
-                size_t end = bytes.find_first_of("ABCDHJKhlm", i + 2);
-                if (end == std::string::npos) break;
+                // Parameters, then the final byte, from @ to ~.
+                size_t end = i + 2;
+                while (end < bytes.size() && (bytes[end] < '@' || bytes[end] > '~')) ++end;
+                if (end == bytes.size()) break;
                 control(bytes[end], bytes.substr(i + 2, end - i - 2));
                 i = end + 1;
+            } else if (bytes[i] == '\x1b' && i + 1 < bytes.size() && bytes[i + 1] == ']') {
+                // A string for the terminal (a title), ended by BEL or ESC \: nothing drawn.
+                size_t end = bytes.find_first_of("\a\x1b", i + 2);
+                if (end == std::string::npos) break;
+                i = end + (bytes[end] == '\a' ? 1 : 2);
             } else if (bytes[i] == '\n') {
                 ++row_, column_ = 0, ++i;
             } else {
