@@ -1,8 +1,8 @@
 // The title the window and the terminal show: the host keys' status and a notice that leaves
 // after four seconds.
-#include "hosts/host_title.h"
-
 #include <gtest/gtest.h>
+
+#include "hosts/host_title.h"
 
 namespace {
 
