@@ -134,8 +134,8 @@ public:
         saver = settings.saver;
         titled = terminal_has_title(facts);
         title = HostTitle(settings.program_name);
-        // A saver ends on every key, the suspend character too.
         bool may_stop = catch_suspend_signals();
+        // A saver ends on every key, the suspend character too.
         suspend_character = may_stop && !saver;
         input_open = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved_modes) == 0;
         output = open_own_output();

@@ -9,8 +9,9 @@ enum class SuspendRequest {
     take_again,  // only SIGCONT came (after a SIGSTOP): take the terminal again
 };
 
-// Catches SIGTSTP and SIGCONT from now on. A SIGTSTP that was ignored when the program started
-// stays ignored, as a shell without job control wants it: then false, and nothing stops the run.
+// Catches SIGTSTP and SIGCONT from now on; true when a SIGTSTP is to stop the run. A SIGTSTP
+// that was ignored when the program started stays ignored, as a shell without job control wants
+// it; without a pipe (no descriptors left) neither is caught.
 bool catch_suspend_signals();
 // Puts back the handlers there were before.
 void release_suspend_signals();

@@ -54,9 +54,9 @@ protected:
         if (std::string(VORTELAN_BINARY).empty()) GTEST_SKIP() << "vortelan is not built";
         if (std::system("tmux -V > /dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
         if (std::system("command -v dash > /dev/null") != 0) GTEST_SKIP() << "dash is missing";
-        std::ofstream(dir / "run.sh") << "echo $$ > pid\nexport XDG_PICTURES_DIR=" << dir.path()
-                                      << " LC_ALL=C.UTF-8\nexec " << VORTELAN_BINARY
-                                      << " --display=terminal --terminal-colours=24bit\n";
+        std::ofstream(dir / "run.sh")
+            << "echo $$ > pid\nexport XDG_PICTURES_DIR=" << dir.path() << " LC_ALL=C.UTF-8\nexec "
+            << VORTELAN_BINARY << " --display=terminal --terminal-colours=24bit\n";
         start_shell();
     }
     void TearDown() override { tmux("kill-server"); }
