@@ -64,7 +64,8 @@ name_of() {
   sed -n "$(($1 * 2 + 2))p" "$texts" | tr -d '\r'
 }
 
-# Records the effects named, as `only` weighs them, into FOLDER; the row is NAME.
+# measure_only ROW FOLDER RECORD...: records the effects of the records named, weighed by
+# `only`, into FOLDER in the background, for the table's row ROW.
 pids=()
 measured=()
 measure_only() {
