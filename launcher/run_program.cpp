@@ -39,6 +39,14 @@
 
 namespace {
 
+// Where this build's options come from: the command line, or the page's address, whose
+// parameters the page passes on as options.
+#ifdef __EMSCRIPTEN__
+constexpr OptionPlace option_place = OptionPlace::page;
+#else
+constexpr OptionPlace option_place = OptionPlace::command_line;
+#endif
+
 // 0 or the errno value of what failed.
 int write_text_dump(const std::string& path) {
     std::string text;
@@ -52,9 +60,13 @@ int write_text_dump(const std::string& path) {
     return commit_output_file(file);
 }
 
+// The refusal, then where to look for what is taken: --help, or on the page its parameters.
 void report_option_error(const ProgramInfo& info, const std::string& error) {
-    std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", info.name,
-                 printable_text(error).c_str(), info.name);
+    std::fprintf(stderr, "%s: %s\n", info.name, printable_text(error).c_str());
+    if (option_place == OptionPlace::page)
+        std::fprintf(stderr, "%s\n", page_parameters(info).c_str());
+    else
+        std::fprintf(stderr, "Try '%s --help' for more information.\n", info.name);
 }
 
 // 0 when what was printed to standard output reached it, else 1 with the reason: text that
@@ -150,7 +162,8 @@ int finish_run(const Launch& launch, int status) {
 // spelling) rather than ignore what the user meant for it: "" when there is none.
 std::string unexpected_argument(const ProgramInfo& info, const HostOptions& options) {
     if (*info.usage != '\0' || options.tail.empty()) return "";
-    if (!options.language.empty()) return "unknown option --language";
+    if (!options.language.empty())
+        return "unknown option --" + std::string(language_option_name(option_place));
     return "unexpected argument '" + options.tail.front() + "': it takes only options";
 }
 
@@ -158,7 +171,7 @@ std::string unexpected_argument(const ProgramInfo& info, const HostOptions& opti
 // --help, --version), else nothing.
 std::optional<int> read_command_line(int argc, char** argv, const ProgramInfo& info,
                                      HostOptions& options) {
-    std::string error = parse_host_options(argc, argv, options);
+    std::string error = parse_host_options(argc, argv, options, option_place);
     if (error.empty()) error = unexpected_argument(info, options);
     if (!error.empty()) {
         report_option_error(info, error);
