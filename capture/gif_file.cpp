@@ -2,9 +2,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
-#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -44,8 +44,8 @@ void GifFile::put_screen(int width, int height, std::span<const uint32_t> colour
     put_word(width);
     put_word(height);
     screen_bits_ = table_bits(colours);
-    put_byte(static_cast<uint8_t>(table_flag | (colour_resolution_bits - 1) << 4 |
-                                  (screen_bits_ - 1)));
+    put_byte(
+        static_cast<uint8_t>(table_flag | (colour_resolution_bits - 1) << 4 | (screen_bits_ - 1)));
     put_byte(0);  // the background colour's index
     put_byte(0);  // no pixel aspect ratio
     put_colours(colours);
@@ -110,8 +110,10 @@ void GifFile::flush() {
     while (error_ == 0 && written < buffer_.size()) {
         ssize_t count = write(fd_, buffer_.data() + written, buffer_.size() - written);
         if (count < 0 && errno == EINTR) continue;
-        if (count <= 0) error_ = count < 0 ? errno : EIO;
-        else written += static_cast<size_t>(count);
+        if (count <= 0)
+            error_ = count < 0 ? errno : EIO;
+        else
+            written += static_cast<size_t>(count);
     }
     buffer_.clear();
 }
