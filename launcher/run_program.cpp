@@ -33,6 +33,10 @@
 #include "platform/text.h"
 #include "platform/utf8.h"
 
+#ifdef __EMSCRIPTEN__
+#include "hosts/browser/page_capture.h"
+#endif
+
 #ifndef PROJECT_VERSION
 #define PROJECT_VERSION "0"
 #endif
@@ -46,6 +50,25 @@ constexpr OptionPlace option_place = OptionPlace::page;
 #else
 constexpr OptionPlace option_place = OptionPlace::command_line;
 #endif
+
+// What a run writes of its screen when the user asks: files in the screenshot folder, or in the
+// page downloads, which the page's own PNG encoder makes of its screenshots.
+ScreenCapture screen_capture() {
+#ifdef __EMSCRIPTEN__
+    return {save_page_screenshot, record_screen, start_recording, stop_page_recording,
+            last_capture_error};
+#else
+    return {write_four_three_picture, record_screen, start_recording, stop_recording,
+            last_capture_error};
+#endif
+}
+
+// A recording the user started, completed at the end: in the page it is downloaded.
+void hand_over_recording([[maybe_unused]] const std::string& path) {
+#ifdef __EMSCRIPTEN__
+    hand_over_file(path);
+#endif
+}
 
 // 0 or the errno value of what failed.
 int write_text_dump(const std::string& path) {
@@ -126,9 +149,11 @@ int write_end_files(const Launch& launch, int status) {
     bool by_key = options.record.empty() && !recording.empty();
     if (!finish_recording(ticks_since_start()))
         report_unwritten(recording, last_capture_error());
-    else if (by_key)
+    else if (by_key) {
         std::fprintf(stderr, "%s: recorded %s\n", launch.info.name,
                      printable_text(recording).c_str());
+        hand_over_recording(recording);
+    }
     return status;
 }
 
@@ -227,8 +252,7 @@ int run_program(int argc, char** argv, const ProgramInfo& info) {
         std::fprintf(stderr, "%s: %s\n", info.name, chosen.failure.c_str());
         return 1;
     }
-    set_screen_capture({write_four_three_picture, record_screen, start_recording, stop_recording,
-                        last_capture_error});
+    set_screen_capture(screen_capture());
     const RunSettings& start = run_settings();
     start_host(std::move(chosen.host), info.name, start.screenshot_folder);
     set_file_replaced_hook(host_file_replaced);
