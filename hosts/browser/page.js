@@ -18,7 +18,7 @@ function pageArguments(program, search) {
 // The parameter a refusal names ("vortelan: unknown option --spead", "tavik: option --lang:
 // ..."), or null for a refusal of something else.
 function refusedParameter(line) {
-  const found = /^[^:]+: (?:unknown )?option --([^\s:=]+)/.exec(line);
+  const found = /^[^:]+: unknown option --(.*)$/.exec(line) || /^[^:]+: option --([^:]*):/.exec(line);
   return found ? found[1] : null;
 }
 

@@ -388,6 +388,9 @@ class RefusedAddress(PageTest):
              'tavik.html?lang=russian'),
             ('tavik.html?snapshot=/x.png', unknown_parameter('tavik', 'snapshot'), 'tavik.html'),
             ('vortelan.html?lang=english', unknown_parameter('vortelan', 'lang'), 'vortelan.html'),
+            ('vortelan.html?a:b=1&=2&speed=2', unknown_parameter('vortelan', 'a:b'),
+             'vortelan.html?=2&speed=2'),
+            ('vortelan.html?=2&speed=2', unknown_parameter('vortelan', ''), 'vortelan.html?speed=2'),
         ]
         for page, lines, again in cases:
             with self.subTest(page=page):
