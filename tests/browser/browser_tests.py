@@ -18,6 +18,7 @@ import unittest
 from PIL import Image, ImageChops, ImageSequence
 
 import chromium
+import native_window
 
 REPO = os.path.abspath(os.path.join(os.path.dirname(__file__), '..', '..'))
 SITE = os.path.join(REPO, 'build-web')
@@ -453,6 +454,23 @@ def gif_frames(path):
     return frames
 
 
+def native_f12(program, args, expected):
+    """The native program's F12 screenshot in a window on the still screen that args lead to:
+    the first that shows expected, or the last taken when none does, as the screen may not
+    show yet when the first key comes."""
+    files = [os.path.join(REPO, 'data', name) for name in ('tavik.cfg', 'english.txt')]
+    window = native_window.NativeWindow(os.path.join(NATIVE, program, program), args,
+                                        files if program == 'tavik' else ())
+    try:
+        for _ in range(20):
+            shot = window.screenshot()
+            if ImageChops.difference(expected, shot).getbbox() is None:
+                break
+        return shot
+    finally:
+        window.close()
+
+
 class PageCapture(PageTest):
     """F2 and F10 in the page: a screenshot and a recording, downloaded under the names the
     window gives its files, holding the pictures the native program writes."""
@@ -481,23 +499,26 @@ class PageCapture(PageTest):
             time.sleep(0.05)
         raise AssertionError('no %s download came: %s' % (extension, os.listdir(self.downloads)))
 
-    def test_f2_downloads_the_picture_of_the_windows_screenshot(self):
-        # Still screens, so the key may come at any moment: vortelan's final picture, and
-        # tavik's settings screen, whose 640x400 text the 4:3 picture stretches to 480 rows.
-        cases = [('vortelan.html?clock=virtual', 'vortelan', ['--run-ticks=1966']),
-                 ('tavik.html?clock=virtual&keys=20:M', 'tavik', ['--run-ticks=60',
-                                                                '--keys=20:M'])]
-        for page, program, options in cases:
+    def test_f2_downloads_the_picture_of_the_windows_f12(self):
+        # Still screens, so the key may come at any moment once they show: vortelan's final
+        # picture, and tavik's settings screen, whose 640x400 text the 4:3 picture stretches to
+        # 480 rows.
+        cases = [('vortelan.html?clock=virtual', 'vortelan', ['--clock=virtual'],
+                  ['--run-ticks=1966']),
+                 ('tavik.html?clock=virtual&keys=20:M', 'tavik',
+                  ['--clock=virtual', '--keys=20:M', '--', 'english.txt'],
+                  ['--run-ticks=60', '--keys=20:M'])]
+        for page, program, window_args, end in cases:
             with self.subTest(page=page):
-                final = native_recording(program, *options)[-1][0]
-                self.assertEqual((640, 480), final.size)
                 self.open(page)
-                self.browser.wait_for(LostCanvas.canvas_is(
-                    headless_snapshot(program, *options)), timeout=60)
+                self.browser.wait_for(LostCanvas.canvas_is(headless_snapshot(program, *end)),
+                                      timeout=60)
                 self.browser.press('F2', 'F2', 113)
                 with Image.open(self.downloaded(program, 'png')) as shot:
-                    self.assertSamePicture(final, shot.convert('RGB'))
+                    downloaded = shot.convert('RGB')
                 self.clear_downloads()
+                self.assertEqual((640, 480), downloaded.size)
+                self.assertSamePicture(downloaded, native_f12(program, window_args, downloaded))
 
     def test_f10_records_the_frames_of_the_native_recording(self):
         # F10 waits in the page before the program starts, so the recording starts at tick 0
