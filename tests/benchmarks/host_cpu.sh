@@ -215,8 +215,8 @@ comparison_cases() {
 }
 window_case "vortelan 640x480 window" 1024x768 "$work" "$vortelan" --display=window
 window_case "vortelan 3840x2160 full" 3840x2160 "$work" "$vortelan" --display=fullscreen
-wayland_case "vortelan 640x480 Wayland" 1 "$vortelan" --display=window
-wayland_case "vortelan 640x480 Wayland x2" 2 "$vortelan" --display=window
+wayland_case "vortelan 640x480 Wayland" 1 "$vortelan" --display=window --scale=1
+wayland_case "vortelan 640x480 Wayland x2" 2 "$vortelan" --display=window --scale=1
 [ -n "$only_targets" ] || comparison_cases
 
 busy_rate=""
