@@ -56,10 +56,11 @@ void SixelPicture::place(int width, int height, int new_cell_width, int new_cell
         width == multiple * screen_width && height == multiple * screen_height ? multiple : 0;
     scaled.indices.resize(whole_scale > 0 ? 0 : static_cast<size_t>(width) * height);
     screen.resize(static_cast<size_t>(screen_width) * screen_height);
+    // The screen pixel under each frame pixel's centre, as the window and the snapshots take it.
     screen_x.resize(width);
-    for (int x = 0; x < width; ++x) screen_x[x] = x * screen_width / width;
+    for (int x = 0; x < width; ++x) screen_x[x] = nearest_source(x, width, screen_width);
     screen_y.resize(height);
-    for (int y = 0; y < height; ++y) screen_y[y] = y * screen_height / height;
+    for (int y = 0; y < height; ++y) screen_y[y] = nearest_source(y, height, screen_height);
 }
 
 // The colours the record marks (all of them the first time) are read again; those that differ

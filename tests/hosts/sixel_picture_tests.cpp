@@ -14,13 +14,13 @@
 
 namespace {
 
-// The first pixel of the width x height picture that is not its nearest screen pixel, as "x,y",
-// or "" when none.
+// The first pixel of the width x height picture that is not the screen pixel under its centre,
+// as "x,y", or "" when none.
 std::string first_wrong_pixel(const SixelSource& source, int width, int height) {
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
-            int screen_x = x * machine.width / width;
-            int screen_y = y * machine.height / height;
+            int screen_x = nearest_source(x, width, machine.width);
+            int screen_y = nearest_source(y, height, machine.height);
             size_t at = static_cast<size_t>(y / source.scale) * source.width + x / source.scale;
             if (source.indices[at] !=
                 machine.pixels[static_cast<size_t>(screen_y) * machine.width + screen_x])
