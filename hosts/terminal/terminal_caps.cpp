@@ -103,3 +103,16 @@ bool attributes_list_sixel(std::string_view reply) {
     }
     return false;
 }
+
+std::string_view find_kitty_graphics_reply(std::string_view bytes) {
+    size_t start = bytes.find("\x1b_Gi=31");
+    if (start == std::string_view::npos) return {};
+    size_t end = bytes.find("\x1b\\", start);
+    if (end == std::string_view::npos) return {};
+    return bytes.substr(start, end + 2 - start);
+}
+
+bool kitty_graphics_accepted(std::string_view reply) {
+    std::string_view ending = ";OK\x1b\\";
+    return reply.size() >= ending.size() && reply.substr(reply.size() - ending.size()) == ending;
+}

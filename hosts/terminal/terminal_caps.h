@@ -36,3 +36,13 @@ bool locale_is_utf8(const TerminalFacts& facts);
 bool attributes_list_sixel(std::string_view reply);
 // Where a complete device attributes reply (ESC [ ? ... c) starts in bytes, npos when none.
 size_t find_attributes_reply(std::string_view bytes);
+
+// The kitty graphics protocol's query: a one-pixel image the terminal checks and does not keep.
+// A terminal that shows the protocol's images answers it; others pass over it.
+inline constexpr std::string_view kitty_graphics_query =
+    "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\";
+// The first complete reply to that query (ESC _ G i=31 ... ESC \) in bytes, a part of them;
+// empty when none.
+std::string_view find_kitty_graphics_reply(std::string_view bytes);
+// Whether a reply to that query says the image would be shown ("OK"), not an error.
+bool kitty_graphics_accepted(std::string_view reply);
