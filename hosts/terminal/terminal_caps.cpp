@@ -105,11 +105,16 @@ bool attributes_list_sixel(std::string_view reply) {
 }
 
 std::string_view find_kitty_graphics_reply(std::string_view bytes) {
-    size_t start = bytes.find("\x1b_Gi=31");
-    if (start == std::string_view::npos) return {};
-    size_t end = bytes.find("\x1b\\", start);
-    if (end == std::string_view::npos) return {};
-    return bytes.substr(start, end + 2 - start);
+    constexpr std::string_view opening = "\x1b_Gi=31";
+    for (size_t start = bytes.find(opening); start != std::string_view::npos;
+         start = bytes.find(opening, start + 1)) {
+        size_t after = start + opening.size();
+        if (after < bytes.size() && bytes[after] != ';' && bytes[after] != ',') continue;
+        size_t end = bytes.find("\x1b\\", after);
+        if (end == std::string_view::npos) return {};
+        return bytes.substr(start, end + 2 - start);
+    }
+    return {};
 }
 
 bool kitty_graphics_accepted(std::string_view reply) {

@@ -8,8 +8,7 @@
 
 namespace {
 
-constexpr char base64_digits[] =
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+constexpr char base64_digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 // Bytes as base64 appended to out, padded to a multiple of four.
 void append_base64(std::string& out, const uint8_t* bytes, size_t count) {
@@ -49,8 +48,7 @@ struct KittyImage::Deflater {
 KittyImage::KittyImage() : deflater(std::make_unique<Deflater>()) {}
 KittyImage::~KittyImage() = default;
 
-void KittyImage::append_whole(std::string& out, const SixelSource& source, int width,
-                              int height) {
+void KittyImage::append_whole(std::string& out, const SixelSource& source, int width, int height) {
     compress_part(source, {0, 0, width, height});
     // p: the one placement, replaced in place when the image is sent again.
     // q=2: no answer, not even to an error, since answers arrive as typed keys.
@@ -60,8 +58,7 @@ void KittyImage::append_whole(std::string& out, const SixelSource& source, int w
                    "q=2,");
 }
 
-void KittyImage::append_patch(std::string& out, const SixelSource& source,
-                              const PixelRect& part) {
+void KittyImage::append_patch(std::string& out, const SixelSource& source, const PixelRect& part) {
     compress_part(source, part);
     // Frame 1 is the image itself; X=1: the part's pixels replace those under them.
     std::string frame = image_keys("f") + ",r=1";
@@ -127,6 +124,4 @@ void KittyImage::append_chunked(std::string& out, const std::string& first_keys,
     }
 }
 
-void append_kitty_delete(std::string& out) {
-    out += "\x1b_G" + image_keys("d") + ",d=I,q=2\x1b\\";
-}
+void append_kitty_delete(std::string& out) { out += "\x1b_G" + image_keys("d") + ",d=I,q=2\x1b\\"; }

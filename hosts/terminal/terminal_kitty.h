@@ -37,8 +37,8 @@ private:
 
     struct Deflater;
     std::unique_ptr<Deflater> deflater;  // zlib's stream, kept from part to part
-    std::vector<uint8_t> rgb;         // the part's pixels, three bytes each
-    std::vector<uint8_t> compressed;  // the same through zlib
+    std::vector<uint8_t> rgb;            // the part's pixels, three bytes each
+    std::vector<uint8_t> compressed;     // the same through zlib
 };
 
 // Takes the image off the screen and out of the terminal's memory.

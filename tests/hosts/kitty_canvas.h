@@ -53,7 +53,8 @@ public:
             } else {
                 current.more_keys.push_back(keys);
             }
-            if (payload.size() > 4096) fault += "a chunk of " + std::to_string(payload.size()) + "; ";
+            if (payload.size() > 4096)
+                fault += "a chunk of " + std::to_string(payload.size()) + "; ";
             bool more = keys.ends_with("m=1");
             if (more && payload.size() != 4096) fault += "a short chunk before the last; ";
             base64 += payload;

@@ -112,15 +112,17 @@ protected:
     void start_kitty(int width, int height, const std::string& program,
                      std::vector<std::string> args) {
         std::vector<std::string> kitty_args = {
-            "--config", "NONE", "-o", "remember_window_size=no",
-            "-o", "initial_window_width=" + std::to_string(width),
-            "-o", "initial_window_height=" + std::to_string(height),
-            "-o", "allow_remote_control=yes", "--listen-on", "unix:" + socket(),
-            "--", program};
+            "--config",    "NONE",
+            "-o",          "remember_window_size=no",
+            "-o",          "initial_window_width=" + std::to_string(width),
+            "-o",          "initial_window_height=" + std::to_string(height),
+            "-o",          "allow_remote_control=yes",
+            "--listen-on", "unix:" + socket(),
+            "--",          program};
         kitty_args.insert(kitty_args.end(), args.begin(), args.end());
-        kitty.emplace(display.name(), "/usr/bin/kitty", kitty_args, dir,
-                      Environment{{"LIBGL_ALWAYS_SOFTWARE", "1"},
-                                  {"XDG_PICTURES_DIR", dir.path().string()}});
+        kitty.emplace(
+            display.name(), "/usr/bin/kitty", kitty_args, dir,
+            Environment{{"LIBGL_ALWAYS_SOFTWARE", "1"}, {"XDG_PICTURES_DIR", dir.path().string()}});
     }
 
     // Types bytes into the program through kitty's remote control; false when kitty did not
@@ -198,8 +200,8 @@ TEST_F(KittyOnXvfb, PaletteChangesKeepEveryPixelOfTavik) {
         return false;
     };
     ASSERT_TRUE(wait_for_screen(lit, first)) << "kitty shows nothing: " << kitty->errors();
-    ASSERT_TRUE(wait_for_screen([&](const Screenshot& s) { return s.pixels != first.pixels; },
-                                later))
+    ASSERT_TRUE(
+        wait_for_screen([&](const Screenshot& s) { return s.pixels != first.pixels; }, later))
         << "the picture never changed: " << kitty->errors();
     ASSERT_TRUE(type("\\x1b[20~")) << "kitty @ send-text failed";  // F9: freeze
     Screenshot frozen;

@@ -20,14 +20,16 @@ struct Fixture {
     std::array<uint32_t, 256> colours{};
     Fixture(int w, int h) : width(w), height(h), indices(static_cast<size_t>(w) * h) {
         uint32_t state = 12345;
-        for (uint8_t& index : indices) index = static_cast<uint8_t>((state = state * 1103515245 + 12345) >> 24);
+        for (uint8_t& index : indices)
+            index = static_cast<uint8_t>((state = state * 1103515245 + 12345) >> 24);
         for (int i = 0; i < 256; ++i) colours[i] = static_cast<uint32_t>(i * 0x010305);
     }
     SixelSource source(int scale) const { return {indices.data(), width, scale, &colours}; }
     // The RGB of the picture's pixel (x, y) at scale, as the terminal should show it.
     std::array<uint8_t, 3> rgb(int x, int y, int scale) const {
         uint32_t c = colours[indices[static_cast<size_t>(y / scale) * width + x / scale]];
-        return {static_cast<uint8_t>(c >> 16), static_cast<uint8_t>(c >> 8), static_cast<uint8_t>(c)};
+        return {static_cast<uint8_t>(c >> 16), static_cast<uint8_t>(c >> 8),
+                static_cast<uint8_t>(c)};
     }
 };
 
@@ -58,7 +60,8 @@ TEST(KittyEncoding, AWholePictureIsOneImageInChunksOf4096) {
         EXPECT_EQ(whole.key("q"), 2);  // no answer to read as keys
         EXPECT_EQ(whole.key("m"), 1);
         ASSERT_GT(whole.more_keys.size(), 2u);  // 57600 bytes of noise take several chunks
-        for (size_t i = 0; i + 1 < whole.more_keys.size(); ++i) EXPECT_EQ(whole.more_keys[i], "q=2,m=1");
+        for (size_t i = 0; i + 1 < whole.more_keys.size(); ++i)
+            EXPECT_EQ(whole.more_keys[i], "q=2,m=1");
         EXPECT_EQ(whole.more_keys.back(), "q=2,m=0");
         ASSERT_EQ(canvas.width, 160 * scale);
         for (int y = 0; y < canvas.height; ++y)
@@ -92,11 +95,14 @@ TEST(KittyEncoding, APatchWritesItsPartInPlace) {
     EXPECT_EQ(patch.key("v"), 100);
     ASSERT_FALSE(patch.more_keys.empty());
     for (const std::string& keys : patch.more_keys)
-        EXPECT_TRUE(keys.starts_with("a=f,i=" + std::to_string(kitty_image_id) + ",r=1,q=2,m=")) << keys;
+        EXPECT_TRUE(keys.starts_with("a=f,i=" + std::to_string(kitty_image_id) + ",r=1,q=2,m="))
+            << keys;
     for (int y = 0; y < 240; ++y)
         for (int x = 0; x < 300; ++x) {
-            bool inside = x >= part.x && x < part.x + part.width && y >= part.y && y < part.y + part.height;
-            ASSERT_EQ(canvas_rgb(canvas, x, y), (inside ? after : before).rgb(x, y, 3)) << x << "," << y;
+            bool inside =
+                x >= part.x && x < part.x + part.width && y >= part.y && y < part.y + part.height;
+            ASSERT_EQ(canvas_rgb(canvas, x, y), (inside ? after : before).rgb(x, y, 3))
+                << x << "," << y;
         }
 }
 

@@ -120,6 +120,29 @@ TEST(TerminalCaps, SixelFromTheDeviceAttributes) {
     }
 }
 
+// The answer to the kitty graphics query among the bytes that came before the device
+// attributes: keys typed around it stay keys.
+TEST(TerminalCaps, KittyGraphicsFromTheQuerysAnswer) {
+    struct Case {
+        const char* bytes;
+        const char* reply;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"\x1b_Gi=31;OK\x1b\\", "\x1b_Gi=31;OK\x1b\\", true},  // kitty
+        {"q\x1b_Gi=31;OK\x1b\\w", "\x1b_Gi=31;OK\x1b\\", true},
+        {"\x1b_Gi=31;ENOTSUPPORTED:no\x1b\\", "\x1b_Gi=31;ENOTSUPPORTED:no\x1b\\", false},
+        {"\x1b_Gi=310;OK\x1b\\", "", false},  // another image's answer
+        {"\x1b_Gi=31;OK", "", false},         // not complete yet
+        {"", "", false},                      // a terminal that passes over the query
+    };
+    for (const Case& c : cases) {
+        std::string_view reply = find_kitty_graphics_reply(c.bytes);
+        EXPECT_EQ(reply, c.reply) << c.bytes + 1;
+        EXPECT_EQ(kitty_graphics_accepted(reply), c.accepted) << c.bytes + 1;
+    }
+}
+
 TEST(TerminalColour, NearestColourOfEachDepthAndItsSequence) {
     struct Case {
         uint32_t rgb;
