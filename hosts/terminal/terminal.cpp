@@ -24,7 +24,8 @@
 #include "hosts/terminal/terminal_grid.h"
 #include "hosts/terminal/terminal_keys.h"
 #include "hosts/terminal/terminal_kitty.h"
-#include "hosts/terminal/terminal_sixel_picture.h"
+#include "hosts/terminal/terminal_picture.h"
+#include "hosts/terminal/terminal_sixel.h"
 #include "platform/changes.h"
 #include "platform/machine.h"
 #include "platform/picture.h"
@@ -308,7 +309,7 @@ private:
         if (lost) {
             repaint_all = false;
             shown = Grid();
-            sixel.forget();
+            picture.forget();
             if (kitty_shown) append_kitty_delete(out);
             kitty_shown = false;
             out += "\x1b[0m\x1b[2J";
@@ -386,16 +387,16 @@ private:
             scale > 0 ? four_three_width * scale : std::min(area_width, area_height * 4 / 3);
         int height = width * 3 / 4;
         if (width < 4 || height < 3) return;
-        sixel.update(width, height, cell_width, cell_height, seen, sixel_parts);
+        picture.update(width, height, cell_width, cell_height, seen, changed_parts);
         int left = (columns - (width + cell_width - 1) / cell_width) / 2;
         int top = (rows - 1 - (height + cell_height - 1) / cell_height) / 2;
         if (caps.pixels == TerminalPixels::kitty) {
             send_kitty_changes(out, width, height, top, left);
             return;
         }
-        for (const PixelRect& part : sixel_parts) {
+        for (const PixelRect& part : changed_parts) {
             append_cursor_move(out, top + part.y / cell_height, left + part.x / cell_width);
-            append_sixel(out, sixel.source(), part);
+            append_sixel(out, picture.source(), part);
         }
     }
 
@@ -403,13 +404,13 @@ private:
     void send_kitty_changes(std::string& out, int width, int height, int top, int left) {
         if (!kitty_shown || width != kitty_width || height != kitty_height) {
             append_cursor_move(out, top, left);
-            kitty.append_whole(out, sixel.source(), width, height);
+            kitty.append_whole(out, picture.source(), width, height);
             kitty_shown = true;
             kitty_width = width;
             kitty_height = height;
             return;
         }
-        for (const PixelRect& part : sixel_parts) kitty.append_patch(out, sixel.source(), part);
+        for (const PixelRect& part : changed_parts) kitty.append_patch(out, picture.source(), part);
     }
 
     bool active = false;
@@ -427,8 +428,8 @@ private:
     ChangeCursor seen;  // the record of changes as the frame shown was drawn
     bool showing_pixels = false;
     bool repaint_all = false;
-    SixelPicture sixel;  // the picture as pixels, for sixel and kitty graphics alike
-    std::vector<PixelRect> sixel_parts;
+    TerminalPicture picture;  // the screen as pixels, for sixel and kitty graphics alike
+    std::vector<PixelRect> changed_parts;
     KittyImage kitty;
     bool kitty_shown = false;  // the terminal keeps the kitty image, of this size
     int kitty_width = 0;

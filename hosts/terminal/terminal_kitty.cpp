@@ -48,7 +48,8 @@ struct KittyImage::Deflater {
 KittyImage::KittyImage() : deflater(std::make_unique<Deflater>()) {}
 KittyImage::~KittyImage() = default;
 
-void KittyImage::append_whole(std::string& out, const SixelSource& source, int width, int height) {
+void KittyImage::append_whole(std::string& out, const PictureSource& source, int width,
+                              int height) {
     compress_part(source, {0, 0, width, height});
     // p: the one placement, replaced in place when the image is sent again.
     // q=2: no answer, not even to an error, since answers arrive as typed keys.
@@ -58,7 +59,8 @@ void KittyImage::append_whole(std::string& out, const SixelSource& source, int w
                    "q=2,");
 }
 
-void KittyImage::append_patch(std::string& out, const SixelSource& source, const PixelRect& part) {
+void KittyImage::append_patch(std::string& out, const PictureSource& source,
+                              const PixelRect& part) {
     compress_part(source, part);
     // Frame 1 is the image itself; X=1: the part's pixels replace those under them.
     std::string frame = image_keys("f") + ",r=1";
@@ -73,7 +75,7 @@ void KittyImage::append_patch(std::string& out, const SixelSource& source, const
 
 // The part's pixels as RGB, each row made once from the screen's indices and copied where the
 // next row shows the same screen row; then through zlib.
-void KittyImage::compress_part(const SixelSource& source, const PixelRect& part) {
+void KittyImage::compress_part(const PictureSource& source, const PixelRect& part) {
     size_t row_bytes = static_cast<size_t>(part.width) * 3;
     rgb.resize(row_bytes * part.height);
     const std::array<uint32_t, 256>& colours = *source.colours;

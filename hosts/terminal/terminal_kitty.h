@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "hosts/terminal/terminal_sixel.h"
+#include "hosts/terminal/terminal_picture.h"
 #include "platform/picture.h"
 
 // The id of the one image the host keeps in the terminal, and its one placement's.
@@ -26,12 +26,12 @@ public:
     // The picture of source, width x height, as the image, in place of any the terminal kept
     // under its id, shown with its top left at the cursor; the cursor stays where it is, so that
     // an image reaching the last row does not scroll the screen.
-    void append_whole(std::string& out, const SixelSource& source, int width, int height);
+    void append_whole(std::string& out, const PictureSource& source, int width, int height);
     // The part of the picture (in its own pixels) written over the image the terminal keeps.
-    void append_patch(std::string& out, const SixelSource& source, const PixelRect& part);
+    void append_patch(std::string& out, const PictureSource& source, const PixelRect& part);
 
 private:
-    void compress_part(const SixelSource& source, const PixelRect& part);
+    void compress_part(const PictureSource& source, const PixelRect& part);
     void append_chunked(std::string& out, const std::string& first_keys,
                         const std::string& more_keys) const;
 

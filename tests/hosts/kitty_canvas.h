@@ -61,7 +61,7 @@ public:
             open = more;
             i = end;
             if (open) continue;
-            current.data = inflate_all(decode_base64(base64));
+            current.data = inflate_pixels(decode_base64(base64), current);
             base64.clear();
             apply(current);
             commands.push_back(std::move(current));
@@ -100,8 +100,10 @@ private:
         }
         return bytes;
     }
-    static std::vector<uint8_t> inflate_all(const std::vector<uint8_t>& compressed) {
-        std::vector<uint8_t> out(64 << 20);
+    // The RGB of the command's s x v pixels; a byte more of room tells a longer payload.
+    static std::vector<uint8_t> inflate_pixels(const std::vector<uint8_t>& compressed,
+                                               const KittyCommand& command) {
+        std::vector<uint8_t> out(std::max(0, command.key("s") * command.key("v") * 3) + 1);
         uLongf size = out.size();
         if (compressed.empty() ||
             uncompress(out.data(), &size, compressed.data(), compressed.size()) != Z_OK)

@@ -24,7 +24,7 @@ struct Fixture {
             index = static_cast<uint8_t>((state = state * 1103515245 + 12345) >> 24);
         for (int i = 0; i < 256; ++i) colours[i] = static_cast<uint32_t>(i * 0x010305);
     }
-    SixelSource source(int scale) const { return {indices.data(), width, scale, &colours}; }
+    PictureSource source(int scale) const { return {indices.data(), width, scale, &colours}; }
     // The RGB of the picture's pixel (x, y) at scale, as the terminal should show it.
     std::array<uint8_t, 3> rgb(int x, int y, int scale) const {
         uint32_t c = colours[indices[static_cast<size_t>(y / scale) * width + x / scale]];

@@ -298,7 +298,7 @@ int count_of(const std::string& text, const std::string& part) {
 // A terminal that says no pixel size is taken to have 10x20-pixel cells: 100x30 cells hold
 // 640x480 in the pixels of 29 rows, as 24 strips of one cell row, 18 columns from the left and
 // two rows from the top. A changed pixel sends its cell only; the text mode is text.
-TEST_F(TerminalFrames, SixelPicturesSendOnlyTheCellsThatChanged) {
+TEST_F(TerminalFrames, TerminalPicturesSendOnlyTheCellsThatChanged) {
     set_mode(ScreenMode::graphics_640x480);
     open_terminal(TerminalPixels::sixel);
     show();

@@ -1,4 +1,4 @@
-// The sixel host's scaled picture after a change: each frame pixel must hold the screen pixel
+// The terminal host's scaled picture after a change: each frame pixel must hold the screen pixel
 // nearest it, in the parts just scaled and in those kept from before.
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "hosts/terminal/terminal_sixel_picture.h"
+#include "hosts/terminal/terminal_picture.h"
 #include "platform/changes.h"
 #include "platform/machine.h"
 #include "platform/reset.h"
@@ -16,7 +16,7 @@ namespace {
 
 // The first pixel of the width x height picture that is not the screen pixel under its centre,
 // as "x,y", or "" when none.
-std::string first_wrong_pixel(const SixelSource& source, int width, int height) {
+std::string first_wrong_pixel(const PictureSource& source, int width, int height) {
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             int screen_x = nearest_source(x, width, machine.width);
@@ -32,7 +32,7 @@ std::string first_wrong_pixel(const SixelSource& source, int width, int height) 
 // Frames two and three times the screen and not a multiple of it, in cells whose width the
 // multiple does not divide, so that parts start inside a screen pixel; the changes reach one
 // pixel, a short run and a row's ends.
-TEST(SixelPicture, ScaledPartsHoldTheNearestScreenPixels) {
+TEST(TerminalPicture, ScaledPartsHoldTheNearestScreenPixels) {
     struct Size {
         int width, height, cell_width;
     } sizes[] = {{1280, 960, 5}, {1920, 1440, 10}, {1000, 750, 7}, {640, 480, 3}};
@@ -44,7 +44,7 @@ TEST(SixelPicture, ScaledPartsHoldTheNearestScreenPixels) {
         for (int y = 0; y < machine.height; ++y)
             for (int x = 0; x < machine.width; ++x)
                 machine.pixels[y * machine.width + x] = static_cast<uint8_t>((x * 7 + y * 3) & 15);
-        SixelPicture picture;
+        TerminalPicture picture;
         ChangeCursor seen;
         std::vector<PixelRect> changed;
         picture.update(size.width, size.height, size.cell_width, 20, seen, changed);
