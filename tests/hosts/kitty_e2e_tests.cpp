@@ -5,14 +5,18 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <array>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "hosts/terminal/terminal_kitty.h"
 #include "support/png_reader.h"
 #include "support/run_binary.h"
 #include "support/xvfb.h"
@@ -204,9 +208,18 @@ TEST_F(KittyOnXvfb, PaletteChangesKeepEveryPixelOfTavik) {
         wait_for_screen([&](const Screenshot& s) { return s.pixels != first.pixels; }, later))
         << "the picture never changed: " << kitty->errors();
     ASSERT_TRUE(type("\\x1b[20~")) << "kitty @ send-text failed";  // F9: freeze
+    // kitty has drawn what the host sent once five looks in a row find the same screen; F12
+    // would draw the picture again, whole, so the screen is taken before it.
     Screenshot frozen;
+    int same = 0;
     ASSERT_TRUE(wait_for_screen(
-        [&](const Screenshot& s) { return std::exchange(later, s).pixels == s.pixels; }, frozen));
+        [&](const Screenshot& s) {
+            same = s.pixels == later.pixels ? same + 1 : 0;
+            later = s;
+            return same == 5;
+        },
+        frozen))
+        << "the picture does not hold still after F9";
     ASSERT_TRUE(type("\\x1b[24~"));  // F12: the screen as PNG
     // The picture is written beside its name and renamed onto it, so it is whole once there.
     std::optional<fs::path> written;
@@ -221,6 +234,49 @@ TEST_F(KittyOnXvfb, PaletteChangesKeepEveryPixelOfTavik) {
     std::optional<Placement> placement = find_picture(screen, frozen);
     ASSERT_TRUE(placement) << "kitty does not show the frozen screen exactly";
     EXPECT_EQ(placement->scale, 1);
+}
+
+// The encoder's commands as kitty itself reads them, where the programs' frames do not reach:
+// an image of noise, then a patch of other noise in many chunks (kitty 0.26 takes a chunk of a
+// patch that does not name the patch for a new image). What kitty shows is the noise with the
+// patch in place, pixel for pixel.
+TEST_F(KittyOnXvfb, APatchInManyChunksLandsInPlace) {
+    constexpr int width = 200, height = 150;
+    std::vector<uint8_t> before(width * height), after(width * height);
+    uint32_t state = 1;
+    for (size_t i = 0; i < before.size(); ++i) {
+        before[i] = static_cast<uint8_t>((state = state * 1103515245 + 12345) >> 24);
+        after[i] = static_cast<uint8_t>(before[i] ^ 0xA5);
+    }
+    std::array<uint32_t, 256> colours{};
+    for (int i = 0; i < 256; ++i) colours[i] = static_cast<uint32_t>(i * 0x030507 + 0x101010);
+    PixelRect part{25, 20, 150, 100};
+    KittyImage image;
+    std::string bytes = "\x1b[?25l\x1b[2J\x1b[1;1H";  // no cursor over the image
+    image.append_whole(bytes, {before.data(), width, 1, &colours}, width, height);
+    size_t whole = bytes.size();
+    image.append_patch(bytes, {after.data(), width, 1, &colours}, part);
+    ASSERT_GT(bytes.size() - whole, 5 * kitty_chunk_bytes);  // many chunks
+    std::ofstream(dir / "commands") << bytes;
+
+    PngImage expected{width, height, PNG_COLOR_TYPE_RGB, 8, 3, {}, {}};
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            bool inside =
+                x >= part.x && x < part.x + part.width && y >= part.y && y < part.y + part.height;
+            uint32_t c = colours[(inside ? after : before)[y * width + x]];
+            expected.pixels.insert(expected.pixels.end(),
+                                   {static_cast<uint8_t>(c >> 16), static_cast<uint8_t>(c >> 8),
+                                    static_cast<uint8_t>(c)});
+        }
+    start_kitty(600, 400, "/bin/sh",
+                {"-c", "cat \"$0\" && exec sleep 600", (dir / "commands").string()});
+    Screenshot shot;
+    std::optional<Placement> placement;
+    EXPECT_TRUE(wait_for_screen(
+        [&](const Screenshot& s) { return (placement = find_picture(expected, s)).has_value(); },
+        shot))
+        << "kitty does not show the patched image exactly: " << kitty->errors();
 }
 
 }  // namespace
