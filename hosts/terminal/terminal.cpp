@@ -204,7 +204,14 @@ private:
             cell_height = size.ws_ypixel ? size.ws_ypixel / rows : 20;
         }
         if (columns == 0 || rows == 0) columns = 80, rows = 25;
-        return columns != shown.columns || rows != shown.rows;
+        return size_changed();
+    }
+
+    // Whether the cells or their pixels differ from those last drawn: a terminal may say its
+    // pixel size only after its first size, and the pictures are placed by it.
+    bool size_changed() const {
+        return columns != shown.columns || rows != shown.rows || cell_width != shown_cell_width ||
+               cell_height != shown_cell_height;
     }
 
     void read_keys(std::vector<HostEvent>& events) {
@@ -301,14 +308,15 @@ private:
         bool pixels =
             (caps.pixels == TerminalPixels::sixel || caps.pixels == TerminalPixels::kitty) &&
             machine.mode != ScreenMode::text_80x25;
-        bool lost = columns != shown.columns || rows != shown.rows || pixels != showing_pixels ||
-                    repaint_all;
+        bool lost = size_changed() || pixels != showing_pixels || repaint_all;
         if (!lost && !anything_changed(seen)) return;
         std::string out;
         // Text drawn where a picture was, or the other way round, starts from a clear screen.
         if (lost) {
             repaint_all = false;
             shown = Grid();
+            shown_cell_width = cell_width;
+            shown_cell_height = cell_height;
             picture.forget();
             if (kitty_shown) append_kitty_delete(out);
             kitty_shown = false;
@@ -438,6 +446,8 @@ private:
     int rows = 0;
     int cell_width = 10;
     int cell_height = 20;
+    int shown_cell_width = 0;  // the cells' pixels when the screen was last drawn whole
+    int shown_cell_height = 0;
     Steady::time_point last_measured{};
 };
 

@@ -208,15 +208,15 @@ TEST_F(KittyOnXvfb, PaletteChangesKeepEveryPixelOfTavik) {
         wait_for_screen([&](const Screenshot& s) { return s.pixels != first.pixels; }, later))
         << "the picture never changed: " << kitty->errors();
     ASSERT_TRUE(type("\\x1b[20~")) << "kitty @ send-text failed";  // F9: freeze
-    // kitty has drawn what the host sent once five looks in a row find the same screen; F12
-    // would draw the picture again, whole, so the screen is taken before it.
+    // kitty has drawn what the host sent once ten looks in a row, a second or more, find the
+    // same screen; F12 would draw the picture again, whole, so the screen is taken before it.
     Screenshot frozen;
     int same = 0;
     ASSERT_TRUE(wait_for_screen(
         [&](const Screenshot& s) {
             same = s.pixels == later.pixels ? same + 1 : 0;
             later = s;
-            return same == 5;
+            return same == 10;
         },
         frozen))
         << "the picture does not hold still after F9";

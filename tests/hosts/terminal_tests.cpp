@@ -451,4 +451,22 @@ TEST_F(TerminalFrames, KittyImagesArePatchedOnlyWhereTheyChanged) {
     }
 }
 
+// A terminal that says its pixel size only after its first size (cells of 8x20, not the
+// 10x20 taken before) gets the picture again, whole, placed by the cells it now has.
+TEST_F(TerminalFrames, APixelSizeSaidLateMovesThePicture) {
+    set_mode(ScreenMode::graphics_640x480);
+    open_terminal(TerminalPixels::kitty);
+    show();
+    KittyCanvas canvas;
+    ASSERT_EQ(canvas.feed(pty.take()).size(), 1u);
+    winsize size{30, 100, 800, 600};
+    ioctl(STDOUT_FILENO, TIOCSWINSZ, &size);
+    show();
+    std::vector<KittyCommand> again = canvas.feed(pty.take());
+    ASSERT_EQ(again.size(), 2u);
+    EXPECT_EQ(again[0].text("a"), "d");
+    EXPECT_EQ(again[1].text("a"), "T");
+    EXPECT_EQ(again[1].cursor, "3;11");  // (100 - 640 / 8) / 2 columns in
+}
+
 }  // namespace
