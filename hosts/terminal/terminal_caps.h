@@ -9,12 +9,14 @@
 
 // What the environment and the terminfo entry of TERM say.
 struct TerminalFacts {
+    std::string term;              // TERM, "" when unset
     std::string colorterm;         // COLORTERM, "" when unset
     bool terminfo_found = false;   // TERM named an entry the terminfo database holds
     int terminfo_colours = -1;     // its "colors", -1 when absent
     bool terminfo_direct = false;  // its RGB or Tc flag: 24-bit colour
     std::string locale_name;       // LC_ALL, else LC_CTYPE, else LANG
     std::string locale_codeset;    // what the C library says of it, "" when not installed
+    bool multiplexer = false;      // TMUX or STY set: inside tmux or GNU screen
 };
 
 // What the host sends.
@@ -32,6 +34,13 @@ TerminalColours choose_colours(const TerminalFacts& facts, TerminalColours chose
 // Whether the locale's character set is UTF-8: the C library's answer, or, for a locale that is
 // not installed here (common over ssh), the codeset its name ends in.
 bool locale_is_utf8(const TerminalFacts& facts);
+// Whether the terminal has a title to set (the xterm title sequence): every terminal but the Linux
+// console, which has none and would print what follows the sequence's start.
+bool terminal_has_title(const TerminalFacts& facts);
+// Whether the kitty graphics query may be sent: tmux takes it for a pane title and screen for
+// its status line, so neither inside them (by TMUX, STY or a TERM of screen or tmux) nor where
+// they answer for the terminal.
+bool may_ask_for_kitty_graphics(const TerminalFacts& facts);
 // Whether a reply to the primary device attributes query (ESC [ c) lists sixel graphics (4).
 bool attributes_list_sixel(std::string_view reply);
 // Where a complete device attributes reply (ESC [ ? ... c) starts in bytes, npos when none.

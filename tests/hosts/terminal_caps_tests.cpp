@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <utility>
 
 #include "hosts/terminal/terminal_caps.h"
 #include "hosts/terminal/terminal_charset.h"
@@ -73,6 +74,19 @@ TEST(TerminalCaps, FactsComeFromTheTerminfoEntryOfTerm) {
         unsetenv("TERM");
 }
 
+TEST(TerminalCaps, EveryTerminalButTheLinuxConsoleHasATitle) {
+    for (auto [term, titled] : {std::pair{"xterm-256color", true},
+                                {"tmux-256color", true},
+                                {"dumb", true},
+                                {"", true},
+                                {"linux", false},
+                                {"linux-16color", false}}) {
+        TerminalFacts facts;
+        facts.term = term;
+        EXPECT_EQ(terminal_has_title(facts), titled) << term;
+    }
+}
+
 TEST(TerminalCaps, Utf8FromTheLocale) {
     struct Case {
         const char* name;
@@ -117,6 +131,27 @@ TEST(TerminalCaps, SixelFromTheDeviceAttributes) {
     for (const Case& c : cases) {
         EXPECT_EQ(find_attributes_reply(c.reply), c.start) << c.reply + 1;
         EXPECT_EQ(attributes_list_sixel(c.reply), c.sixel) << c.reply + 1;
+    }
+}
+
+// tmux shows the kitty graphics query as a pane title and screen as its status line.
+TEST(TerminalCaps, NoKittyGraphicsQueryInsideAMultiplexer) {
+    struct Case {
+        const char* term;
+        bool multiplexer;
+        bool asked;
+    };
+    const Case cases[] = {
+        {"xterm-kitty", false, true},    {"xterm-256color", false, true},
+        {"xterm-kitty", true, false},  // TMUX or STY set, whatever TERM says
+        {"tmux-256color", false, false}, {"screen.xterm-256color", false, false},
+        {"screen", false, false},
+    };
+    for (const Case& c : cases) {
+        TerminalFacts facts;
+        facts.term = c.term;
+        facts.multiplexer = c.multiplexer;
+        EXPECT_EQ(may_ask_for_kitty_graphics(facts), c.asked) << c.term << " " << c.multiplexer;
     }
 }
 
