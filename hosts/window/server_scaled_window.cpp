@@ -22,8 +22,8 @@ constexpr int probe_piece = 61;
 bool holds_rgb(const XRenderPictFormat* format) {
     if (!format || format->type != PictTypeDirect || format->depth < 24) return false;
     const XRenderDirectFormat& d = format->direct;
-    return d.red == 16 && d.redMask == 0xff && d.green == 8 && d.greenMask == 0xff &&
-           d.blue == 0 && d.blueMask == 0xff;
+    return d.red == 16 && d.redMask == 0xff && d.green == 8 && d.greenMask == 0xff && d.blue == 0 &&
+           d.blueMask == 0xff;
 }
 
 // The rows of a picture rectangle as window positions of the box, from first_position.
@@ -63,9 +63,8 @@ void ServerScaledWindow::close() {
     known_steps.clear();
 }
 
-bool ServerScaledWindow::show(const IndexedPicture& picture,
-                              const std::vector<PixelRect>& changes, int new_width,
-                              int new_height) {
+bool ServerScaledWindow::show(const IndexedPicture& picture, const std::vector<PixelRect>& changes,
+                              int new_width, int new_height) {
     if (!display || picture.width <= 0 || picture.height <= 0) return false;
     bool same_place = drawn && new_width == window_width && new_height == window_height &&
                       picture.width == source_width && picture.height == source_height;
@@ -209,6 +208,6 @@ void ServerScaledWindow::send(const IndexedPicture& picture, const PixelRect& re
 }
 
 void ServerScaledWindow::send_pixels(const PixelRect& rect) {
-    XPutImage(display, source_pixmap, source_gc, image, rect.x, rect.y, rect.x, rect.y,
-              rect.width, rect.height);
+    XPutImage(display, source_pixmap, source_gc, image, rect.x, rect.y, rect.x, rect.y, rect.width,
+              rect.height);
 }
