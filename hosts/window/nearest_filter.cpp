@@ -4,8 +4,8 @@
 
 namespace {
 
-// How far from the true ratio a step is tried, in units: an edge's error grows by this many
-// units a position, so farther steps would miss positions far across a large window anyway.
+// How far from the true ratio a step is tried, in units: a step d units off moves the edge
+// at position p by d times p units, so steps farther off miss edges across any window.
 constexpr int32_t step_reach = 64;
 
 bool shows_nearest(int32_t step, int count, int sources) {

@@ -1,9 +1,9 @@
 // The X server's nearest-neighbour filter (Render's "nearest" under a scaling transform) as
 // integer arithmetic, to find the scale at which it shows exactly what the host's own scaling
-// shows. The server takes position p's source at the centre, (p + 1/2) times the transform's
-// 16.16 fixed-point step, less one unit so that an exact edge falls to the source before it;
-// the host takes the source under the centre and an exact edge to the source after it. A step
-// a little above the true ratio makes the two agree wherever the ratio allows.
+// shows. The server takes position p's source at its centre, p + 1/2 times the transform's
+// 16.16 fixed-point step rounded to a unit, less one unit so that an exact edge falls to the
+// source before it; the host takes the source under the centre and an exact edge to the source
+// after it. A step a little above the true ratio makes the two agree wherever the ratio allows.
 #pragma once
 
 #include <cstdint>

@@ -72,9 +72,13 @@ bool ServerScaledWindow::show(const IndexedPicture& picture, const std::vector<P
         for (const PixelRect& rect : changes) send(picture, rect);
     } else {
         PixelRect new_box = letter_box(new_width, new_height);
-        if (new_box.width <= 0 || new_box.height <= 0) return drawn = false;
-        Steps steps = steps_for(picture.width, picture.height, new_box);
-        if (!steps.exact) return drawn = false;
+        Steps steps;
+        if (new_box.width > 0 && new_box.height > 0)
+            steps = steps_for(picture.width, picture.height, new_box);
+        if (!steps.exact) {
+            drawn = false;  // the host's own scaling draws over what this drew
+            return false;
+        }
         window_width = new_width;
         window_height = new_height;
         box = new_box;
