@@ -38,9 +38,9 @@ fi
 
 "$repo/install-deps.sh" web
 # The font tables are made by a tool that runs here, so it comes from a native build; so do the
-# programs' icons, which the pages show as their favicons. That build has a folder of its own,
-# so that a user's build/ keeps the type it was given. The configure step says only what went
-# wrong; the builds show their progress and their errors.
+# programs' pictures: the icons (the pages' favicons, the web apps' icons) and the front page's.
+# That build has a folder of its own, so that a user's build/ keeps the type it was given. The
+# configure step says only what went wrong; the builds show their progress and their errors.
 tools="$repo/build-web-tools"
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
@@ -49,8 +49,9 @@ if ! cmake -S "$repo" -B "$tools" -G Ninja -DCMAKE_BUILD_TYPE=Release >"$log" 2>
   echo "web.sh: configuring the native build in $tools failed" >&2
   exit 1
 fi
-if ! cmake --build "$tools" --target font_embed tavik_icon vortelan_icon; then
-  echo "web.sh: the native build of the font tool and the icons failed; their errors are above" >&2
+if ! cmake --build "$tools" --target font_embed tavik_pictures vortelan_pictures \
+  vortelan_page_picture; then
+  echo "web.sh: the native build of the font tool and the pictures failed; their errors are above" >&2
   exit 1
 fi
 # emscripten's JavaScript optimizer needs Debian's node modules when another node comes first.
