@@ -70,10 +70,11 @@ fi
 rm -rf "$site"
 mkdir -p "$site"
 pages="$repo/hosts/browser/site"
-cp "$pages/index.html" "$pages/site.css" "$repo/docs/tavik.png" "$repo/docs/vortelan.png" "$site/"
+cp "$pages/index.html" "$pages/site.css" "$site/"
 for program in tavik vortelan; do
   cp "$repo/build-web-cmake/$program/$program.js" "$repo/build-web-cmake/$program/$program.wasm" "$site/"
   cp "$tools/data/$program.png" "$site/$program-icon.png"
+  cp "$tools/data/$program-picture.png" "$site/"
   sed "s/@PROGRAM@/$program/g" "$pages/program.html" >"$site/$program.html"
 done
 echo "Built the site in $site. To look at it: $0 serve, then open http://127.0.0.1:8000/"

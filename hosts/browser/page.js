@@ -318,6 +318,7 @@ function setUpKeyBar() {
     bar.append(group);
   }
   const touch = matchMedia('(pointer: coarse)').matches || navigator.maxTouchPoints > 0;
+  document.body.dataset.touch = touch;  // a touch screen's labels name no keyboard keys
   const toggle = document.getElementById('keys-toggle');
   const show = shown => {
     bar.hidden = !shown;

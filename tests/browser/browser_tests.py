@@ -399,6 +399,21 @@ class Favicons(PageTest):
                 self.assertEqual([], self.browser.problems)
 
 
+class FrontPage(PageTest):
+    def test_pictures_shown_unshrunk_and_vortelans_is_its_screen_at_its_size(self):
+        self.navigate('index.html')
+        for shown in self.browser.evaluate('''Promise.all(Array.from(document.images).map(
+                image => image.decode().then(() => [image.getAttribute('src'),
+                    image.naturalWidth, image.naturalHeight, image.width, image.height])))'''):
+            with self.subTest(picture=shown[0]):
+                self.assertGreaterEqual(shown[3], shown[1])
+                self.assertGreaterEqual(shown[4], shown[2])
+        with Image.open(os.path.join(SITE, 'vortelan-picture.png')) as picture:
+            self.assertSamePicture(
+                headless_snapshot('vortelan', '--run-ticks=300').crop((0, 0, 320, 240)),
+                picture.convert('RGB'))
+
+
 class Phone(PageTest):
     """The pages on a 390x844 touch screen: taps on the picture and the key bar below it."""
 
@@ -495,6 +510,11 @@ class Phone(PageTest):
         self.browser.reload('document.getElementById("reset").click()')
         self.assertEqual(default_settings(), self.stored_settings())
 
+    def test_fullscreen_button_names_no_keyboard_key(self):
+        self.open('vortelan.html')
+        self.assertEqual('fullscreen',
+                         self.browser.evaluate('document.getElementById("fullscreen").innerText'))
+
     def test_keys_button_hides_and_shows_the_bar(self):
         self.open('vortelan.html')
         self.assertEqual(['text: '], self.shown_keys())
@@ -507,6 +527,11 @@ class Phone(PageTest):
 
 class KeysOnRequest(PageTest):
     """Without a touch screen the bar waits for the keys button."""
+
+    def test_fullscreen_button_names_its_keys(self):
+        self.open('vortelan.html')
+        self.assertEqual('fullscreen (Alt+Enter)',
+                         self.browser.evaluate('document.getElementById("fullscreen").innerText'))
 
     def test_keys_button_shows_the_bar(self):
         self.open('tavik.html')

@@ -18,7 +18,8 @@ sys.path.insert(0, os.path.join(REPO, 'tools'))
 from update_doc_block import write_doc_block  # noqa: E402
 
 PAGES = {
-    'index.html': ['index.html', 'site.css', 'tavik.png', 'vortelan.png', 'tavik-icon.png'],
+    'index.html': ['index.html', 'site.css', 'tavik-picture.png', 'vortelan-picture.png',
+                   'tavik-icon.png'],
     'tavik.html': ['tavik.html', 'site.css', 'tavik.js', 'tavik.wasm', 'tavik-icon.png'],
     'vortelan.html': ['vortelan.html', 'site.css', 'vortelan.js', 'vortelan.wasm',
                       'vortelan-icon.png'],
