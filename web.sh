@@ -70,11 +70,14 @@ fi
 rm -rf "$site"
 mkdir -p "$site"
 pages="$repo/hosts/browser/site"
-cp "$pages/index.html" "$pages/site.css" "$site/"
+cp "$pages/index.html" "$pages/site.css" "$pages/offline.js" "$site/"
 for program in tavik vortelan; do
   cp "$repo/build-web-cmake/$program/$program.js" "$repo/build-web-cmake/$program/$program.wasm" "$site/"
   cp "$tools/data/$program.png" "$site/$program-icon.png"
-  cp "$tools/data/$program-picture.png" "$site/"
+  cp "$tools/data/$program-192.png" "$tools/data/$program-512.png" "$tools/data/$program-picture.png" \
+    "$pages/$program.webmanifest" "$site/"
   sed "s/@PROGRAM@/$program/g" "$pages/program.html" >"$site/$program.html"
 done
+# Last: the service worker names every file above and the version they make together.
+"$repo/tools/write-service-worker.sh" "$site"
 echo "Built the site in $site. To look at it: $0 serve, then open http://127.0.0.1:8000/"

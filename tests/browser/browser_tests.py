@@ -6,6 +6,7 @@ headless programs' snapshots.
 """
 
 import argparse
+import json
 import os
 import shutil
 import subprocess
@@ -397,6 +398,182 @@ class Favicons(PageTest):
                 time.sleep(0.5)  # the browser's own look for an icon comes after the load
                 self.browser.evaluate('0')
                 self.assertEqual([], self.browser.problems)
+
+
+class SiteCopy(PageTest):
+    """Tests with a copy of the site of their own, which they may change or empty."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.folder = tempfile.mkdtemp(prefix='tavik-site-')
+        shutil.copytree(SITE, cls.folder, dirs_exist_ok=True)
+        cls.site = chromium.Site(cls.folder)
+        cls.browser = chromium.Browser()
+        cls.browser.watch('ServiceWorker.workerVersionUpdated')
+        cls.browser.call('ServiceWorker.enable')
+
+    @classmethod
+    def tearDownClass(cls):
+        super().tearDownClass()
+        shutil.rmtree(cls.folder)
+
+    def activated_worker(self, other_than=None):
+        """Waits until a service worker of the site other than the one named has kept the site
+        and serves it, and names it."""
+        def activated(params):
+            return [version['versionId'] for version in params['versions']
+                    if version['status'] == 'activated' and version['versionId'] != other_than]
+        return activated(self.browser.wait_event('ServiceWorker.workerVersionUpdated',
+                                                 activated))[0]
+
+    def caches(self):
+        return self.browser.evaluate('caches.keys()')
+
+
+class Offline(SiteCopy):
+    def test_one_visit_keeps_the_site_for_runs_with_no_network(self):
+        self.open('vortelan.html')
+        self.activated_worker()
+        # The network off, and nothing left on the server either.
+        self.browser.call('Network.emulateNetworkConditions', offline=True, latency=0,
+                          downloadThroughput=-1, uploadThroughput=-1)
+        for name in os.listdir(self.folder):
+            os.remove(os.path.join(self.folder, name))
+        self.browser.problems.clear()
+        for program, ticks in (('vortelan', 300), ('tavik', 150)):
+            with self.subTest(program=program):
+                self.open('%s.html?clock=virtual&run-ticks=%d' % (program, ticks))
+                self.wait_for_end()
+                self.assertSamePicture(headless_snapshot(program, '--run-ticks=%d' % ticks),
+                                       self.browser.canvas())
+        self.navigate('index.html')
+        self.assertEqual([[320, 200], [320, 240]], self.browser.evaluate('''Promise.all(
+            Array.from(document.images).map(image => image.decode().then(
+                () => [image.naturalWidth, image.naturalHeight])))'''))
+        self.assertEqual([], self.browser.problems)
+
+
+class SiteUpdate(SiteCopy):
+    """A new version of the site is fetched whole beside the old one, which serves on, and
+    taken on the next visit; a version that cannot be fetched whole is never taken."""
+
+    def version_seen(self):
+        """The marks of the version that served index.html and site.css, None before any."""
+        return self.browser.evaluate('''[
+            (document.querySelector('meta[name="site-version"]') || {}).content || null,
+            getComputedStyle(document.documentElement).getPropertyValue('--site-version')
+                .trim() || null]''')
+
+    def publish(self, mark):
+        """Marks index.html and site.css with mark and writes the new version's worker."""
+        index = os.path.join(self.folder, 'index.html')
+        with open(index) as page:
+            text = page.read()
+        with open(index, 'w') as page:
+            page.write(text.replace('<head>', '<head><meta name="site-version" content="%s">'
+                                    % mark))
+        with open(os.path.join(self.folder, 'site.css'), 'a') as style:
+            style.write(':root { --site-version: %s; }\n' % mark)
+        subprocess.run([os.path.join(REPO, 'tools', 'write-service-worker.sh'), self.folder],
+                       check=True)
+
+    def look_for_update(self):
+        """Has the browser look for a new worker, as a visit does; true when one was fetched
+        whole and waits to take over."""
+        return self.browser.evaluate('''navigator.serviceWorker.getRegistration()
+            .then(async registration => {
+                await registration.update();
+                const worker = registration.installing;
+                if (worker) await new Promise(resolve => {
+                    const check = () => {
+                        if (worker.state === 'installed' || worker.state === 'redundant')
+                            resolve();
+                    };
+                    worker.addEventListener('statechange', check);
+                    check(); });
+                return registration.waiting !== null; })''')
+
+    def visit(self, page):
+        self.browser.call('Page.navigate', url='about:blank')
+        self.navigate(page)
+        return self.version_seen()
+
+    def test_update_taken_whole_on_the_next_visit_and_a_broken_one_never(self):
+        self.navigate('index.html')
+        first_worker = self.activated_worker()
+        first = self.caches()
+        self.assertEqual(1, len(first))
+
+        # A file of the new version cannot be fetched: the old version serves on, whole.
+        self.publish('2')
+        wasm = os.path.join(self.folder, 'vortelan.wasm')
+        os.rename(wasm, wasm + '.gone')
+        self.assertFalse(self.look_for_update())
+        self.assertEqual(first, self.caches())
+        self.assertEqual([None, None], self.visit('index.html'))
+
+        # Whole now: fetched beside the old one while its page stays, which it still serves.
+        os.rename(wasm + '.gone', wasm)
+        self.assertTrue(self.look_for_update())
+        self.assertEqual(2, len(self.caches()))
+        self.navigate('index.html')
+        self.assertEqual([None, None], self.version_seen())
+
+        # Once no page of the old version is open the new one takes over, dropping the old
+        # cache, and the next visit is the new one's.
+        self.browser.call('Page.navigate', url='about:blank')
+        self.activated_worker(other_than=first_worker)
+        self.assertEqual(['2', '2'], self.visit('index.html'))
+        self.assertEqual(1, len(self.caches()))
+        self.assertNotEqual(first, self.caches())
+        self.open('vortelan.html?clock=virtual&run-ticks=40')
+        self.wait_for_end()
+        self.assertSamePicture(headless_snapshot('vortelan', '--run-ticks=40'),
+                               self.browser.canvas())
+
+
+class InsecureAddress(PageTest):
+    """Browsers keep a site only for https and localhost: elsewhere the pages say so, and run."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.site = chromium.Site(SITE)
+        cls.browser = chromium.Browser(flags=['--host-resolver-rules=MAP tavik.test 127.0.0.1'])
+
+    def test_pages_say_they_are_not_kept(self):
+        address = 'http://tavik.test:%d/' % self.site.server.server_port
+        why = 'This page is not kept for use offline: its address is neither https nor localhost'
+        self.browser.open(address + 'vortelan.html')
+        self.assertEqual(why, self.status())
+        self.browser.call('Page.navigate', url=address + 'index.html')
+        self.browser.wait_for('document.readyState === "complete"')
+        self.assertEqual(why, self.status())
+
+
+class InstallableApps(PageTest):
+    def test_each_program_page_is_an_installable_app(self):
+        for program in ('tavik', 'vortelan'):
+            with self.subTest(program=program):
+                self.open(program + '.html')
+                manifest = self.browser.call('Page.getAppManifest')
+                self.assertEqual([], manifest['errors'])
+                fields = json.loads(manifest['data'])
+                self.assertEqual((program, 'fullscreen', '#000000', '#000000'),
+                                 (fields['name'], fields['display'], fields['theme_color'],
+                                  fields['background_color']))
+                self.assertEqual([], self.browser.call(
+                    'Page.getInstallabilityErrors')['installabilityErrors'])
+                # The icons are the program's own 64x64 icon, every pixel a square.
+                with Image.open(os.path.join(SITE, program + '-icon.png')) as small:
+                    for icon in fields['icons']:
+                        size = int(icon['sizes'].split('x')[0])
+                        with Image.open(os.path.join(SITE, icon['src'])) as large:
+                            self.assertSamePicture(small.convert('RGB').resize(
+                                (size, size), Image.NEAREST), large.convert('RGB'))
+        # The check finds what is missing where something is: the front page is no app.
+        self.navigate('index.html')
+        self.assertEqual(['no-manifest'], [error['errorId'] for error in self.browser.call(
+            'Page.getInstallabilityErrors')['installabilityErrors']])
 
 
 class FrontPage(PageTest):
