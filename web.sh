@@ -70,7 +70,7 @@ fi
 rm -rf "$site"
 mkdir -p "$site"
 pages="$repo/hosts/browser/site"
-cp "$pages/index.html" "$pages/site.css" "$pages/offline.js" "$site/"
+cp "$pages/index.html" "$pages/site.css" "$pages/app.js" "$pages/offline.js" "$site/"
 for program in tavik vortelan; do
   cp "$repo/build-web-cmake/$program/$program.js" "$repo/build-web-cmake/$program/$program.wasm" "$site/"
   cp "$tools/data/$program.png" "$site/$program-icon.png"

@@ -220,34 +220,35 @@ class ExactPictures(PageTest):
                    '--keys=20:M', language='russian')
 
 
+def canvas_is(picture):
+    """An expression true while the canvas shows picture (by a checksum of its RGBA)."""
+    checksum = 0
+    for byte in picture.convert('RGBA').tobytes():
+        checksum = (checksum * 31 + byte) & 0xFFFFFFFF
+    return '''(() => {
+        const canvas = document.getElementById('screen');
+        if (canvas.width !== %d || canvas.height !== %d) return false;
+        const bytes = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+        let sum = 0;
+        for (let i = 0; i < bytes.length; ++i) sum = (Math.imul(sum, 31) + bytes[i]) >>> 0;
+        return sum === %d; })()''' % (picture.width, picture.height, checksum)
+
+
 class LostCanvas(PageTest):
     """The host sends only what changed; a canvas the browser gives back empty gets it all."""
-
-    @staticmethod
-    def canvas_is(picture):
-        """An expression true while the canvas shows picture (by a checksum of its RGBA)."""
-        checksum = 0
-        for byte in picture.convert('RGBA').tobytes():
-            checksum = (checksum * 31 + byte) & 0xFFFFFFFF
-        return '''(() => {
-            const bytes = document.getElementById('screen').getContext('2d')
-                .getImageData(0, 0, 640, 480).data;
-            let sum = 0;
-            for (let i = 0; i < bytes.length; ++i) sum = (Math.imul(sum, 31) + bytes[i]) >>> 0;
-            return sum === %d; })()''' % checksum
 
     def test_a_canvas_given_back_empty_is_drawn_whole_again(self):
         final = headless_snapshot('vortelan', '--run-ticks=1966')
         # At 100 times the rate vortelan holds its final picture within seconds.
         self.open('vortelan.html?speed=100')
-        self.browser.wait_for(self.canvas_is(final))
+        self.browser.wait_for(canvas_is(final))
         self.browser.evaluate('''(() => {
             const canvas = document.getElementById('screen');
             const context = canvas.getContext('2d');
             context.fillStyle = '#f0f';
             context.fillRect(0, 0, canvas.width, canvas.height);
             canvas.dispatchEvent(new Event('contextrestored')); })()''')
-        self.browser.wait_for(self.canvas_is(final))
+        self.browser.wait_for(canvas_is(final))
         self.assertSamePicture(final, self.browser.canvas())
 
 
@@ -574,6 +575,81 @@ class InstallableApps(PageTest):
         self.navigate('index.html')
         self.assertEqual(['no-manifest'], [error['errorId'] for error in self.browser.call(
             'Page.getInstallabilityErrors')['installabilityErrors']])
+
+
+class ReducedMotion(PageTest):
+    """With less motion asked for, a program starts frozen once its first picture is drawn,
+    with a play control and why."""
+
+    def shown_text(self, selector):
+        """The element's text as shown: none when it is not."""
+        return self.browser.evaluate('''(() => { const element = document.querySelector(%s);
+            return element.checkVisibility() ? element.innerText : ''; })()''' % json.dumps(selector))
+
+    def test_tavik_starts_frozen_on_its_start_screen_and_play_goes_on(self):
+        self.browser.call('Emulation.setEmulatedMedia',
+                          features=[{'name': 'prefers-reduced-motion', 'value': 'reduce'}])
+        try:
+            self.open('tavik.html')
+            self.browser.wait_for('document.body.dataset.frozen === "true"')
+            self.browser.wait_for(canvas_is(headless_snapshot('tavik', '--run-ticks=1')))
+            self.assertEqual('frozen: F9 resumes', self.status())
+            self.assertEqual(['▶ play', 'Frozen from the start: this device asks for reduced '
+                              'motion.'], [self.shown_text('#play'), self.shown_text('#still-why')])
+            self.browser.evaluate('document.getElementById("play").click()')
+            self.browser.wait_for('document.body.dataset.frozen === "false"')
+            self.assertEqual(['', '', ''], [self.status(), self.shown_text('#play'),
+                                            self.shown_text('#still-why')])
+            self.browser.press('Escape', 'Escape', 27)
+            self.wait_for_end()
+        finally:
+            self.browser.call('Emulation.setEmulatedMedia', features=[])
+
+
+class WakeLock(PageTest):
+    """The screen is kept on only in fullscreen, and only when the visitor asked for it."""
+
+    def fullscreen(self, on):
+        self.browser.evaluate('document.getElementById("stage").requestFullscreen()' if on
+                              else 'document.exitFullscreen()', gesture=True)
+
+    def lock_state(self):
+        """Fullscreen, the lock held, the button pressed, and how often the lock was asked for."""
+        return self.browser.evaluate('''[!!document.fullscreenElement, awake.lock !== null,
+            document.getElementById("awake").getAttribute("aria-pressed"), window.requests]''')
+
+    def open_counting_requests(self, permission):
+        self.browser.call('Browser.setPermission', permission={'name': 'screen-wake-lock'},
+                          setting=permission, origin=self.site.url('').rstrip('/'))
+        self.open('vortelan.html')
+        self.browser.evaluate('''window.requests = 0;
+            const request = navigator.wakeLock.request.bind(navigator.wakeLock);
+            navigator.wakeLock.request = type => { ++window.requests; return request(type); }; 0''')
+
+    def test_held_in_fullscreen_when_asked_and_released_on_leaving_it(self):
+        self.open_counting_requests('granted')
+        self.fullscreen(True)
+        self.fullscreen(False)
+        self.assertEqual([False, False, 'false', 0], self.lock_state())
+        self.browser.evaluate('document.getElementById("awake").click()')
+        self.assertEqual([False, False, 'true', 0], self.lock_state())
+        self.fullscreen(True)
+        self.browser.wait_for('document.body.dataset.awake === "held"')
+        self.assertEqual([True, True, 'true', 1], self.lock_state())
+        self.browser.evaluate('window.heldLock = awake.lock; 0')
+        self.fullscreen(False)
+        self.browser.wait_for('window.heldLock.released && document.body.dataset.awake === "free"')
+        self.assertEqual([False, False, 'true', 1], self.lock_state())
+        self.assertEqual('', self.status())
+
+    def test_a_refused_lock_is_said_and_the_button_let_go(self):
+        self.open_counting_requests('denied')
+        self.browser.evaluate('document.getElementById("awake").click()')
+        self.fullscreen(True)
+        self.browser.wait_for('document.getElementById("status").textContent !== ""')
+        self.assertRegex(self.status(), '^The screen cannot be kept on: .+')
+        self.assertEqual([True, False, 'false', 1], self.lock_state())
+        self.fullscreen(False)
 
 
 class FrontPage(PageTest):

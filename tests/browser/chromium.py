@@ -144,9 +144,11 @@ class Browser:
         elif method == 'Runtime.consoleAPICalled' and params['type'] == 'error':
             self.problems.append('console.error: %s' % params['args'][0].get('value'))
 
-    def evaluate(self, expression):
+    def evaluate(self, expression, gesture=False):
+        """The value of expression, awaited; with gesture, run as if the user had just pressed
+        something (what fullscreen needs)."""
         result = self.call('Runtime.evaluate', expression=expression, awaitPromise=True,
-                           returnByValue=True)
+                           returnByValue=True, userGesture=gesture)
         if 'exceptionDetails' in result:
             raise RuntimeError('%s: %s' % (expression, result['exceptionDetails']))
         return result['result'].get('value')

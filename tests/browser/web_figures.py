@@ -24,9 +24,9 @@ PAGES = {
     'index.html': ['index.html', 'site.css', 'tavik-picture.png', 'vortelan-picture.png',
                    'tavik-icon.png'] + APP,
     'tavik.html': ['tavik.html', 'site.css', 'tavik.js', 'tavik.wasm', 'tavik-icon.png',
-                   'tavik.webmanifest'] + APP,
+                   'app.js', 'tavik.webmanifest'] + APP,
     'vortelan.html': ['vortelan.html', 'site.css', 'vortelan.js', 'vortelan.wasm',
-                      'vortelan-icon.png', 'vortelan.webmanifest'] + APP,
+                      'vortelan-icon.png', 'app.js', 'vortelan.webmanifest'] + APP,
 }
 LOADS = 5
 DESCRIPTIONS = {
