@@ -8,6 +8,7 @@ headless programs' snapshots.
 import argparse
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -15,9 +16,10 @@ import tempfile
 import time
 import unittest
 
-from PIL import Image, ImageChops
+from PIL import Image, ImageChops, ImageSequence
 
 import chromium
+import native_window
 
 REPO = os.path.abspath(os.path.join(os.path.dirname(__file__), '..', '..'))
 SITE = os.path.join(REPO, 'build-web')
@@ -99,14 +101,18 @@ class PageTest(unittest.TestCase):
     def status(self):
         return self.browser.evaluate('document.getElementById("status").textContent')
 
-    def assertEndedWith(self, lines):
-        """The page has ended with these status lines and the link to start it again."""
+    def assertEndedWith(self, lines, again=None):
+        """The page has ended with these status lines and the link to start it again: at the
+        page's address, or at again."""
         self.wait_for_end()
         self.assertEqual(lines, self.status().split('\n'))
         self.assertTrue(self.browser.evaluate('''(() => {
             const again = document.getElementById('again');
-            return !document.getElementById('ended').hidden && again.offsetParent !== null &&
-                again.href === location.href; })()'''), 'no Start again link to this address')
+            return !document.getElementById('ended').hidden && again.offsetParent !== null; })()
+            '''), 'no Start again link')
+        link = self.browser.evaluate('document.getElementById("again").href')
+        self.assertEqual(self.site.url(again) if again else self.browser.evaluate('location.href'),
+                         link)
 
     def settle_saves(self, count):
         self.browser.wait_for('Module.page.saves === %d' % count)
@@ -330,37 +336,276 @@ class Layouts(PageTest):
         self.assertEqual(headless_save('1:M,2:+,3:s,4:Esc'), self.stored_settings())
 
 
+def page_parameters(program):
+    """The line that ends a refused address, in place of the command line's pointer to --help."""
+    language = ', lang=english|russian' if program == 'tavik' else ''
+    return ("This page's address takes clock=real|virtual, time=HH:MM:SS.hh, keys=TICK:KEY,..., "
+            "run-ticks=T, speed=X%s, as in %s.html?clock=virtual&run-ticks=300" % (language, program))
+
+
 def option_refused(program, why):
-    return ['%s: option %s' % (program, why), "Try '%s --help' for more information." % program]
+    return ['%s: option %s' % (program, why), page_parameters(program)]
+
+
+def unknown_parameter(program, name):
+    return ['%s: unknown option --%s' % (program, name), page_parameters(program)]
 
 
 class RefusedAddress(PageTest):
-    """A parameter value the program or the page refuses ends the page at once with every line
-    of why, and the link to start again."""
+    """A parameter the program refuses, by name or by value, ends the page at once with the lines
+    the command line prints, ending with the parameters the page takes, over the picture; the
+    link to start again leaves out what was refused."""
 
     def test_each_parameter_refused(self):
         keys = '--keys: must be a list of TICK:KEY, TICK from 0 to 1099511627776'
         cases = [
             ('vortelan.html?clock=sundial',
-             option_refused('vortelan', '--clock: must be real or virtual')),
+             option_refused('vortelan', '--clock: must be real or virtual'), 'vortelan.html'),
             ('vortelan.html?run-ticks=-1', option_refused(
-                'vortelan', '--run-ticks: must be a whole number of ticks from 0 to 1099511627776')),
-            ('vortelan.html?run-ticks=', option_refused('vortelan', '--run-ticks: needs a value')),
-            ('vortelan.html?time=25:00', option_refused('vortelan', '--time: must be HH:MM:SS.hh')),
-            ('vortelan.html?keys=20:Nope', option_refused('vortelan', keys)),
+                'vortelan', '--run-ticks: must be a whole number of ticks from 0 to 1099511627776'),
+             'vortelan.html'),
+            ('vortelan.html?run-ticks=', option_refused('vortelan', '--run-ticks: needs a value'),
+             'vortelan.html'),
+            ('vortelan.html?clock=virtual&time=25:00',
+             option_refused('vortelan', '--time: must be HH:MM:SS.hh'),
+             'vortelan.html?clock=virtual'),
+            ('vortelan.html?time=01:00:00.00',
+             option_refused('vortelan', '--time: needs --clock=virtual'), 'vortelan.html'),
+            ('vortelan.html?keys=20:Nope', option_refused('vortelan', keys), 'vortelan.html'),
             ('vortelan.html?speed=abc',
-             option_refused('vortelan', '--speed: must be a number from 0.1 to 100')),
+             option_refused('vortelan', '--speed: must be a number from 0.1 to 100'),
+             'vortelan.html'),
             # Every value of a parameter given twice is checked.
             ('tavik.html?speed=2&speed=0',
-             option_refused('tavik', '--speed: must be a number from 0.1 to 100')),
-            ('tavik.html?keys=20:M,30', option_refused('tavik', keys)),
-            ('tavik.html?lang=klingon',
-             ['tavik: address parameter lang: must be english or russian']),
+             option_refused('tavik', '--speed: must be a number from 0.1 to 100'), 'tavik.html'),
+            ('tavik.html?keys=20:M,30', option_refused('tavik', keys), 'tavik.html'),
+            ('tavik.html?lang=french', option_refused('tavik', '--lang: must be english or russian'),
+             'tavik.html'),
+            # Unknown parameters, and the command line's options that a page does not take.
+            ('vortelan.html?spead=2', unknown_parameter('vortelan', 'spead'), 'vortelan.html'),
+            ('vortelan.html?clock=virtual&foo=bar#top', unknown_parameter('vortelan', 'foo'),
+             'vortelan.html?clock=virtual#top'),
+            ('tavik.html?lang=russian&display=terminal', unknown_parameter('tavik', 'display'),
+             'tavik.html?lang=russian'),
+            ('tavik.html?snapshot=/x.png', unknown_parameter('tavik', 'snapshot'), 'tavik.html'),
+            ('vortelan.html?lang=english', unknown_parameter('vortelan', 'lang'), 'vortelan.html'),
+            ('vortelan.html?a:b=1&=2&speed=2', unknown_parameter('vortelan', 'a:b'),
+             'vortelan.html?=2&speed=2'),
+            ('vortelan.html?=2&speed=2', unknown_parameter('vortelan', ''), 'vortelan.html?speed=2'),
         ]
-        for page, lines in cases:
+        for page, lines, again in cases:
             with self.subTest(page=page):
                 self.navigate(page)
-                self.assertEndedWith(lines)
+                self.assertEndedWith(lines, again)
+                self.assertEqual('\n'.join(lines), self.browser.evaluate(
+                    'document.getElementById("refusal").textContent'))
+
+
+class RefusedOnPhone(PageTest):
+    """On a 390x844 phone the refusal is over the picture, in type large enough to read, and
+    fits the screen's width."""
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.browser.phone(390, 844)
+
+    def test_the_lines_are_over_the_picture_and_readable(self):
+        self.navigate('tavik.html?spead=2')
+        self.wait_for_end()
+        left, top, width, height = self.browser.box('#refusal')
+        c_left, c_top, c_width, c_height = self.browser.box('#screen')
+        self.assertLess(top, c_top + c_height)
+        self.assertGreater(top + height, c_top)
+        self.assertLessEqual(left + width, 390)
+        found = self.browser.evaluate('''(() => {
+            const shown = document.getElementById('refusal');
+            return [parseFloat(getComputedStyle(shown).fontSize), shown.scrollWidth,
+                    shown.clientWidth, document.elementFromPoint(195, %f) === shown]; })()'''
+                                      % (c_top + c_height / 2))
+        font_size, scroll_width, client_width, on_top = found
+        self.assertGreaterEqual(font_size, 16)
+        self.assertLessEqual(scroll_width, client_width)
+        self.assertTrue(on_top, 'the lines are not over the picture')
+
+
+def native_recording(program, *options, language='english'):
+    """The frames of the native program's recording headless on the virtual clock with options:
+    each as an RGB image with its duration in milliseconds."""
+    folder = tempfile.mkdtemp(prefix='tavik-browser-test-')
+    try:
+        command = [os.path.join(NATIVE, program, program), '--display=none', '--clock=virtual',
+                   '--record=' + os.path.join(folder, 'run.gif')] + list(options)
+        if program == 'tavik':
+            shutil.copy(os.path.join(REPO, 'data', 'tavik.cfg'), folder)
+            command += ['--', os.path.join(REPO, 'data', language + '.txt')]
+        subprocess.run(command, cwd=folder, check=True, timeout=120, stdout=subprocess.DEVNULL)
+        return gif_frames(os.path.join(folder, 'run.gif'))
+    finally:
+        shutil.rmtree(folder)
+
+
+def gif_frames(path):
+    """A GIF's frames as a viewer shows them: RGB images and their durations."""
+    frames = []
+    with Image.open(path) as gif:
+        for frame in ImageSequence.Iterator(gif):
+            frames.append((frame.convert('RGB'), frame.info.get('duration')))
+    return frames
+
+
+def native_f12(program, args, expected):
+    """The native program's F12 screenshot in a window on the still screen that args lead to:
+    the first that shows expected, or the last taken when none does, as the screen may not
+    show yet when the first key comes."""
+    files = [os.path.join(REPO, 'data', name) for name in ('tavik.cfg', 'english.txt')]
+    window = native_window.NativeWindow(os.path.join(NATIVE, program, program), args,
+                                        files if program == 'tavik' else ())
+    try:
+        for _ in range(20):
+            shot = window.screenshot()
+            if ImageChops.difference(expected, shot).getbbox() is None:
+                break
+        return shot
+    finally:
+        window.close()
+
+
+class PageCapture(PageTest):
+    """F2 and F10 in the page: a screenshot and a recording, downloaded under the names the
+    window gives its files, holding the pictures the native program writes."""
+
+    def setUp(self):
+        self.downloads = tempfile.mkdtemp(prefix='tavik-downloads-')
+        self.browser.downloads_into(self.downloads)
+
+    def tearDown(self):
+        shutil.rmtree(self.downloads)
+
+    def clear_downloads(self):
+        for name in os.listdir(self.downloads):
+            os.remove(os.path.join(self.downloads, name))
+
+    def downloaded(self, program, extension, timeout=60):
+        """Waits for the one file the page downloaded, complete, and returns its path."""
+        pattern = re.compile(r'%s-\d{8}-\d{6}\.%s$' % (program, extension))
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            names = os.listdir(self.downloads)
+            done = [name for name in names if pattern.match(name)]
+            if done and not any(name.endswith('.crdownload') for name in names):
+                self.assertEqual(1, len(done), names)
+                return os.path.join(self.downloads, done[0])
+            time.sleep(0.05)
+        raise AssertionError('no %s download came: %s' % (extension, os.listdir(self.downloads)))
+
+    def test_f2_downloads_the_picture_of_the_windows_f12(self):
+        # Still screens, so the key may come at any moment once they show: vortelan's final
+        # picture, and tavik's settings screen, whose 640x400 text the 4:3 picture stretches to
+        # 480 rows.
+        cases = [('vortelan.html?clock=virtual', 'vortelan', ['--clock=virtual'],
+                  ['--run-ticks=1966']),
+                 ('tavik.html?clock=virtual&keys=20:M', 'tavik',
+                  ['--clock=virtual', '--keys=20:M', '--', 'english.txt'],
+                  ['--run-ticks=60', '--keys=20:M'])]
+        for page, program, window_args, end in cases:
+            with self.subTest(page=page):
+                self.open(page)
+                self.browser.wait_for(canvas_is(headless_snapshot(program, *end)),
+                                      timeout=60)
+                self.browser.press('F2', 'F2', 113)
+                with Image.open(self.downloaded(program, 'png')) as shot:
+                    downloaded = shot.convert('RGB')
+                self.clear_downloads()
+                self.assertEqual((640, 480), downloaded.size)
+                self.assertSamePicture(downloaded, native_f12(program, window_args, downloaded))
+
+    def test_f10_records_the_frames_of_the_native_recording(self):
+        # F10 waits in the page before the program starts, so the recording starts at tick 0
+        # as --record does, and the end completes it.
+        script = self.browser.before_scripts(
+            'addEventListener("DOMContentLoaded", () => Module.page.press("F10"))')
+        try:
+            for program, ticks in [('vortelan', 40), ('tavik', 150)]:
+                with self.subTest(program=program):
+                    self.navigate('%s.html?clock=virtual&run-ticks=%d' % (program, ticks))
+                    self.wait_for_end()
+                    page_frames = gif_frames(self.downloaded(program, 'gif'))
+                    native = native_recording(program, '--run-ticks=%d' % ticks)
+                    self.assertGreater(len(native), 10)
+                    self.assertEqual([d for _, d in native], [d for _, d in page_frames])
+                    for number, (expected, found) in enumerate(zip(native, page_frames)):
+                        with self.subTest(frame=number):
+                            self.assertSamePicture(expected[0], found[0])
+                    self.clear_downloads()
+        finally:
+            self.browser.forget_script(script)
+
+    def press_button(self, selector):
+        """A mouse press and release in the middle of the element."""
+        left, top, width, height = self.browser.box(selector)
+        for kind in ('mousePressed', 'mouseReleased'):
+            self.browser.call('Input.dispatchMouseEvent', type=kind, x=left + width / 2,
+                              y=top + height / 2, button='left', clickCount=1)
+
+    def test_the_buttons_below_the_picture_and_on_the_key_bar(self):
+        status = 'document.getElementById("status").textContent'
+        for record, shoot in [('#record', '#shot'),
+                              ('#keys [data-key="F10"]', '#keys [data-key="F2"]')]:
+            with self.subTest(record=record):
+                self.open('vortelan.html')
+                self.browser.evaluate('document.getElementById("keys-toggle").click()')
+                self.press_button(record)
+                self.browser.wait_for(status + '.startsWith("recording: F10 stops")')
+                self.press_button(record)
+                with open(self.downloaded('vortelan', 'gif'), 'rb') as gif:
+                    self.assertEqual(b'GIF89a', gif.read(6))
+                self.browser.wait_for('!' + status + '.includes("recording: F10 stops")')
+                self.press_button(shoot)
+                with Image.open(self.downloaded('vortelan', 'png')) as shot:
+                    self.assertEqual((640, 480), shot.size)
+                self.clear_downloads()
+
+
+class NoStorage(PageTest):
+    """With site storage off, IndexedDB missing or refusing, tavik runs from the default
+    tavik.cfg, and the status line says that settings cannot be kept here and why, at the start
+    and after S."""
+
+    def test_missing_or_throwing_indexeddb(self):
+        cases = [
+            ('Object.defineProperty(window, "indexedDB", {value: undefined})',
+             'this browser gives the page no storage (no IndexedDB)'),
+            ('''Object.defineProperty(window, "indexedDB", {get() {
+                 throw new DOMException("Access is denied for this document.", "SecurityError");
+             }})''',
+             'the browser refuses the page its storage (site data may be turned off: '
+             'SecurityError)'),
+            ('''Object.defineProperty(window, "indexedDB", {value: {open() {
+                 throw new TypeError("Cannot read properties of undefined (reading 'open')");
+             }}})''',
+             'the browser refuses the page its storage (site data may be turned off: '
+             'the storage did not answer)'),
+        ]
+        for source, why in cases:
+            with self.subTest(why=why):
+                script = self.browser.before_scripts(source)
+                try:
+                    self.open('tavik.html')
+                finally:
+                    self.browser.forget_script(script)
+                said = 'settings cannot be kept here: ' + why
+                self.assertEqual(said, self.status())
+                self.assertEqual(default_settings(), self.stored_settings())
+                self.assertTrue(self.browser.evaluate('document.getElementById("reset").hidden'))
+                self.browser.press('m', 'KeyM', 77)
+                self.on_settings_screen()
+                self.browser.press('+', 'Equal', 187)
+                self.browser.press('s', 'KeyS', 83)
+                self.browser.wait_for('Module.page.saves === 1')
+                self.assertEqual('tavik.cfg not kept: ' + said, self.status())
+                self.assertEqual(headless_save('1:M,2:+,3:s,4:Esc'), self.stored_settings())
+                self.assertEqual('running', self.browser.evaluate('document.body.dataset.state'))
 
 
 class FailedSave(PageTest):
@@ -667,6 +912,11 @@ class FrontPage(PageTest):
                 picture.convert('RGB'))
 
 
+# The labels of the bar's buttons that a keyboard key does too, as shown.
+BAR_LABELS = '''["fullscreen", "shot", "record"].map(
+    id => document.getElementById(id).innerText)'''
+
+
 class Phone(PageTest):
     """The pages on a 390x844 touch screen: taps on the picture and the key bar below it."""
 
@@ -698,10 +948,10 @@ class Phone(PageTest):
         left, top, width, height = self.browser.box('#screen')
         self.assertEqual(390, width)
         self.assertAlmostEqual(width / height, 4 / 3, delta=0.01)
-        for screen, keys in [('effects', ['text: ', 'text:m', 'Escape']),
+        for screen, keys in [('effects', ['text: ', 'text:m', 'Escape', 'F2', 'F10']),
                              ('settings', ['ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight',
                                            'text:+', 'text:-', 'text:*', 'text:/', 'text: ',
-                                           'text:s', 'Enter', 'Escape'])]:
+                                           'text:s', 'Enter', 'Escape', 'F2', 'F10'])]:
             with self.subTest(screen=screen):
                 if screen == 'settings':
                     self.tap_key('text:m')
@@ -763,15 +1013,15 @@ class Phone(PageTest):
         self.browser.reload('document.getElementById("reset").click()')
         self.assertEqual(default_settings(), self.stored_settings())
 
-    def test_fullscreen_button_names_no_keyboard_key(self):
+    def test_bar_buttons_name_no_keyboard_key(self):
         self.open('vortelan.html')
-        self.assertEqual('fullscreen',
-                         self.browser.evaluate('document.getElementById("fullscreen").innerText'))
+        self.assertEqual(['fullscreen', 'screenshot', 'record'],
+                         self.browser.evaluate(BAR_LABELS))
 
     def test_keys_button_hides_and_shows_the_bar(self):
         self.open('vortelan.html')
-        self.assertEqual(['text: '], self.shown_keys())
-        for shown in ([], ['text: ']):
+        self.assertEqual(['text: ', 'F2', 'F10'], self.shown_keys())
+        for shown in ([], ['text: ', 'F2', 'F10']):
             self.browser.tap_on('#keys-toggle')
             self.browser.wait_for('document.getElementById("keys").hidden === %s'
                                   % ('true' if not shown else 'false'))
@@ -781,10 +1031,10 @@ class Phone(PageTest):
 class KeysOnRequest(PageTest):
     """Without a touch screen the bar waits for the keys button."""
 
-    def test_fullscreen_button_names_its_keys(self):
+    def test_bar_buttons_name_their_keys(self):
         self.open('vortelan.html')
-        self.assertEqual('fullscreen (Alt+Enter)',
-                         self.browser.evaluate('document.getElementById("fullscreen").innerText'))
+        self.assertEqual(['fullscreen (Alt+Enter)', 'screenshot (F2)', 'record (F10)'],
+                         self.browser.evaluate(BAR_LABELS))
 
     def test_keys_button_shows_the_bar(self):
         self.open('tavik.html')

@@ -183,6 +183,18 @@ class Browser:
         self.call('Input.dispatchKeyEvent', type='keyUp', key=key, code=code or key,
                   windowsVirtualKeyCode=key_code)
 
+    def before_scripts(self, source):
+        """Runs source in every page loaded from now on before the page's own scripts; returns
+        what forget_script takes."""
+        return self.call('Page.addScriptToEvaluateOnNewDocument', source=source)['identifier']
+
+    def forget_script(self, identifier):
+        self.call('Page.removeScriptToEvaluateOnNewDocument', identifier=identifier)
+
+    def downloads_into(self, folder):
+        """From now on the page's downloads are saved in folder under their own names."""
+        self.call('Browser.setDownloadBehavior', behavior='allow', downloadPath=folder)
+
     def phone(self, width, height):
         """From now on the page is shown as on a phone of width x height CSS pixels that has a
         touch screen and no mouse."""
