@@ -19,6 +19,10 @@ inline bool clock_is_virtual() { return clock_detail::is_virtual; }
 inline int64_t virtual_tick_count() { return clock_detail::virtual_whole_ticks; }
 
 void start_clock(bool virtual_clock, double start_seconds, double speed);
+// For a replay: the clock as it stands set aside, and in its place the virtual clock from the
+// same start, to the fraction of a tick; and back, on from where it was set aside.
+void set_clock_aside();
+void put_clock_back();
 // Whole ticks since start at moment now.
 int64_t ticks_since_start(std::chrono::steady_clock::time_point now);
 // Whole ticks since start; only the real clock reads the wall clock for it.

@@ -164,7 +164,8 @@ class HostKeys(PageTest):
         self.open('vortelan.html')
         status = 'document.getElementById("status").textContent'
         self.browser.press('F9', 'F9', 120)
-        self.browser.wait_for(status + ' === "frozen: F9 resumes"')
+        self.browser.wait_for('/^frozen at tick [0-9]+: F9 resumes, Right\\/Left step$/.test(%s)'
+                              % status)
         held = self.browser.evaluate('Module.page.pictures')
         time.sleep(1)
         self.assertEqual(held, self.browser.evaluate('Module.page.pictures'))
