@@ -42,9 +42,14 @@ const settingsKeys = [
   ['+', 'text:+'], ['-', 'text:-'], ['*', 'text:*'], ['/', 'text:/'],
   ['Space', 'text: '], ['S', 'text:s'], ['Enter', 'Enter'], ['Esc', 'Escape'],
 ];
+// F9 freezes the machine and resumes it; while frozen the arrows step it one tick back and on.
+const freezeKeys = [['F9', 'F9'], ['← tick', 'ArrowLeft'], ['tick →', 'ArrowRight']];
 const barKeys = {
-  tavik: {graphics: [['Space', 'text: '], ['M', 'text:m'], ['Esc', 'Escape']], text: settingsKeys},
-  vortelan: {graphics: [['key', 'text: ']], text: [['key', 'text: ']]},
+  tavik: {
+    graphics: [['Space', 'text: '], ['M', 'text:m'], ['Esc', 'Escape']].concat(freezeKeys),
+    text: settingsKeys,
+  },
+  vortelan: {graphics: [['key', 'text: ']].concat(freezeKeys), text: [['key', 'text: ']]},
 };
 
 // A tap on the picture is the key the program most needs: Space, which ends one of tavik's
