@@ -208,8 +208,7 @@ constexpr HostKeyRow host_keys[] = {
      "save the screen as PNG in $XDG_PICTURES_DIR (else the current folder), named after the "
      "program and the time"},
     {"F10", "start recording the screen as GIF, named as F12 names screenshots; F10 again stops"},
-    {"F9",
-     "freeze the machine at the start of the next tick (clock and keys stop); F9 resumes"},
+    {"F9", "freeze the machine at the start of the next tick (clock and keys stop); F9 resumes"},
     {"Right", ""},
     {"Left",
      "while frozen (else the program's): one tick on; one tick back, the picture of that tick "

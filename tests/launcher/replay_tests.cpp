@@ -30,8 +30,9 @@ void plot_every_tick() {
 
 void set_nothing_aside() {}
 
-const ProgramInfo program{"test", "", "", plot_every_tick, nullptr, nullptr, nullptr,
-                          set_nothing_aside, set_nothing_aside};
+const ProgramInfo program{"test",           "",      "",      plot_every_tick,
+                          nullptr,          nullptr, nullptr, set_nothing_aside,
+                          set_nothing_aside};
 
 // The pixels the program leaves when run headless on the virtual clock with args.
 std::vector<uint8_t> pixels_after(const std::vector<std::string>& args) {

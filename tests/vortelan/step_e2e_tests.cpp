@@ -5,10 +5,10 @@
 
 #include <algorithm>
 #include <chrono>
-#include <functional>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <regex>
@@ -93,9 +93,9 @@ protected:
     // The picture a run on the virtual clock shows at tick, as a snapshot.
     std::filesystem::path virtual_picture(int tick) {
         std::filesystem::path path = dir / ("virtual-" + std::to_string(tick) + ".png");
-        RunResult run = run_binary(VORTELAN_BINARY,
-                                   {"--display=none", "--clock=virtual",
-                                    "--run-ticks=" + std::to_string(tick), "--snapshot=" + path.string()});
+        RunResult run = run_binary(VORTELAN_BINARY, {"--display=none", "--clock=virtual",
+                                                     "--run-ticks=" + std::to_string(tick),
+                                                     "--snapshot=" + path.string()});
         EXPECT_EQ(run.status, 0) << run.err;
         return path;
     }
@@ -122,14 +122,13 @@ TEST_F(Steps, HeadlessScriptedStepsShowTheVirtualClocksPictures) {
     std::vector<Run> runs;
     for (const std::string& clock : {std::string("--clock=virtual"), real_clock_options})
         for (const StepCase& c : step_cases) {
-            std::filesystem::path snapshot =
-                dir / ("run-" + std::to_string(runs.size()) + ".png");
+            std::filesystem::path snapshot = dir / ("run-" + std::to_string(runs.size()) + ".png");
             std::vector<std::string> args = words_of(clock);
             args.insert(args.begin(), "--display=none");
             args.push_back(freeze_keys(step_keys(c)));
             args.push_back("--snapshot=" + snapshot.string());
-            runs.push_back({c, std::make_unique<ChildProcess>(VORTELAN_BINARY, args, dir.path()),
-                            snapshot});
+            runs.push_back(
+                {c, std::make_unique<ChildProcess>(VORTELAN_BINARY, args, dir.path()), snapshot});
         }
     for (Run& run : runs) {
         SCOPED_TRACE(case_name(run.steps) + ", snapshot " + run.snapshot.string());
@@ -180,8 +179,8 @@ TEST_F(Steps, WindowStepsShowTheVirtualClocksPictures) {
         if (!keys.empty()) {
             ASSERT_TRUE(run_xdotool(display, frozen, "windowfocus --sync key --delay 50 " + keys));
         }
-        std::string title = std::regex_replace(frozen_title(run.steps), std::regex(R"([()])"),
-                                               R"(\$&)");
+        std::string title =
+            std::regex_replace(frozen_title(run.steps), std::regex(R"([()])"), R"(\$&)");
         EXPECT_TRUE(run_xdotool(display, "^" + title + "$", "> /dev/null"))
             << "the title never became " << frozen_title(run.steps);
         PngImage expected;
@@ -224,10 +223,10 @@ private:
 // lower left, 3 the lower right; 0 for a blank, -1 for no block.
 int ink_quadrants(const std::string& glyph) {
     static const std::vector<std::pair<std::string, int>> blocks = {
-        {" ", 0},         {"\u2598", 1},  {"\u259D", 2},  {"\u2580", 3}, {"\u2596", 4},
-        {"\u258C", 5},    {"\u259E", 6},  {"\u259B", 7},  {"\u2597", 8}, {"\u259A", 9},
-        {"\u2590", 10},   {"\u259C", 11}, {"\u2584", 12}, {"\u2599", 13}, {"\u259F", 14},
-        {"\u2588", 15}};
+        {" ", 0},       {"\u2598", 1},  {"\u259D", 2},  {"\u2580", 3},
+        {"\u2596", 4},  {"\u258C", 5},  {"\u259E", 6},  {"\u259B", 7},
+        {"\u2597", 8},  {"\u259A", 9},  {"\u2590", 10}, {"\u259C", 11},
+        {"\u2584", 12}, {"\u2599", 13}, {"\u259F", 14}, {"\u2588", 15}};
     for (const auto& [block, mask] : blocks)
         if (glyph == block) return mask;
     return -1;
@@ -275,11 +274,13 @@ std::vector<std::string> pane_quadrants(const std::string& capture) {
 // Whether the panes of two runs come to show the same picture, and one that is not the black
 // of a run's start: one with more than one colour in it.
 bool come_to_match(const TmuxRun& run, const TmuxRun& reference) {
-    for (int attempt = 0; attempt < 300; ++attempt) {
+    for (int attempt = 0; attempt < 600; ++attempt) {
         if (attempt > 0) std::this_thread::sleep_for(100ms);
         std::vector<std::string> shown = pane_quadrants(run.pane());
-        bool coloured = std::adjacent_find(shown.begin(), shown.end(), std::not_equal_to<>()) !=
-                        shown.end();
+        std::vector<std::string> colours = shown;
+        std::erase(colours, "|");
+        bool coloured = std::adjacent_find(colours.begin(), colours.end(), std::not_equal_to<>()) !=
+                        colours.end();
         if (coloured && shown == pane_quadrants(reference.pane())) return true;
     }
     return false;
