@@ -425,7 +425,7 @@ std::string frozen_text() {
     std::string text = "frozen at tick " + std::to_string(host_state.frozen_tick);
     if (host_state.stepped_tick != host_state.frozen_tick)
         text += ", showing " + std::to_string(host_state.stepped_tick);
-    return text + ": F9 resumes, Right/Left step";
+    return text + (replay_hook ? ": F9 resumes, Right/Left step" : ": F9 resumes, Right steps");
 }
 
 }  // namespace

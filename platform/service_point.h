@@ -87,8 +87,8 @@ void host_file_replaced(const std::string& path);
 
 // What the host keys changed, as a host shows it (a window's title, the page's status line):
 // "speed 2x, frozen at tick 40: F9 resumes, Right/Left step, recording: F10 stops" (with
-// ", showing 38" after the tick while a step back shows an earlier one); empty when none of them
-// holds.
+// ", showing 38" after the tick while a step back shows an earlier one, and "Right steps" for a
+// program that cannot step back); empty when none of them holds.
 std::string host_status_text(double speed, bool frozen, bool recording);
 
 // A screenshot's or a recording's file in folder: the program's name and the local time, a
