@@ -127,9 +127,10 @@ void print_error_report(const ProgramInfo& info) {
                      last_error_report().data());
 }
 
+// The host is closed first: what the end says then shows on the terminal's own screen.
 int finish_run(const Launch& launch, int status) {
-    status = write_end_files(launch, status);
     close_host();
+    status = write_end_files(launch, status);
     close_all_files();
     status = print_text_screen(launch.info, status);
     print_error_report(launch.info);

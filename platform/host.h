@@ -65,6 +65,10 @@ public:
     // core then reads the wall clock only for the real clock, and with no keys either, on the
     // virtual clock a service point within the tick of the last has nothing to do.
     virtual bool needs_wall_clock() const { return true; }
+    // True for a host that draws over what the run prints on standard error (the terminal host
+    // on the terminal standard error goes to): the core prints the reports of the run's files
+    // there again once the host is closed, where they stay.
+    virtual bool draws_over_messages() const { return false; }
     // Gives back the screen and the terminal; called once at every end.
     virtual void close() = 0;
 };

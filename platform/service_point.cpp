@@ -46,6 +46,8 @@ struct HostState {
     // The keys that reached the program, with the ticks they came at: what a replay feeds it.
     std::vector<ScriptedKey> delivered_keys;
     std::string recording;  // the file a recording started by the host key goes to, if any
+    // What report_file said of the run's files, as it said it, for the end.
+    std::vector<std::string> file_reports;
     Steady::time_point last_show{};
     Steady::time_point last_pump{};
     std::vector<HostEvent> events;
@@ -86,17 +88,17 @@ void change_speed(double speed) {
 }
 
 // Says on standard error what became of a screenshot or a recording file, and why it failed.
-// The path comes from the user's settings, so its control characters are shown escaped.
-void report_file(bool done, const char* done_text, const char* failed_text,
-                 const std::string& path) {
-    std::string shown = printable_text(path);
+// The path comes from the user's settings, so its control characters are shown escaped. What
+// became of a file is kept for the end too; a recording that started is not, its end says.
+void report_file(bool done, const char* done_text, const char* failed_text, const std::string& path,
+                 bool kept = true) {
+    std::string line = std::string(host_state.program_name) + ": " +
+                       (done ? done_text : failed_text) + " " + printable_text(path);
     int error = done || !host_state.capture.last_error ? 0 : host_state.capture.last_error();
-    if (error != 0)
-        std::fprintf(stderr, "%s: %s %s: %s\n", host_state.program_name, failed_text, shown.c_str(),
-                     std::strerror(error));
-    else
-        std::fprintf(stderr, "%s: %s %s\n", host_state.program_name, done ? done_text : failed_text,
-                     shown.c_str());
+    if (error != 0) line += std::string(": ") + std::strerror(error);
+    line += '\n';
+    std::fputs(line.c_str(), stderr);
+    if (kept || !done) host_state.file_reports.push_back(std::move(line));
 }
 
 // The last part of a path, as a notice names the file.
@@ -119,7 +121,7 @@ void toggle_recording() {
             screenshot_path(host_state.screenshot_folder, host_state.program_name, ".gif");
         bool started =
             host_state.capture.start_recording && host_state.capture.start_recording(path, tick);
-        report_file(started, "recording", "cannot record", path);
+        report_file(started, "recording", "cannot record", path, false);
         if (started) host_state.recording = path;
     } else {
         bool written = host_state.capture.stop_recording(tick);
@@ -347,7 +349,10 @@ void set_screen_capture(ScreenCapture capture) {
 }
 
 void close_host() {
+    bool drew_over_reports = host_state.host->draws_over_messages();
     host_state.host->close();
+    if (drew_over_reports)
+        for (const std::string& line : host_state.file_reports) std::fputs(line.c_str(), stderr);
     use_host(nullptr);
 }
 

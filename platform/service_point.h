@@ -31,7 +31,9 @@ struct ScreenCapture {
 void start_host(std::unique_ptr<Host> chosen, const char* program_name,
                 std::string screenshot_folder);
 void set_screen_capture(ScreenCapture capture);
-// Gives back the screen and the terminal; the run goes on on the headless host.
+// Gives back the screen and the terminal; the run goes on on the headless host. A host that
+// drew over standard error has what the run said there of its screenshots and recordings said
+// again, once it is closed.
 void close_host();
 
 // Service point: scripted keys that are due enter the buffer, the run-ticks limit is checked,

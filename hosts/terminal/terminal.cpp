@@ -1,7 +1,8 @@
 // The terminal host: graphics as character blocks in as many colours as the terminal shows, or as
 // sixel pixels where it shows them; the text mode as real text. Only what changed is sent. Raw
 // keyboard input; under the saver's rules any key or mouse input ends the program. The terminal's
-// modes, cursor, mouse, colours and screen are given back at every end.
+// title shows what the window's would. The terminal's modes, cursor, mouse, colours, screen and
+// title are given back at every end, and while the program is stopped (SIGTSTP).
 #include "hosts/terminal/terminal.h"
 
 #include <fcntl.h>
@@ -19,11 +20,13 @@
 #include <utility>
 #include <vector>
 
+#include "hosts/host_title.h"
 #include "hosts/terminal/terminal_caps.h"
 #include "hosts/terminal/terminal_colour.h"
 #include "hosts/terminal/terminal_grid.h"
 #include "hosts/terminal/terminal_keys.h"
 #include "hosts/terminal/terminal_sixel_picture.h"
+#include "hosts/terminal/terminal_suspend.h"
 #include "platform/changes.h"
 #include "platform/machine.h"
 #include "platform/picture.h"
@@ -46,9 +49,14 @@ constexpr auto leave_patience = std::chrono::milliseconds(250);
 // The most bytes one read of the keyboard takes.
 constexpr size_t read_size = 4096;
 
-// Alternate screen, hidden cursor, no line wrap; and back.
-constexpr const char* enter_sequence = "\x1b[?1049h\x1b[?25l\x1b[?7l\x1b[2J";
+// The alternate screen; hidden cursor, no line wrap, a clear screen; and all of it back.
+constexpr const char* alternate_screen_sequence = "\x1b[?1049h";
+constexpr const char* screen_modes_sequence = "\x1b[?25l\x1b[?7l\x1b[2J";
 constexpr const char* leave_sequence = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
+// The terminal's title pushed on its stack of titles, and popped back; a terminal without the
+// stack ignores both.
+constexpr const char* push_title_sequence = "\x1b[22;0t";
+constexpr const char* pop_title_sequence = "\x1b[23;0t";
 // A saver's mouse: buttons and every motion reported, in the SGR form; and off again.
 constexpr const char* mouse_on_sequence = "\x1b[?1000h\x1b[?1003h\x1b[?1006h";
 constexpr const char* mouse_off_sequence = "\x1b[?1006l\x1b[?1003l\x1b[?1000l";
@@ -80,6 +88,36 @@ void silence_stalled_terminal() {
     ::close(nowhere);
 }
 
+// The xterm sequence that sets the title, its text without control characters (nor, where the
+// terminal is not UTF-8, bytes beyond ASCII).
+std::string title_sequence(const std::string& text, bool utf8) {
+    std::string out = "\x1b]2;";
+    for (char c : text) {
+        auto byte = static_cast<unsigned char>(c);
+        out += byte < 0x20 || byte == 0x7f || (byte >= 0x80 && !utf8) ? '?' : c;
+    }
+    return out + "\x1b\\";
+}
+
+// The terminal's modes for raw input. Where the program may stop, the terminal's own suspend
+// character (stty susp, usually Ctrl-Z) stops it through the system as SIGTSTP does; Ctrl-C and
+// every other character are read as keys.
+termios raw_modes(const termios& saved, bool suspend_character) {
+    termios raw = saved;
+    raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INPCK | ISTRIP | IXON);
+    raw.c_cflag |= CS8;
+    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN | ISIG);
+    raw.c_cc[VMIN] = 0;
+    raw.c_cc[VTIME] = 0;
+    if (suspend_character) {
+        // NOFLSH: the suspend character must not throw away a frame half sent.
+        raw.c_lflag |= ISIG | NOFLSH;
+        raw.c_cc[VINTR] = _POSIX_VDISABLE;
+        raw.c_cc[VQUIT] = _POSIX_VDISABLE;
+    }
+    return raw;
+}
+
 void append_cursor_move(std::string& out, int row, int column) {
     out += "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
 }
@@ -94,33 +132,38 @@ public:
         caps.utf8 = locale_is_utf8(facts);
         caps.pixels = settings.terminal_pixels;
         saver = settings.saver;
-        if (isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved_modes) == 0) {
-            termios raw = saved_modes;
-            raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INPCK | ISTRIP | IXON);
-            raw.c_cflag |= CS8;
-            raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN | ISIG);
-            raw.c_cc[VMIN] = 0;
-            raw.c_cc[VTIME] = 0;
-            modes_saved = tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0;
-            input_open = true;
-        }
+        titled = terminal_has_title(facts);
+        title = HostTitle(settings.program_name);
+        bool may_stop = catch_suspend_signals();
+        // A saver ends on every key, the suspend character too.
+        suspend_character = may_stop && !saver;
+        input_open = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved_modes) == 0;
         output = open_own_output();
+        struct stat terminal {};
+        covers_errors =
+            fstat(STDOUT_FILENO, &terminal) == 0 && is_terminal_of(STDERR_FILENO, terminal);
+        take_terminal();
         decoder = TerminalKeyDecoder(caps.utf8);
         if (caps.pixels == TerminalPixels::automatic)
             caps.pixels = ask_for_sixel() ? TerminalPixels::sixel : TerminalPixels::blocks;
-        send(std::string(enter_sequence) + (saver ? mouse_on_sequence : ""));
         active = true;
     }
 
     Steady::duration frame_interval() const override { return terminal_frame_interval; }
 
     void show() override {
+        answer_suspend_signals();
         measure_size();
         draw_frame();
     }
 
-    // Sleeps on standard input until it has bytes or until; a resize is reported as a redraw.
+    // Sleeps on standard input until it has bytes or until; a resize, and the terminal taken
+    // again after a stop, are reported as a redraw.
     bool wait_input(Steady::time_point until, std::vector<HostEvent>& events) override {
+        if (answer_suspend_signals()) {
+            events.push_back({HostEventKind::redraw, {}});
+            return true;
+        }
         if (Steady::now() - last_measured >= terminal_frame_interval && measure_size())
             events.push_back({HostEventKind::redraw, {}});
         // Keys typed while the terminal was asked for its attributes are read already.
@@ -128,17 +171,39 @@ public:
             read_keys(events);
             return true;
         }
+        // A notice leaves the title when its time is up, however long the program waits.
+        until = title.wake_by(until);
         auto wait = std::chrono::duration_cast<std::chrono::nanoseconds>(until - Steady::now());
         timespec timeout{0, 0};
         if (wait.count() > 0)
             timeout = {static_cast<time_t>(wait.count() / 1000000000),
                        static_cast<long>(wait.count() % 1000000000)};
-        pollfd input{STDIN_FILENO, POLLIN, 0};
-        int ready = ppoll(&input, input_open ? 1 : 0, &timeout, nullptr);
+        // A descriptor of -1 is passed over.
+        pollfd ready_fds[] = {{input_open ? STDIN_FILENO : -1, POLLIN, 0},
+                              {suspend_wake_fd(), POLLIN, 0}};
+        int ready = ppoll(ready_fds, 2, &timeout, nullptr);
+        if (title.expire(Steady::now())) show_title();
         if (ready == 0) return false;
-        read_keys(events);  // input, or a signal for the next service point
+        if (answer_suspend_signals())
+            events.push_back({HostEventKind::redraw, {}});
+        else
+            read_keys(events);  // input, or a signal for the next service point
         return true;
     }
+
+    void show_status(double speed, bool frozen, bool recording) override {
+        title.set_status(speed, frozen, recording);
+        show_title();
+    }
+
+    void show_notice(const std::string& text) override {
+        title.set_notice(text, Steady::now());
+        show_title();
+    }
+
+    void file_replaced(const std::string& path) override { show_notice(saved_notice(path)); }
+
+    bool draws_over_messages() const override { return covers_errors; }
 
     void beep() override { send("\a"); }
 
@@ -148,21 +213,65 @@ public:
     void close() override {
         if (!active) return;
         active = false;
-        // A frame cut off inside a sequence is cancelled (CAN) so that what follows is read.
-        std::string leave = std::string(cut_short ? "\x18" : "") +
-                            (saver ? mouse_off_sequence : "") + leave_sequence;
-        if (!send(leave, Steady::now() + leave_patience)) silence_stalled_terminal();
-        if (modes_saved) tcsetattr(STDIN_FILENO, TCSANOW, &saved_modes);
+        if (!give_back_terminal()) silence_stalled_terminal();
+        release_suspend_signals();
         if (output != STDOUT_FILENO) ::close(output);
         output = STDOUT_FILENO;
     }
 
 private:
-    // Sends bytes to the terminal. Gives up when a signal is to end the run or, with a deadline,
-    // when the terminal has not taken them by then; false when not all were sent.
+    // Raw input, the alternate screen (unless it is held already), the title pushed and set. The
+    // picture is drawn whole at the next show.
+    void take_terminal() {
+        termios raw = raw_modes(saved_modes, suspend_character);
+        if (input_open) modes_saved = tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0;
+        std::string enter = held ? "" : alternate_screen_sequence;
+        enter += screen_modes_sequence;
+        if (saver) enter += mouse_on_sequence;
+        if (titled && !held) enter += push_title_sequence;
+        held = true;
+        send(enter);
+        show_title();
+        repaint_all = true;
+    }
+
+    // The terminal as it was before: modes, screen, cursor, mouse and title. False when the
+    // terminal took none of it in a quarter of a second.
+    bool give_back_terminal() {
+        // A frame cut off inside a sequence is cancelled (CAN) so that what follows is read.
+        std::string leave = std::string(cut_short ? "\x18" : "") +
+                            (saver ? mouse_off_sequence : "") + leave_sequence +
+                            (titled ? pop_title_sequence : "");
+        held = false;
+        bool sent = send(leave, Steady::now() + leave_patience);
+        cut_short = !sent;
+        if (modes_saved) tcsetattr(STDIN_FILENO, TCSANOW, &saved_modes);
+        return sent;
+    }
+
+    // On SIGTSTP gives the terminal back and stops; once continued (or on a SIGCONT alone,
+    // after a SIGSTOP) takes it again. True when it was taken again.
+    bool answer_suspend_signals() {
+        SuspendRequest request = take_suspend_request();
+        if (request == SuspendRequest::none) return false;
+        if (request == SuspendRequest::stop) {
+            give_back_terminal();
+            stop_until_continued();
+            take_suspend_request();  // the SIGCONT that continued it
+        }
+        take_terminal();
+        return true;
+    }
+
+    void show_title() {
+        if (titled && held) send(title_sequence(title.text(), caps.utf8));
+    }
+
+    // Sends bytes to the terminal. Gives up when a signal is to end or stop the run or, with a
+    // deadline, when the terminal has not taken them by then; false when not all were sent.
     bool send(const std::string& bytes, std::optional<Steady::time_point> deadline = {}) {
         size_t done = 0;
-        while (done < bytes.size() && (deadline || !signal_pending())) {
+        while (done < bytes.size() && (deadline || !(signal_pending() || stop_pending()))) {
             ssize_t written = ::write(output, bytes.data() + done, bytes.size() - done);
             if (written > 0) {
                 done += static_cast<size_t>(written);
@@ -382,7 +491,12 @@ private:
     }
 
     bool active = false;
-    bool saver = false;  // the saver's rules: any key or mouse input ends the run
+    bool saver = false;   // the saver's rules: any key or mouse input ends the run
+    bool titled = false;  // the terminal has a title to set
+    HostTitle title;
+    bool held = false;               // the terminal is in the host's screen and modes
+    bool suspend_character = false;  // the terminal's suspend character stops the program
+    bool covers_errors = false;      // standard error goes to the terminal drawn on
     bool input_open = false;
     bool modes_saved = false;
     termios saved_modes{};

@@ -25,9 +25,8 @@ std::string folded(std::string_view text) {
 }
 
 void read_terminfo(TerminalFacts& facts) {
-    std::string term = environment("TERM");
     int error = 0;
-    if (term.empty() || setupterm(term.c_str(), -1, &error) != 0) return;
+    if (facts.term.empty() || setupterm(facts.term.c_str(), -1, &error) != 0) return;
     facts.terminfo_found = true;
     facts.terminfo_colours = tigetnum(const_cast<char*>("colors"));
     for (const char* flag : {"RGB", "Tc"})
@@ -51,6 +50,7 @@ void read_locale(TerminalFacts& facts) {
 
 TerminalFacts read_terminal_facts() {
     TerminalFacts facts;
+    facts.term = environment("TERM");
     facts.colorterm = environment("COLORTERM");
     read_terminfo(facts);
     read_locale(facts);
@@ -75,6 +75,10 @@ bool locale_is_utf8(const TerminalFacts& facts) {
     if (dot == std::string::npos) return false;
     std::string_view codeset = std::string_view(facts.locale_name).substr(dot + 1);
     return folded(codeset.substr(0, codeset.find('@'))) == "utf8";
+}
+
+bool terminal_has_title(const TerminalFacts& facts) {
+    return facts.term != "linux" && facts.term.rfind("linux-", 0) != 0;
 }
 
 size_t find_attributes_reply(std::string_view bytes) {

@@ -9,6 +9,7 @@
 
 // What the environment and the terminfo entry of TERM say.
 struct TerminalFacts {
+    std::string term;              // TERM, "" when unset
     std::string colorterm;         // COLORTERM, "" when unset
     bool terminfo_found = false;   // TERM named an entry the terminfo database holds
     int terminfo_colours = -1;     // its "colors", -1 when absent
@@ -32,6 +33,9 @@ TerminalColours choose_colours(const TerminalFacts& facts, TerminalColours chose
 // Whether the locale's character set is UTF-8: the C library's answer, or, for a locale that is
 // not installed here (common over ssh), the codeset its name ends in.
 bool locale_is_utf8(const TerminalFacts& facts);
+// Whether the terminal has a title to set (the xterm title sequence): every terminal but the Linux
+// console, which has none and would print what follows the sequence's start.
+bool terminal_has_title(const TerminalFacts& facts);
 // Whether a reply to the primary device attributes query (ESC [ c) lists sixel graphics (4).
 bool attributes_list_sixel(std::string_view reply);
 // Where a complete device attributes reply (ESC [ ? ... c) starts in bytes, npos when none.

@@ -45,6 +45,7 @@ std::optional<HostEventKind> host_request(std::string_view sequence) {
     if (number == "18") return HostEventKind::slower;
     if (number == "19") return HostEventKind::faster;
     if (number == "20") return HostEventKind::freeze;
+    if (number == "21") return HostEventKind::record;
     if (number == "24") return HostEventKind::screenshot;
     return std::nullopt;
 }

@@ -11,9 +11,9 @@
 
 struct TerminalKeys {
     std::vector<PcKey> keys;
-    // The host keys F6, F7, F8, F9 and F12 (as xterm, rxvt, the Linux console and tmux send
-    // them, any modifier): normal speed, slower, faster, freeze, screenshot. They never become
-    // keys.
+    // The host keys F6, F7, F8, F9, F10 and F12 (as xterm, rxvt, the Linux console and tmux
+    // send them, any modifier): normal speed, slower, faster, freeze, record, screenshot. They
+    // never become keys.
     std::vector<HostEventKind> requests;
     bool interrupt = false;  // Ctrl-C came: the program ends as on SIGINT
     // A sequence of a key the PC keyboard has no key for (F1, Insert) or of the mouse, which only

@@ -19,13 +19,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "hosts/host_title.h"
 #include "hosts/shown_picture.h"
 #include "hosts/wayland/compositor_socket.h"
 #include "hosts/window/frame_rate.h"
@@ -61,18 +61,6 @@ Steady::duration refresh_interval(SDL_Window* window) {
     if (SDL_GetWindowDisplayMode(window, &mode) == 0 && mode.refresh_rate > 0)
         rate = mode.refresh_rate;
     return std::chrono::duration_cast<Steady::duration>(std::chrono::duration<double>(1.0 / rate));
-}
-
-// How long a notice (a file written) stays in the title.
-constexpr auto notice_time = std::chrono::seconds(4);
-
-// The title shows what the host keys changed (the clock's speed, a frozen machine, a
-// recording) and a notice of a file just written.
-std::string window_title(const char* program, const std::string& status,
-                         const std::string& notice) {
-    std::string notes = status;
-    if (!notice.empty()) notes += (notes.empty() ? "" : ", ") + notice;
-    return notes.empty() ? program : std::string(program) + " (" + notes + ")";
 }
 
 // The window events after which the window shows nothing, or the wrong size, until drawn again.
@@ -146,7 +134,7 @@ public:
     // No clean-up here: close() runs at every end, and after a lost X connection Xlib exits
     // through the destructors, where SDL calls on the dead display would never return.
     bool open(const HostSettings& settings) {
-        program_name = settings.program_name;
+        title = HostTitle(settings.program_name);
         show_fps = settings.show_fps;
         saver = settings.saver;
         // The platform turns signals into an orderly end itself.
@@ -279,32 +267,26 @@ public:
     bool wait_input(Steady::time_point until, std::vector<HostEvent>& events) override {
         if (show_fps) show_new_frame_rate();
         // A notice leaves the title when its time is up, however long the program waits.
-        if (!notice.empty()) until = std::min(until, notice_until);
+        until = title.wake_by(until);
         auto wait = std::chrono::ceil<std::chrono::milliseconds>(until - Steady::now());
         int wait_ms = static_cast<int>(std::max<int64_t>(wait.count(), 0));
         bool came = SDL_WaitEventTimeout(nullptr, wait_ms) == 1;
         if (came || wait_ms == 0) read_events(events);
-        if (!notice.empty() && Steady::now() >= notice_until) {
-            notice.clear();
-            show_title();
-        }
+        if (title.expire(Steady::now())) show_title();
         return came;
     }
 
     void show_status(double speed, bool frozen, bool recording) override {
-        status = host_status_text(speed, frozen, recording);
+        title.set_status(speed, frozen, recording);
         show_title();
     }
 
     void show_notice(const std::string& text) override {
-        notice = text;
-        notice_until = Steady::now() + notice_time;
+        title.set_notice(text, Steady::now());
         show_title();
     }
 
-    void file_replaced(const std::string& path) override {
-        show_notice("saved " + std::filesystem::path(path).filename().string());
-    }
+    void file_replaced(const std::string& path) override { show_notice(saved_notice(path)); }
 
     void beep() override {
         if (!audio_tried) open_audio();
@@ -329,9 +311,7 @@ public:
     }
 
 private:
-    void show_title() {
-        SDL_SetWindowTitle(window, window_title(program_name, status, notice).c_str());
-    }
+    void show_title() { SDL_SetWindowTitle(window, title.text().c_str()); }
 
     // Sends the rectangles drawn in the surface (or in staging) to the window.
     void send_rects(SDL_Surface* surface) {
@@ -487,10 +467,7 @@ private:
     }
 
     bool started = false;
-    const char* program_name = "";
-    std::string status;  // what the host keys changed, for the title
-    std::string notice;  // a file just written, for the title until notice_until
-    Steady::time_point notice_until{};
+    HostTitle title;
     bool saver = false;                   // the saver's rules
     bool in_saver_window = false;         // drawn in an X window that already exists
     std::optional<SDL_Point> pointer_at;  // where the pointer was last seen in the window

@@ -146,7 +146,7 @@ TEST(TerminalKeys, ByteSequencesBecomePcKeys) {
     }
 }
 
-// F6, F7, F8, F9, F12 are the host's, with or without a modifier; other function keys are
+// F6, F7, F8, F9, F10, F12 are the host's, with or without a modifier; other function keys are
 // dropped.
 TEST(TerminalKeys, HostKeysBecomeRequestsNotKeys) {
     using K = HostEventKind;
@@ -159,8 +159,9 @@ TEST(TerminalKeys, HostKeysBecomeRequestsNotKeys) {
         {"\x1b[18~\x1b[19~\x1b[20~\x1b[24~", {K::slower, K::faster, K::freeze, K::screenshot}, {}},
         {"\x1b[24;2~x", {K::screenshot}, {ch('x')}},
         {"\x1b[17~\x1b[17;5~", {K::normal_speed, K::normal_speed}, {}},
-        {"\x1b[21~\x1b[23~\x1b[15~", {}, {}},  // F10, F11, F5
-        {"\x1b[2", {}, {}},                    // cut off: waits for the rest
+        {"\x1b[21~\x1b[21;2~", {K::record, K::record}, {}},
+        {"\x1b[23~\x1b[15~", {}, {}},  // F11, F5
+        {"\x1b[2", {}, {}},            // cut off: waits for the rest
     };
     for (const Case& c : cases) {
         TerminalKeys got = TerminalKeyDecoder().decode(c.bytes, false);

@@ -43,9 +43,9 @@ protected:
     TempDir dir;
 };
 
-// Every kind of input ends it at once with status 0, Ctrl-C too (it is a key here, not an
-// interrupt), and the terminal's mouse is given back. A key typed before the program has even
-// set up the terminal, while it waits for the terminal's attributes, ends it as well.
+// Every kind of input ends it at once with status 0, Ctrl-C and Ctrl-Z too (keys here, not an
+// interrupt or a stop), and the terminal's mouse is given back. A key typed before the program has
+// even set up the terminal, while it waits for the terminal's attributes, ends it as well.
 TEST_F(BareTerminal, AnyKeyOrMouseReportEndsItWithStatusZero) {
     struct Case {
         const char* what;
@@ -57,6 +57,7 @@ TEST_F(BareTerminal, AnyKeyOrMouseReportEndsItWithStatusZero) {
         {"a letter", "x", false},
         {"Esc", "\x1b", false},
         {"Ctrl-C", "\x03", false},
+        {"Ctrl-Z", "\x1a", false},
         {"F1", "\x1bOP", false},
         {"pointer motion", "\x1b[<35;20;10M", false},
         {"a mouse button", "\x1b[<0;20;10M", false},

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <utility>
 
 #include "hosts/terminal/terminal_caps.h"
 #include "hosts/terminal/terminal_charset.h"
@@ -71,6 +72,19 @@ TEST(TerminalCaps, FactsComeFromTheTerminfoEntryOfTerm) {
         setenv("TERM", saved_term.c_str(), 1);
     else
         unsetenv("TERM");
+}
+
+TEST(TerminalCaps, EveryTerminalButTheLinuxConsoleHasATitle) {
+    for (auto [term, titled] : {std::pair{"xterm-256color", true},
+                                {"tmux-256color", true},
+                                {"dumb", true},
+                                {"", true},
+                                {"linux", false},
+                                {"linux-16color", false}}) {
+        TerminalFacts facts;
+        facts.term = term;
+        EXPECT_EQ(terminal_has_title(facts), titled) << term;
+    }
 }
 
 TEST(TerminalCaps, Utf8FromTheLocale) {

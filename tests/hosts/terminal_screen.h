@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -36,10 +37,17 @@ public:
         int printed = 0;
         for (size_t i = 0; i < bytes.size();) {
             if (bytes[i] == '\x1b' && i + 1 < bytes.size() && bytes[i + 1] == '[') {
-                size_t end = bytes.find_first_of("ABCDHJKhlm", i + 2);
-                if (end == std::string::npos) break;
+                // Parameters, then the final byte, from @ to ~.
+                size_t end = i + 2;
+                while (end < bytes.size() && (bytes[end] < '@' || bytes[end] > '~')) ++end;
+                if (end == bytes.size()) break;
                 control(bytes[end], bytes.substr(i + 2, end - i - 2));
                 i = end + 1;
+            } else if (bytes[i] == '\x1b' && i + 1 < bytes.size() && bytes[i + 1] == ']') {
+                // A string for the terminal (a title), ended by BEL or ESC \: nothing drawn.
+                size_t end = bytes.find_first_of("\a\x1b", i + 2);
+                if (end == std::string::npos) break;
+                i = end + (bytes[end] == '\a' ? 1 : 2);
             } else if (bytes[i] == '\n') {
                 ++row_, column_ = 0, ++i;
             } else {
@@ -94,3 +102,28 @@ private:
     int row_ = 0, column_ = 0;
     Rgb ink_, paper_;
 };
+
+// What a cell shows: the colour of each quarter for a space and the blocks (whichever of ink
+// and paper draws it), else its glyph, ink and paper.
+struct CellLook {
+    std::string glyph;
+    std::array<Rgb, 4> quarters;
+    friend bool operator==(const CellLook&, const CellLook&) = default;
+};
+inline std::vector<CellLook> shown_cells(const ScreenModel& screen) {
+    // The glyph whose ink covers the quarters of mask: 1 upper left, 2 upper right, 4 lower
+    // left, 8 lower right.
+    const std::string blocks[16] = {" ",      "\u2598", "\u259D", "\u2580", "\u2596", "\u258C",
+                                    "\u259E", "\u259B", "\u2597", "\u259A", "\u2590", "\u259C",
+                                    "\u2584", "\u2599", "\u259F", "\u2588"};
+    std::vector<CellLook> looks;
+    for (const ScreenCell& cell : screen.cells()) {
+        int mask = static_cast<int>(std::find(blocks, blocks + 16, cell.glyph) - blocks);
+        CellLook look{mask < 16 ? "block" : cell.glyph,
+                      {cell.ink, cell.paper, cell.ink, cell.paper}};
+        if (mask < 16)
+            for (int q = 0; q < 4; ++q) look.quarters[q] = (mask >> q & 1) ? cell.ink : cell.paper;
+        looks.push_back(look);
+    }
+    return looks;
+}

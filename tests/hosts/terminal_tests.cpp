@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -193,31 +192,6 @@ TEST_F(TerminalFrames, TheBarsBesideAPictureAreBlankCellsOnBlack) {
         EXPECT_EQ(screen.at(row, 89).upper(), black) << row;
         EXPECT_EQ(screen.at(row, 10).upper(), yellow) << row;
     }
-}
-
-// What a cell shows: the colour of each quarter for a space and the blocks (whichever of ink
-// and paper draws it), else its glyph, ink and paper.
-struct CellLook {
-    std::string glyph;
-    std::array<Rgb, 4> quarters;
-    friend bool operator==(const CellLook&, const CellLook&) = default;
-};
-std::vector<CellLook> shown_cells(const ScreenModel& screen) {
-    // The glyph whose ink covers the quarters of mask: 1 upper left, 2 upper right, 4 lower
-    // left, 8 lower right.
-    const std::string blocks[16] = {" ",      "\u2598", "\u259D", "\u2580", "\u2596", "\u258C",
-                                    "\u259E", "\u259B", "\u2597", "\u259A", "\u2590", "\u259C",
-                                    "\u2584", "\u2599", "\u259F", "\u2588"};
-    std::vector<CellLook> looks;
-    for (const ScreenCell& cell : screen.cells()) {
-        int mask = static_cast<int>(std::find(blocks, blocks + 16, cell.glyph) - blocks);
-        CellLook look{mask < 16 ? "block" : cell.glyph,
-                      {cell.ink, cell.paper, cell.ink, cell.paper}};
-        if (mask < 16)
-            for (int q = 0; q < 4; ++q) look.quarters[q] = (mask >> q & 1) ? cell.ink : cell.paper;
-        looks.push_back(look);
-    }
-    return looks;
 }
 
 // Block frames sent change by change, with drawing between them that another consumer of the

@@ -8,7 +8,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <regex>
@@ -16,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "hosts/terminal_screen.h"
 #include "hosts/tmux_command.h"
 #include "support/png_reader.h"
 #include "support/run_binary.h"
@@ -203,7 +203,8 @@ public:
     TmuxRun(const std::string& name, const std::vector<std::string>& args,
             const std::filesystem::path& folder)
         : socket_("step-" + std::to_string(getpid()) + "-" + name), folder_(folder) {
-        std::string command = std::string(VORTELAN_BINARY) + " --display=terminal";
+        std::string command =
+            std::string(VORTELAN_BINARY) + " --display=terminal --terminal-colours=24bit";
         for (const std::string& arg : args) command += " " + arg;
         std::ofstream(folder / (name + ".sh"))
             << command << "\necho $? > " << (folder / (name + ".status")) << "\n";
@@ -212,76 +213,31 @@ public:
     }
     ~TmuxRun() { tmux("kill-server"); }
     std::string tmux(const std::string& arguments) const { return run_tmux(socket_, arguments); }
-    std::string pane() const { return tmux("capture-pane -p -e -N -t 0"); }
+    std::string pane() const { return tmux("capture-pane -p -e -t 0"); }
 
 private:
     std::string socket_;
     std::filesystem::path folder_;
 };
 
-// The quadrants of a block cell its ink covers, bit 0 the upper left, 1 the upper right, 2 the
-// lower left, 3 the lower right; 0 for a blank, -1 for no block.
-int ink_quadrants(const std::string& glyph) {
-    static const std::vector<std::pair<std::string, int>> blocks = {
-        {" ", 0},       {"\u2598", 1},  {"\u259D", 2},  {"\u2580", 3},
-        {"\u2596", 4},  {"\u258C", 5},  {"\u259E", 6},  {"\u259B", 7},
-        {"\u2597", 8},  {"\u259A", 9},  {"\u2590", 10}, {"\u259C", 11},
-        {"\u2584", 12}, {"\u2599", 13}, {"\u259F", 14}, {"\u2588", 15}};
-    for (const auto& [block, mask] : blocks)
-        if (glyph == block) return mask;
-    return -1;
-}
-
-// The colour an SGR sequence's parameters set, the same for ink and paper: "5;87" of both
-// "38;5;87" and "48;5;87"; "9" of the defaults, 39 and 49.
-std::string sgr_colour(const std::string& parameters) {
-    return parameters.size() > 2 && parameters[2] == ';' ? parameters.substr(3)
-                                                         : parameters.substr(1);
-}
-
-// What a pane of block cells shows, as capture-pane -e -N gives it: each cell's four quadrants,
-// each the colour that covers it, and "|" at each line's end. A cell the host sent with ink and
-// paper swapped and the complementary block shows the same.
-std::vector<std::string> pane_quadrants(const std::string& capture) {
-    std::vector<std::string> quadrants;
-    std::string ink = "9", paper = "9";
-    for (size_t i = 0; i < capture.size();) {
-        if (capture.compare(i, 2, "\x1b[") == 0) {
-            size_t end = capture.find('m', i);
-            if (end == std::string::npos) break;
-            std::string parameters = capture.substr(i + 2, end - i - 2);
-            if (parameters.empty() || parameters == "0") ink = paper = "9";
-            if (parameters[0] == '3') ink = sgr_colour(parameters);
-            if (parameters[0] == '4') paper = sgr_colour(parameters);
-            i = end + 1;
-            continue;
-        }
-        auto lead = static_cast<uint8_t>(capture[i]);
-        size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-        std::string glyph = capture.substr(i, length);
-        i += length;
-        if (glyph == "\n") {
-            quadrants.push_back("|");
-            continue;
-        }
-        int mask = ink_quadrants(glyph);
-        for (int q = 0; q < 4; ++q)
-            quadrants.push_back(mask < 0 ? glyph : (mask >> q & 1) != 0 ? ink : paper);
-    }
-    return quadrants;
+// What the pane's cells show, whichever of ink and paper draws a block.
+std::vector<CellLook> pane_cells(const TmuxRun& run) {
+    ScreenModel model(100, 40);
+    model.feed(run.pane());
+    return shown_cells(model);
 }
 
 // Whether the panes of two runs come to show the same picture, and one that is not the black
-// of a run's start: one with more than one colour in it.
+// of a run's start: one with the grid's blue in it.
 bool come_to_match(const TmuxRun& run, const TmuxRun& reference) {
     for (int attempt = 0; attempt < 600; ++attempt) {
         if (attempt > 0) std::this_thread::sleep_for(100ms);
-        std::vector<std::string> shown = pane_quadrants(run.pane());
-        std::vector<std::string> colours = shown;
-        std::erase(colours, "|");
-        bool coloured = std::adjacent_find(colours.begin(), colours.end(), std::not_equal_to<>()) !=
-                        colours.end();
-        if (coloured && shown == pane_quadrants(reference.pane())) return true;
+        std::vector<CellLook> shown = pane_cells(run);
+        bool grid = std::any_of(shown.begin(), shown.end(), [](const CellLook& cell) {
+            return std::find(cell.quarters.begin(), cell.quarters.end(), blue) !=
+                   cell.quarters.end();
+        });
+        if (grid && shown == pane_cells(reference)) return true;
     }
     return false;
 }
