@@ -22,6 +22,7 @@ struct ClockState {
     WallClock::time_point started{};  // read at the start of the real clock only
     double speed = 1;
     bool paused = false;
+    double stop_elapsed = -1;  // the real ticks since start it runs on to at most; -1: none
     int64_t last_read_tick = -1;
     uint64_t last_read_writes = 0;
     int idle_reads = 0;     // reads in a row that found the last tick with nothing drawn
@@ -37,7 +38,9 @@ double real_elapsed_ticks(WallClock::time_point now) {
     if (clock_state.paused) return clock_state.banked_ticks;
     std::chrono::duration<double> elapsed =
         std::max(now, clock_state.started) - clock_state.started;
-    return clock_state.banked_ticks + elapsed.count() * clock_state.speed * pit_tick_rate_hz;
+    double ticks =
+        clock_state.banked_ticks + elapsed.count() * clock_state.speed * pit_tick_rate_hz;
+    return clock_state.stop_elapsed < 0 ? ticks : std::min(ticks, clock_state.stop_elapsed);
 }
 
 // Banks the ticks so far, so that a pause or a new rate counts on from here.
@@ -186,6 +189,16 @@ int64_t microseconds_to_next_sixteenth() {
 void set_clock_paused(bool paused) {
     rebase_real_clock();
     clock_state.paused = paused;
+}
+
+void stop_real_clock_at(int64_t tick) {
+    clock_state.stop_elapsed =
+        static_cast<double>(clock_state.start_whole + tick) - clock_state.start_ticks;
+}
+
+void let_real_clock_go() {
+    rebase_real_clock();
+    clock_state.stop_elapsed = -1;
 }
 
 void set_clock_speed(double speed) {

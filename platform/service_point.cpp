@@ -191,7 +191,14 @@ void freeze_at(int64_t tick) {
     host_state.frozen_tick = tick;
     host_state.stepped_tick = tick;
     set_clock_paused(true);
+    let_real_clock_go();
     show_host_status();
+}
+
+// A freeze is due at the start of the next tick; the real clock goes no further than that.
+void freeze_at_next_tick(int64_t tick) {
+    host_state.freeze_due = true;
+    stop_real_clock_at(tick + 1);
 }
 
 void resume() {
@@ -204,10 +211,14 @@ void resume() {
 // F9: a running machine freezes at the start of the next tick; a frozen one goes on from the
 // tick it was frozen at.
 void toggle_freeze() {
-    if (host_state.frozen)
+    if (host_state.frozen) {
         resume();
-    else
-        host_state.freeze_due = !host_state.freeze_due;
+    } else if (host_state.freeze_due) {
+        host_state.freeze_due = false;
+        let_real_clock_go();
+    } else {
+        freeze_at_next_tick(ticks_since_start());
+    }
 }
 
 // A step on shows the next tick: from a replayed picture the next one, up to the run's own,
@@ -221,8 +232,8 @@ void step_on() {
         show_host_status();
     } else {
         host_state.frozen = false;
-        host_state.freeze_due = true;
         set_clock_paused(false);
+        freeze_at_next_tick(host_state.frozen_tick);
     }
 }
 

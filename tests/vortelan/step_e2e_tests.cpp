@@ -214,6 +214,11 @@ public:
     ~TmuxRun() { tmux("kill-server"); }
     std::string tmux(const std::string& arguments) const { return run_tmux(socket_, arguments); }
     std::string pane() const { return tmux("capture-pane -p -e -t 0"); }
+    // A resize there and back, after which the host draws the pane whole.
+    void draw_whole() const {
+        tmux("resize-window -t 0 -x 101 -y 40");
+        tmux("resize-window -t 0 -x 100 -y 40");
+    }
 
 private:
     std::string socket_;
@@ -228,16 +233,21 @@ std::vector<CellLook> pane_cells(const TmuxRun& run) {
 }
 
 // Whether the panes of two runs come to show the same picture, and one that is not the black
-// of a run's start: one with the grid's blue in it.
+// of a run's start: one of more than one colour. A cell of more than two colours is drawn
+// as the nearest block that keeps a colour it showed, so two panes of the same picture drawn
+// through different frames may differ there: every two seconds both are drawn whole again.
 bool come_to_match(const TmuxRun& run, const TmuxRun& reference) {
     for (int attempt = 0; attempt < 600; ++attempt) {
         if (attempt > 0) std::this_thread::sleep_for(100ms);
+        if (attempt % 20 == 10) {
+            run.draw_whole();
+            reference.draw_whole();
+        }
         std::vector<CellLook> shown = pane_cells(run);
-        bool grid = std::any_of(shown.begin(), shown.end(), [](const CellLook& cell) {
-            return std::find(cell.quarters.begin(), cell.quarters.end(), blue) !=
-                   cell.quarters.end();
+        bool drawn = std::any_of(shown.begin(), shown.end(), [&](const CellLook& cell) {
+            return cell.quarters != shown.front().quarters;
         });
-        if (grid && shown == pane_cells(reference)) return true;
+        if (drawn && shown == pane_cells(reference)) return true;
     }
     return false;
 }
