@@ -303,10 +303,10 @@ void apply_events() {
     host_state.events.insert(host_state.events.begin(), next, events.end());
 }
 
-// A frozen machine waits here, inside the service point that began the tick, with its clock
-// held: only the host's keys and the scripted keys due work, and the end of the host or a
-// signal still ends the program. A host no key comes from ends the run once no scripted key is
-// due: nothing could make it go on.
+// A frozen machine waits here, at the tick point that began the tick, with its clock held:
+// only the host's keys and the scripted keys due work, and the end of the host or a signal
+// still ends the program. A host no key comes from ends the run once no scripted key is due:
+// nothing could make it go on.
 void hold_frozen(int64_t tick) {
     freeze_at(tick);
     while (host_state.frozen) {
