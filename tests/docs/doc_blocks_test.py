@@ -20,7 +20,7 @@ CALLS = [
     re.compile(r'update_doc_block\.py" "\$repo/(docs/[\w-]+\.md)" (\w+)'),
     re.compile(r"write_doc_block\(os\.path\.join\(REPO, 'docs', '([\w-]+\.md)'\), '(\w+)'"),
 ]
-SCRIPTS = ['tests/benchmarks', 'tests/browser', 'tests/reliability', 'fuzz']
+SCRIPTS = ['tests/benchmarks', 'tests/browser', 'tests/reliability', 'fuzz', 'tools']
 
 
 def run_tool(path, block, text):
@@ -84,7 +84,8 @@ class ScriptsBlocks(unittest.TestCase):
         # The scripts that measure the docs' figures, at least.
         self.assertGreaterEqual({script for script, _, _ in named},
                                 {'speed_targets.sh', 'host_cpu.sh', 'recording_bench.sh',
-                                 'page_cpu.py', 'web_figures.py', 'soak.sh', 'run-fuzzers.sh'})
+                                 'page_cpu.py', 'web_figures.py', 'soak.sh', 'run-fuzzers.sh',
+                                 'flash-table.sh'})
         for script, doc, block in named:
             with self.subTest(script=script, block=block):
                 text = (REPO / doc).read_text()
