@@ -123,19 +123,14 @@ const OptionRow rows[] = {
                                       : "must be a list of TICK:KEY, TICK from 0 to " +
                                             std::to_string(max_option_ticks);
      },
-<<<<<<< HEAD
      "scripted keys; KEY is a character or {key_names}, the last four the window keys below; "
-     "headless, a run left frozen with no key due ends"},
-    {"run-ticks", "T", OptionForm::long_form,
-=======
-     "scripted keys; KEY is a character or {key_names}",
+     "headless, a run left frozen with no key due ends",
      OptionUse::every_program,
      {},
      OptionPlace::everywhere},
     {"run-ticks",
      "T",
      OptionForm::long_form,
->>>>>>> main
      [](std::string_view v, HostOptions& o) -> std::string {
          int64_t number = 0;
          if (!parse_whole_number(v, number) || number < 0 || number > max_option_ticks)
