@@ -201,7 +201,7 @@ class HostKeys(PageTest):
                     frozen, '' if shown == frozen else ', showing %d' % shown)
                 self.browser.wait_for('%s === "%s"' % (status, said), timeout=60)
                 picture = headless_snapshot('vortelan', '--run-ticks=%d' % shown)
-                self.browser.wait_for(LostCanvas.canvas_is(picture))
+                self.browser.wait_for(canvas_is(picture))
 
     def test_f8_and_f7_step_the_speed_and_f6_gives_the_pcs_back(self):
         self.open('vortelan.html')
