@@ -39,7 +39,7 @@ struct StepCase {
     int reached() const { return frozen_tick + on - back; }
 };
 
-const StepCase step_cases[] = {{3, 0}, {0, 3}, {2, 4}};
+const StepCase step_cases[] = {{0, 3}, {2, 4}, {3, 0}};
 
 std::string case_name(const StepCase& c) {
     return std::to_string(c.on) + " on, " + std::to_string(c.back) + " back";
