@@ -81,6 +81,13 @@ void show_host_status() {
     host_state.host->show_status(clock_speed(), host_state.frozen, !host_state.recording.empty());
 }
 
+// A frozen machine's picture is shown before the status that names it, so that what the
+// title or status line says is already on the screen.
+void show_frozen_picture() {
+    if (!shown_by_ticks() && picture_pending()) show(Steady::now());
+    show_host_status();
+}
+
 void change_speed(double speed) {
     if (clock_is_virtual()) return;  // virtual time follows the program, not a rate
     set_clock_speed(speed);
@@ -192,7 +199,7 @@ void freeze_at(int64_t tick) {
     host_state.stepped_tick = tick;
     set_clock_paused(true);
     let_real_clock_go();
-    show_host_status();
+    show_frozen_picture();
 }
 
 // A freeze is due at the start of the next tick; the real clock goes no further than that.
@@ -226,10 +233,10 @@ void toggle_freeze() {
 void step_on() {
     if (host_state.stepped_tick + 1 < host_state.frozen_tick) {
         show_replayed_tick(host_state.stepped_tick + 1);
-        show_host_status();
+        show_frozen_picture();
     } else if (host_state.run_machine) {
         show_run_machine();
-        show_host_status();
+        show_frozen_picture();
     } else {
         host_state.frozen = false;
         set_clock_paused(false);
@@ -244,7 +251,7 @@ void step_back() {
         return;
     }
     show_replayed_tick(host_state.stepped_tick - 1);
-    show_host_status();
+    show_frozen_picture();
 }
 
 // While frozen, the arrows step the run instead of reaching the program.
