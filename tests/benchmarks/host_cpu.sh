@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # CPU seconds per wall second with the real clock: vortelan's procession in each host (headless,
-# window under Xvfb, terminal in tmux as blocks and as sixel pixels) beside a plain busy poll;
+# window under Xvfb, terminal in tmux as blocks and as sixel pixels, in kitty under Xvfb as kitty
+# graphics pixels, with kitty's own CPU beside it) beside a plain busy poll;
 # then the window alone, program and Xvfb, for the procession in a 640x480 window and
 # fullscreen on 1920x1080 and 3840x2160 screens, for the still screens (vortelan's final wait,
-# tavik's settings screen) and for each of tavik's effects, paced, in a 640x480 window; the
+# tavik's settings screen), for tavik's busiest effect (the pulsing boxes) in a 640x480 window
+# and fullscreen on 3840x2160 and for each of tavik's effects, paced, in a 640x480 window; the
 # procession in a 640x480 window on Wayland (a headless sway drawing with pixman, as nobody
 # when run as root: sway will not run as root), program and compositor, at output scales 1 and
-# 2; then the targets beside what they ask (sixel against blocks, 3840x2160 against 640x480,
-# Wayland against X, the shared libraries a headless run maps and its start time); then the
-# cost of one window presentation and one terminal frame.
+# 2; then the targets beside what they ask (sixel and kitty graphics against blocks, 3840x2160
+# against 640x480 for both programs, Wayland against X, the shared libraries a headless run maps
+# and its start time); then the cost of one window presentation and one terminal frame.
 # Every figure is the median of three consecutive windows of MEASURE_SECONDS (10 by default)
 # each, shown with the spread of the three, from the scheduler's nanoseconds of every thread.
 # Usage: tests/benchmarks/host_cpu.sh [BUILD-FOLDER]   (default: build)
@@ -16,9 +18,10 @@
 #   WINDOW_ENV="NAME=VALUE ..."  extra environment for the windowed programs (e.g. to compare
 #                                SDL_RENDER_DRIVER or LP_NUM_THREADS settings)
 #   EFFECTS="1 2 ..."            tavik's effects to measure (default: all ten)
-#   ONLY_TARGETS=1               only what the targets compare: the terminal as blocks and as
-#                                sixel, the procession in a 640x480 window and fullscreen on
-#                                3840x2160; then the targets alone
+#   ONLY_TARGETS=1               only what the targets compare: the terminal as blocks, as
+#                                sixel and as kitty graphics, the procession and the pulsing
+#                                boxes in a 640x480 window and fullscreen on 3840x2160; then the
+#                                targets alone
 #   TARGETS_FILE=FILE            the targets as rows for speed_targets.sh (target_row.sh)
 #   PROFILE=1                    also where the two windows of the targets spend, by function,
 #                                and what they send a picture (window_profile.sh)
@@ -206,6 +209,26 @@ terminal=$(tmux -L "$socket" display -p -t 0 '#{pane_pid}')
 tmux -L "$socket" new-session -d -s sixel -x 160 -y 50 \
     "exec $vortelan --display=terminal --terminal-pixels=sixel"
 sixel=$(tmux -L "$socket" display -p -t sixel '#{pane_pid}')
+# kitty under Xvfb (Mesa's software GL), when installed: the host finds the kitty graphics
+# protocol by its query; a 2000x1540 window holds a 1920x1440 picture, as the sixel case draws.
+kitty_program=""
+if command -v kitty >/dev/null; then
+    start_xvfb 2000x1600
+    kitty_server=$server
+    DISPLAY=$display LIBGL_ALWAYS_SOFTWARE=1 kitty --config NONE -o remember_window_size=no \
+        -o initial_window_width=2000 -o initial_window_height=1540 \
+        "$vortelan" --display=terminal >/dev/null 2>&1 &
+    kitty_terminal=$!
+    pids+=("$kitty_terminal")
+    for _ in $(seq 100); do
+        kitty_program=$(pgrep -P "$kitty_terminal" -x vortelan || true)
+        [ -n "$kitty_program" ] && break
+        sleep 0.1
+    done
+    [ -n "$kitty_program" ] || echo "vortelan did not start in kitty: the kitty case is left out" >&2
+else
+    echo "no kitty: the kitty case is left out" >&2
+fi
 # A terminal toy beside it, when installed.
 toy=""
 if [ -z "$only_targets" ] && command -v cmatrix >/dev/null; then
@@ -213,6 +236,17 @@ if [ -z "$only_targets" ] && command -v cmatrix >/dev/null; then
     toy=$(tmux -L "$socket" display -p -t toy '#{pane_pid}')
 fi
 tmux_server=$(tmux -L "$socket" display -p '#{pid}')
+
+# A folder where tavik plays one effect alone, paced: its weight 1, every other weight 0; sets
+# folder.
+effect_folder() {
+    folder=$work/effect-$1
+    mkdir -p "$folder"
+    cp "$repo/data/english.txt" "$folder/"
+    awk -v e="$1" 'BEGIN { FS = OFS = "," }
+        NR == 1 { $3 = 0 } NR > 1 { $1 = (NR - 1 == e) ? 1 : 0 } { print }' \
+        "$repo/data/tavik.cfg" >"$folder/tavik.cfg"
+}
 
 # The window cases the targets compare, then the others.
 comparison_cases() {
@@ -233,20 +267,20 @@ comparison_cases() {
         window_case "xscreensaver $hack 640x480" 640x480 "$work" "$hacks/$hack"
         window_case "xscreensaver $hack 1920x1080" 1920x1080 "$work" "$hacks/$hack"
     done
-    # Each effect alone, paced: its weight 1, every other weight 0.
     for effect in $effects; do
-        folder=$work/effect-$effect
-        mkdir -p "$folder"
-        cp "$repo/data/english.txt" "$folder/"
-        awk -v e="$effect" 'BEGIN { FS = OFS = "," }
-            NR == 1 { $3 = 0 } NR > 1 { $1 = (NR - 1 == e) ? 1 : 0 } { print }' \
-            "$repo/data/tavik.cfg" >"$folder/tavik.cfg"
+        effect_folder "$effect"
         window_case "tavik effect $effect 640x480" 1024x768 "$folder" "$tavik" --display=window \
             english.txt
     done
 }
 window_case "vortelan 640x480 window" 1024x768 "$work" "$vortelan" --display=window
 window_case "vortelan 3840x2160 full" 3840x2160 "$work" "$vortelan" --display=fullscreen
+# tavik's busiest effect in a window, the pulsing boxes (a box for each clock read).
+effect_folder 5
+window_case "tavik pulsing boxes 640x480 window" 1024x768 "$folder" "$tavik" --display=window \
+    english.txt
+window_case "tavik pulsing boxes 3840x2160 full" 3840x2160 "$folder" "$tavik" \
+    --display=fullscreen english.txt
 wayland_case "vortelan 640x480 Wayland" 1 "$vortelan" --display=window
 wayland_case "vortelan 640x480 Wayland x2" 2 "$vortelan" --display=window
 [ -n "$only_targets" ] || comparison_cases
@@ -264,6 +298,7 @@ else
 fi
 
 processes=(terminal sixel tmux_server ${toy:+toy})
+[ -z "$kitty_program" ] || processes+=(kitty_program kitty_terminal kitty_server)
 [ -n "$only_targets" ] || processes+=(headless window xvfb_pid)
 for name in "${processes[@]}"; do watched[$name]=${!name}; done
 for name in "${case_names[@]}"; do
@@ -308,6 +343,17 @@ doc_row "vortelan's procession, terminal (tmux 160×50, 256 colours, quadrant bl
     "$(figure "$blocks_rates")" "$tmux_rate (both terminals)"
 doc_row "vortelan's procession, terminal as sixel pixels (tmux 160×50, a 1920×1440 picture)" \
     "$(figure "$sixel_rates")" "(the same server)"
+kitty_rates=""
+if [ -n "$kitty_program" ]; then
+    kitty_rates=$(window_rates kitty_program)
+    kitty_own=$(figure "$(window_rates kitty_terminal)")
+    kitty_xvfb=$(figure "$(window_rates kitty_server)")
+    printf '  %-28s %s\n' "vortelan, kitty graphics" "$(figure "$kitty_rates")"
+    printf '  %-28s %s\n' "  kitty beside it" "$kitty_own"
+    printf '  %-28s %s\n' "  its Xvfb" "$kitty_xvfb"
+    doc_row "vortelan's procession, kitty graphics (kitty 2000×1540 under Xvfb, a 1920×1440 picture)" \
+        "$(figure "$kitty_rates")" "kitty $kitty_own (software GL), Xvfb $kitty_xvfb"
+fi
 if [ -n "$toy" ]; then
     toy_rate=$(figure "$(window_rates toy)")
     printf '  %-28s %s\n' "cmatrix, terminal (a toy)" "$toy_rate"
@@ -336,7 +382,6 @@ if [ -n "${PROFILE:-}" ]; then
     done
 fi
 
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
 # The shared libraries a headless run maps, and the mean wall time of a run of one tick.
 mapped_libraries() {
     "$1" --display=none >/dev/null &
@@ -355,29 +400,44 @@ start_ms() {
 }
 small=${both[vortelan 640x480 window]}
 large=${both[vortelan 3840x2160 full]}
+boxes_small=${both[tavik pulsing boxes 640x480 window]}
+boxes_large=${both[tavik pulsing boxes 3840x2160 full]}
 x_window=$(window_rates "p:vortelan 640x480 window")
 wayland_window="0 0 0"
 [ -z "${watched[p:vortelan 640x480 Wayland]:-}" ] ||
     wayland_window=$(window_rates "p:vortelan 640x480 Wayland")
 sixel_ratios=$(window_ratios "$sixel_rates" "$blocks_rates")
 large_ratios=$(window_ratios "$large" "$small")
+boxes_ratios=$(window_ratios "$boxes_large" "$boxes_small")
 wayland_ratios=$(window_ratios "$wayland_window" "$x_window")
 echo "Targets, the median of each window's ratio (their spread):"
 printf '  %-44s %-22s %s\n' "sixel / blocks terminal, program CPU" "$(figure "$sixel_ratios")" \
     "at most 1.5"
+[ -z "$kitty_rates" ] || printf '  %-44s %-22s %s\n' \
+    "kitty graphics / blocks terminal, program CPU" \
+    "$(figure "$(window_ratios "$kitty_rates" "$blocks_rates")")" "at most 1.5"
 printf '  %-44s %-22s %s\n' "3840x2160 / 640x480 window, program + Xvfb" \
     "$(figure "$large_ratios")" "at most 1.2"
+printf '  %-44s %-22s %s\n' "the same for tavik's pulsing boxes" "$(figure "$boxes_ratios")" \
+    "at most 1.2"
 printf '  %-44s %-22s %s\n' "Wayland / X window 640x480, program CPU" \
     "$(figure "$wayland_ratios")" "at most 1.5"
 target_row "sixel terminal, program CPU (tmux 160x50)" "$sixel_rate" "$blocks_rate" 1.5 \
     "$(figure "$sixel_rates")" "blocks, 256 colours: $(figure "$blocks_rates")"
+[ -z "$kitty_rates" ] || target_row "kitty graphics terminal, program CPU (kitty under Xvfb)" \
+    "$(median "$kitty_rates")" "$blocks_rate" 1.5 "$(figure "$kitty_rates")" \
+    "blocks, 256 colours: $(figure "$blocks_rates")"
 target_row "fullscreen 3840x2160 window, program + Xvfb" "$(median "$large")" \
     "$(median "$small")" 1.2 "$(figure "$large")" "640x480 window: $(figure "$small")"
+target_row "tavik's pulsing boxes fullscreen 3840x2160, program + Xvfb" \
+    "$(median "$boxes_large")" "$(median "$boxes_small")" 1.2 "$(figure "$boxes_large")" \
+    "640x480 window: $(figure "$boxes_small")"
 target_row "640x480 window on Wayland (sway), program CPU" "$(median "$wayland_window")" \
     "$(median "$x_window")" 1.5 "$(figure "$wayland_window")" "on X (Xvfb): $(figure "$x_window")"
 doc_targets+=("Targets, the median of each window's ratio (their spread): sixel / blocks" \
     "terminal, program CPU, $(figure "$sixel_ratios") (at most 1.5); 3840×2160 / 640×480" \
-    "window, program and Xvfb, $(figure "$large_ratios") (at most 1.2).")
+    "window, program and Xvfb, $(figure "$large_ratios") (at most 1.2), tavik's pulsing boxes" \
+    "$(figure "$boxes_ratios") (at most 1.2).")
 if [ -n "$only_targets" ]; then
     write_docs
     exit 0
