@@ -26,6 +26,7 @@ import os
 import re
 import sys
 import time
+from statistics import median
 
 REPO = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..')
 sys.path.insert(0, os.path.join(REPO, 'tests', 'browser'))
@@ -111,15 +112,9 @@ def measure_windows(browser, seconds):
     each kind of process, and the totals of the windows."""
     results = [measure(browser, seconds) for _ in range(WINDOWS)]
     totals = [total for total, _ in results]
-    names = set(name for _, kinds in results for name in kinds)
-    kinds = {name: median([kinds.get(name, 0) for _, kinds in results]) for name in names}
+    names = set(name for _, window in results for name in window)
+    kinds = {name: median([window.get(name, 0) for _, window in results]) for name in names}
     return median(totals), kinds, totals
-
-
-def median(values):
-    ordered = sorted(values)
-    middle = len(ordered) // 2
-    return ordered[middle] if len(ordered) % 2 else (ordered[middle - 1] + ordered[middle]) / 2
 
 
 def spread(values):
