@@ -362,7 +362,7 @@ fi
 
 echo "The window, CPU seconds per wall second, the median of $windows windows of ${measure_s} s" \
     "after ${settle_s} s (their spread)${WINDOW_ENV:+ ($WINDOW_ENV)}:"
-printf '  %-28s %-30s %s\n' "case" "program" "server"
+printf '  %-36s %-30s %s\n' "case" "program" "server"
 declare -A both program_rates server_rates
 for name in "${case_names[@]}"; do
     program_rate=$(median "$(window_rates "p:$name")")
@@ -372,7 +372,7 @@ for name in "${case_names[@]}"; do
     both[$name]=$(window_rates "p:$name" "x:$name")
     program_text=$(figure "$(window_rates "p:$name")")
     server_text=$(figure "$(window_rates "x:$name")")
-    printf '  %-28s %-30s %s\n' "$name" "$program_text" "$server_text"
+    printf '  %-36s %-30s %s\n' "$name" "$program_text" "$server_text"
     doc_row "$name" "$program_text" "$server_text"
 done
 if [ -n "${PROFILE:-}" ]; then
@@ -411,16 +411,16 @@ large_ratios=$(window_ratios "$large" "$small")
 boxes_ratios=$(window_ratios "$boxes_large" "$boxes_small")
 wayland_ratios=$(window_ratios "$wayland_window" "$x_window")
 echo "Targets, the median of each window's ratio (their spread):"
-printf '  %-44s %-22s %s\n' "sixel / blocks terminal, program CPU" "$(figure "$sixel_ratios")" \
+printf '  %-46s %-22s %s\n' "sixel / blocks terminal, program CPU" "$(figure "$sixel_ratios")" \
     "at most 1.5"
-[ -z "$kitty_rates" ] || printf '  %-44s %-22s %s\n' \
+[ -z "$kitty_rates" ] || printf '  %-46s %-22s %s\n' \
     "kitty graphics / blocks terminal, program CPU" \
     "$(figure "$(window_ratios "$kitty_rates" "$blocks_rates")")" "at most 1.5"
-printf '  %-44s %-22s %s\n' "3840x2160 / 640x480 window, program + Xvfb" \
+printf '  %-46s %-22s %s\n' "3840x2160 / 640x480 window, program + Xvfb" \
     "$(figure "$large_ratios")" "at most 1.2"
-printf '  %-44s %-22s %s\n' "the same for tavik's pulsing boxes" "$(figure "$boxes_ratios")" \
+printf '  %-46s %-22s %s\n' "the same for tavik's pulsing boxes" "$(figure "$boxes_ratios")" \
     "at most 1.2"
-printf '  %-44s %-22s %s\n' "Wayland / X window 640x480, program CPU" \
+printf '  %-46s %-22s %s\n' "Wayland / X window 640x480, program CPU" \
     "$(figure "$wayland_ratios")" "at most 1.5"
 target_row "sixel terminal, program CPU (tmux 160x50)" "$sixel_rate" "$blocks_rate" 1.5 \
     "$(figure "$sixel_rates")" "blocks, 256 colours: $(figure "$blocks_rates")"
@@ -448,7 +448,7 @@ if [ -n "${BEFORE:-}" ]; then
     before_vortelan=$(cd "$BEFORE" && pwd)/vortelan/vortelan
     libraries+="; before: $(mapped_libraries "$before_vortelan") libraries, start $(start_ms "$before_vortelan")"
 fi
-printf '  %-44s %s\n' "vortelan headless: shared libraries mapped" "$libraries"
+printf '  %-46s %s\n' "vortelan headless: shared libraries mapped" "$libraries"
 doc_targets+=("" "A headless vortelan maps $libraries (mean of 100 runs of one tick).")
 write_docs
 
