@@ -6,10 +6,6 @@
 #include <cerrno>
 #include <cstring>
 
-#ifndef MODULES_FROM_BIN
-#define MODULES_FROM_BIN "."
-#endif
-
 namespace {
 
 // The folder of the running program, from the kernel's own record of it: the program's folder
