@@ -10,7 +10,7 @@ set -euo pipefail
 
 run_packages=(
   build-essential cmake ninja-build pkg-config
-  libsdl2-dev libx11-dev libwayland-dev libpng-dev libgif-dev zlib1g-dev libncurses-dev
+  libsdl2-dev libx11-dev libxrender-dev libwayland-dev libpng-dev libgif-dev zlib1g-dev libncurses-dev
   libwayland-bin wayland-protocols
   console-setup-linux
 )

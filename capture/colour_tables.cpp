@@ -1,7 +1,5 @@
 #include "capture/colour_tables.h"
 
-#include <gif_lib.h>
-
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -15,7 +13,7 @@ using IndexMap = std::array<uint8_t, 256>;     // each used index's entry in the
 // The transparent index is not among them: no pixel drawn has it.
 UsedIndices used_indices(const FrameImage& image) {
     UsedIndices used{};
-    if (image.transparent == NO_TRANSPARENT_COLOR)
+    if (image.transparent == no_transparent_index)
         for (uint8_t index : image.pixels) used[index] = 1;
     else
         for (uint32_t pixel : image.changed) used[pixel & 0xFF] = 1;
@@ -37,7 +35,7 @@ bool map_to_global(const GlobalColours& global, const uint32_t* colours, const U
         map[index] = static_cast<uint8_t>(entry);
         taken[entry] = 1;
     }
-    if (image.transparent == NO_TRANSPARENT_COLOR) return true;
+    if (image.transparent == no_transparent_index) return true;
     auto free_entry = std::find(taken.begin(), taken.end(), 0);
     if (free_entry == taken.end()) return false;
     image.transparent = static_cast<int>(free_entry - taken.begin());
@@ -55,7 +53,7 @@ ImageTable own_table(const uint32_t* colours, const UsedIndices& used, FrameImag
         map[index] = static_cast<uint8_t>(same - table.entries.begin());
         if (same == table.entries.end()) table.entries.push_back(colours[index]);
     }
-    if (image.transparent != NO_TRANSPARENT_COLOR) {
+    if (image.transparent != no_transparent_index) {
         image.transparent = static_cast<int>(table.entries.size());
         table.entries.push_back(0);
     }

@@ -1,6 +1,4 @@
 // Frame images stretched to 640x480 as the window shows the picture, by nearest neighbour.
-#include <gif_lib.h>
-
 #include <vector>
 
 #include "capture/frame_image.h"
@@ -68,7 +66,7 @@ void stretch_changes(const FrameImage& image, int width, int height, FrameImage&
 void stretch_image(const FrameImage& image, int width, int height, FrameImage& stretched) {
     stretched.rect = stretched_rect(image.rect, width, height);
     stretched.transparent = image.transparent;
-    if (image.transparent == NO_TRANSPARENT_COLOR) {
+    if (image.transparent == no_transparent_index) {
         stretched.changed.clear();
         stretch_pixels(image, width, height, stretched);
     } else {

@@ -1,7 +1,5 @@
 #include "capture/frame_image.h"
 
-#include <gif_lib.h>
-
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -209,11 +207,11 @@ UsedIndices collect_changes(const PictureView& after, const PixelRect& rect,
     return used;
 }
 
-// The lowest colour index not in `used`; NO_TRANSPARENT_COLOR when they are all used.
+// The lowest colour index not in `used`; no_transparent_index when they are all used.
 int unused_index(const UsedIndices& used, int colour_count) {
     for (int index = 0; index < colour_count; ++index)
         if (!used[index]) return index;
-    return NO_TRANSPARENT_COLOR;
+    return no_transparent_index;
 }
 
 // The rectangle's pixels of the picture into the image.
@@ -267,7 +265,7 @@ ChangedBytes take_changes(const PictureView& before, const PictureView& after, F
     ChangedBytes rows;
     image.rect = find_changes(compare, found, rows);
     if (whole) image.rect = {0, 0, after.width, after.height};
-    image.transparent = NO_TRANSPARENT_COLOR;
+    image.transparent = no_transparent_index;
     image.pixels.clear();
     if (image.rect.width == 0) {
         image.changed.clear();
@@ -276,7 +274,7 @@ ChangedBytes take_changes(const PictureView& before, const PictureView& after, F
     // Not cleared first: resizing zeroes only the entries past its last size.
     UsedIndices used = collect_changes(after, image.rect, found, image.changed);
     image.transparent = unused_index(used, after.colour_count);
-    if (image.transparent == NO_TRANSPARENT_COLOR) {
+    if (image.transparent == no_transparent_index) {
         image.changed.clear();
         copy_rect(after, image.rect, image);
     }
@@ -285,7 +283,7 @@ ChangedBytes take_changes(const PictureView& before, const PictureView& after, F
 
 void take_whole(const PictureView& picture, FrameImage& image) {
     image.rect = {0, 0, picture.width, picture.height};
-    image.transparent = NO_TRANSPARENT_COLOR;
+    image.transparent = no_transparent_index;
     image.changed.clear();
     image.pixels.assign(picture.pixels,
                         picture.pixels + static_cast<size_t>(picture.width) * picture.height);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "capture/gif_file.h"
 #include "platform/changes.h"
 #include "platform/machine.h"
 #include "platform/picture.h"
@@ -28,8 +29,9 @@ bool same_colours(const PictureView& a, const PictureView& b);
 // takes them; without one as all its pixels.
 struct FrameImage {
     PixelRect rect;
-    int transparent = -1;         // the index of the pixels that keep the canvas's colour; -1: none
-    std::vector<uint8_t> pixels;  // without a transparent index: the rectangle's, row-major
+    int transparent =
+        no_transparent_index;       // the index of the pixels that keep the canvas's colour
+    std::vector<uint8_t> pixels;    // without a transparent index: the rectangle's, row-major
     std::vector<uint32_t> changed;  // with one: each changed pixel's place << 8 | its index
 };
 

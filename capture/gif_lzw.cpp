@@ -267,45 +267,27 @@ Encoder& encoder_for(int root_bits, int fast_run, size_t pixel_count) {
     return e;
 }
 
-// The bits of the colour table the image's data indexes; 0 when it has none.
-int table_bits(const GifFileType* gif) {
-    if (gif->Image.ColorMap) return gif->Image.ColorMap->BitsPerPixel;
-    return gif->SColorMap ? gif->SColorMap->BitsPerPixel : 0;
-}
-
-// Writes the encoded bytes as data sub-blocks of at most 255 bytes and their terminator.
-bool put_blocks(GifFileType* gif, std::span<const uint8_t> bytes, int root_bits) {
-    GifByteType block[256];
-    for (size_t at = 0; at < bytes.size(); at += 255) {
-        size_t length = std::min<size_t>(255, bytes.size() - at);
-        block[0] = static_cast<GifByteType>(length);
-        std::memcpy(block + 1, &bytes[at], length);
-        int result = at == 0 ? EGifPutCode(gif, root_bits, block) : EGifPutCodeNext(gif, block);
-        if (result == GIF_ERROR) return false;
-    }
-    return EGifPutCodeNext(gif, nullptr) != GIF_ERROR;
-}
-
-// EGifPutImageDesc has written the minimum code size byte: the table's bits, 2 at least, as GIF
-// has no smaller code size. The encoder starts from the same size.
+// GifFile::put_image has written the minimum code size byte: the table's bits, 2 at least, as
+// GIF has no smaller code size. The encoder starts from the same size.
 template <typename Encode>
-bool put_encoded(GifFileType* gif, int fast_run, size_t pixel_count, Encode encode_with) {
-    int colour_bits = table_bits(gif);
+bool put_encoded(GifFile& gif, int fast_run, size_t pixel_count, Encode encode_with) {
+    int colour_bits = gif.image_table_bits();
     if (colour_bits == 0) return false;
     int root_bits = std::max(2, colour_bits);
     Encoder& e = encoder_for(root_bits, fast_run, pixel_count);
-    return encode_with(e, 1 << colour_bits) && put_blocks(gif, written_bytes(e), root_bits);
+    if (!encode_with(e, 1 << colour_bits)) return false;
+    gif.put_data(written_bytes(e));
+    return gif.error() == 0;
 }
 
 }  // namespace
 
-bool put_lzw_image(GifFileType* gif, std::span<const uint8_t> pixels, int fast_run) {
+bool put_lzw_image(GifFile& gif, std::span<const uint8_t> pixels, int fast_run) {
     return put_encoded(gif, fast_run, pixels.size(),
                        [&](Encoder& e, int limit) { return encode(e, pixels, limit); });
 }
 
-bool put_lzw_changes(GifFileType* gif, size_t size, std::span<const uint32_t> changed,
-                     int fast_run) {
+bool put_lzw_changes(GifFile& gif, size_t size, std::span<const uint32_t> changed, int fast_run) {
     return put_encoded(gif, fast_run, size, [&](Encoder& e, int limit) {
         return encode_changes(e, size, changed, limit);
     });

@@ -2,7 +2,6 @@
 // it, and a tick whose picture equals the previous one lengthens the previous frame instead.
 #include "capture/recording.h"
 
-#include <gif_lib.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,12 +10,15 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "capture/colour_tables.h"
 #include "capture/frame_image.h"
+#include "capture/gif_file.h"
 #include "capture/gif_lzw.h"
 #include "capture/write_error.h"
 #include "platform/changes.h"
@@ -40,7 +42,7 @@ struct Frame {
 struct Recorder {
     std::string path;
     OutputFile file;  // the temporary file beside the target, renamed onto it when complete
-    GifFileType* gif = nullptr;
+    std::optional<GifFile> gif;  // open while the file is
     bool failed = false;
     int error = 0;               // why it failed: an errno value
     IndexedPicture shown;        // the last frame written: what a viewer's canvas holds
@@ -60,7 +62,7 @@ struct Recorder {
 Recorder recorder;
 RecordSettings requested;
 
-// The recording cannot go on; error says why (0: giflib's own failure, an I/O error).
+// The recording cannot go on; error says why (0: an I/O error).
 void fail(int error) {
     if (recorder.failed) return;
     recorder.failed = true;
@@ -132,49 +134,22 @@ std::vector<uint32_t> table_entries(const IndexedPicture& picture) {
     return entries;
 }
 
-// A colour table as giflib takes it; null when giflib has no memory for it.
-ColorMapObject* colour_map(const std::vector<uint32_t>& entries) {
-    std::vector<GifColorType> colours(entries.size());
-    for (size_t index = 0; index < entries.size(); ++index) {
-        uint32_t rgb = entries[index];
-        colours[index] = {static_cast<GifByteType>(rgb >> 16), static_cast<GifByteType>(rgb >> 8),
-                          static_cast<GifByteType>(rgb)};
-    }
-    ColorMapObject* map = GifMakeMapObject(static_cast<int>(colours.size()), colours.data());
-    if (!map) fail(ENOMEM);
-    return map;
-}
-
-void check(int result) {
-    if (result == GIF_ERROR) fail(errno);
-}
-
-void put_control(int delay_cs, int disposal, int transparent) {
-    GraphicsControlBlock control{disposal, false, delay_cs, transparent};
-    GifByteType bytes[4];
-    EGifGCBToExtension(&control, bytes);
-    check(EGifPutExtension(recorder.gif, GRAPHICS_EXT_FUNC_CODE, 4, bytes));
+// The file's first failed write stops the recording.
+void check_file() {
+    if (int error = recorder.gif->error()) fail(error);
 }
 
 void put_image(const Frame& frame, const ImageTable& table) {
-    const PixelRect& rect = frame.image.rect;
-    ColorMapObject* local = table.own ? colour_map(table.entries) : nullptr;
-    // giflib drops the previous image's own table without freeing it when the next image has
-    // none, so free it here.
-    if (!local && recorder.gif->Image.ColorMap) {
-        GifFreeMapObject(recorder.gif->Image.ColorMap);
-        recorder.gif->Image.ColorMap = nullptr;
-    }
-    if (!recorder.failed)
-        check(
-            EGifPutImageDesc(recorder.gif, rect.x, rect.y, rect.width, rect.height, false, local));
-    GifFreeMapObject(local);
     const FrameImage& image = frame.image;
-    bool put = image.transparent == NO_TRANSPARENT_COLOR
-                   ? put_lzw_image(recorder.gif, image.pixels, image.transparent)
-                   : put_lzw_changes(recorder.gif, static_cast<size_t>(rect.width) * rect.height,
+    GifFile& gif = *recorder.gif;
+    gif.put_image(image.rect, table.own ? std::span<const uint32_t>(table.entries)
+                                        : std::span<const uint32_t>());
+    const PixelRect& rect = image.rect;
+    bool put = image.transparent == no_transparent_index
+                   ? put_lzw_image(gif, image.pixels, image.transparent)
+                   : put_lzw_changes(gif, static_cast<size_t>(rect.width) * rect.height,
                                      image.changed, image.transparent);
-    if (!put) fail(errno);
+    if (!put) fail(gif.error() != 0 ? gif.error() : errno);
 }
 
 // Writes the pending frame, shown until tick `end_tick`. With clear_after, a smaller follower
@@ -194,8 +169,9 @@ void write_pending(int64_t end_tick, bool clear_after) {
         int piece = static_cast<int>(std::min<int64_t>(delay_cs, max_delay_cs));
         delay_cs -= piece;
         bool last_piece = delay_cs == 0;
-        put_control(piece, last_piece && clear_after ? DISPOSE_BACKGROUND : DISPOSE_DO_NOT,
-                    frame.image.transparent);
+        recorder.gif->put_control(
+            piece, last_piece && clear_after ? GifDisposal::background : GifDisposal::keep,
+            frame.image.transparent);
         put_image(frame, table);
         if (last_piece) break;
     }
@@ -256,16 +232,6 @@ void take_screen(int64_t tick) {
     end_look(recorder.taken);
 }
 
-// The application extension that makes viewers loop the animation forever.
-void put_loop_forever() {
-    static const char application[] = "NETSCAPE2.0";
-    static const GifByteType repeat_forever[] = {1, 0, 0};
-    check(EGifPutExtensionLeader(recorder.gif, APPLICATION_EXT_FUNC_CODE));
-    check(EGifPutExtensionBlock(recorder.gif, 11, application));
-    check(EGifPutExtensionBlock(recorder.gif, 3, repeat_forever));
-    check(EGifPutExtensionTrailer(recorder.gif));
-}
-
 // The logical screen is written as the largest mode and set to the largest frame at the end.
 // The screen now is the first frame, shown from tick start_tick.
 void open_recording(const std::string& path, int64_t start_tick) {
@@ -273,18 +239,11 @@ void open_recording(const std::string& path, int64_t start_tick) {
     recorder.path = path;
     recorder.last_tick = start_tick;
     recorder.given_cs = hundredths_from_ticks(start_tick);
-    int error = create_output_file(path, recorder.file);
-    if (error == 0) {
-        int descriptor = dup(recorder.file.fd);  // giflib closes the one it is given
-        error = descriptor < 0 ? errno : 0;
-        int gif_error = 0;
-        recorder.gif = descriptor < 0 ? nullptr : EGifOpenFileHandle(descriptor, &gif_error);
-        if (!recorder.gif && descriptor >= 0) close(descriptor);
-    }
-    if (!recorder.gif) {
+    if (int error = create_output_file(path, recorder.file)) {
         fail(error);
         return;
     }
+    recorder.gif.emplace(recorder.file.fd);
     take_screen_picture(recorder.pending.picture);
     end_look(recorder.taken);
     recorder.pending.start_tick = start_tick;
@@ -293,13 +252,10 @@ void open_recording(const std::string& path, int64_t start_tick) {
     take_image_over(recorder.shown, view_of(recorder.pending.picture), recorder.pending.image);
     std::vector<uint32_t> global_entries = table_entries(recorder.pending.picture);
     recorder.global = GlobalColours(static_cast<int>(global_entries.size()));
-    EGifSetGifVersion(recorder.gif, true);
-    ColorMapObject* global = colour_map(global_entries);  // its room, settled at the end
-    constexpr int colour_resolution = 8;                  // bits a primary
-    if (global)
-        check(EGifPutScreenDesc(recorder.gif, max_width, max_height, colour_resolution, 0, global));
-    GifFreeMapObject(global);
-    put_loop_forever();
+    recorder.gif->put_screen(max_width, max_height,
+                             global_entries);  // its room, settled at the end
+    recorder.gif->put_loop_forever();
+    check_file();
 }
 
 // Writes the settled global colour table over the room kept for it after the screen descriptor.
@@ -331,9 +287,9 @@ bool complete_recording(int64_t end_tick) {
         write_pending(std::max(end_tick, recorder.pending.start_tick) + 1, false);
     }
     if (recorder.gif) {
-        int error = 0;
-        if (EGifCloseFile(recorder.gif, &error) == GIF_ERROR) fail(errno);
-        recorder.gif = nullptr;
+        recorder.gif->finish();
+        check_file();
+        recorder.gif.reset();
     }
     if (!recorder.failed &&
         (!set_screen_size(recorder.file.fd, recorder.screen_width, recorder.screen_height) ||
@@ -353,11 +309,7 @@ bool complete_recording(int64_t end_tick) {
 // so the space it held is free for the end's other files, and the run goes on without it. The
 // end reports it again, as a file that could not be written.
 void give_up_recording() {
-    if (recorder.gif) {
-        int error = 0;
-        EGifCloseFile(recorder.gif, &error);
-        recorder.gif = nullptr;
-    }
+    recorder.gif.reset();
     discard_output_file(recorder.file);
     std::fprintf(stderr, "%s: cannot record %s: %s; the run goes on without it\n",
                  requested.program.c_str(), printable_text(recorder.path).c_str(),
@@ -403,10 +355,6 @@ bool stop_recording(int64_t tick) { return !recorder.path.empty() && complete_re
 const std::string& recording_path() { return recorder.path; }
 
 void discard_recording() {
-    if (recorder.gif) {
-        int error = 0;
-        EGifCloseFile(recorder.gif, &error);
-    }
     discard_output_file(recorder.file);
     recorder = Recorder{};
 }

@@ -1,16 +1,11 @@
-// Capture where no PNG or GIF library is built (the browser): nothing is written, so a
-// --snapshot or --record run reports that its file could not be written.
-#include <utility>
-
-#include "capture/recording.h"
+// PNG where no PNG library is built (the browser): nothing is written, so a --snapshot run or a
+// screenshot through this call reports that its file could not be written.
 #include "capture/snapshot.h"
 #include "capture/write_error.h"
 
 namespace {
 
-RecordSettings requested;
-
-// No picture library: a file asked for is not supported here.
+// No PNG library: a picture asked for is not supported here.
 bool unsupported() {
     note_capture_error(ENOTSUP);
     return false;
@@ -18,23 +13,6 @@ bool unsupported() {
 
 }  // namespace
 
-void set_record_settings(RecordSettings settings) { requested = std::move(settings); }
-
 bool write_snapshot(const std::string&) { return unsupported(); }
 
 bool write_four_three_picture(const std::string&) { return unsupported(); }
-
-void record_screen(int64_t) {}
-
-bool finish_recording(int64_t) { return requested.path.empty() || unsupported(); }
-
-void discard_recording() {}
-
-bool start_recording(const std::string&, int64_t) { return unsupported(); }
-
-bool stop_recording(int64_t) { return false; }
-
-const std::string& recording_path() {
-    static const std::string none;
-    return none;
-}

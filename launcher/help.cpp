@@ -109,7 +109,8 @@ void print_options(const ProgramInfo& info) {
     };
     Entries entries;
     for (const OptionRow& row : option_table())
-        if (option_is_for(row, info)) entries.add(synopsis(row), filled(row.help, fills));
+        if (option_is_for(row, info) && option_is_in(row, OptionPlace::command_line))
+            entries.add(synopsis(row), filled(row.help, fills));
 }
 
 void print_host_keys() {
@@ -134,4 +135,14 @@ void print_help(const ProgramInfo& info) {
         "Closing the window ends the program.\n"
         "F6, F7, F8, F9, F10 and F12 work in the terminal too.\n"
         "Exit status: 0 normal end, 1 error stop, 2 bad host option.\n");
+}
+
+std::string page_parameters(const ProgramInfo& info) {
+    std::string list;
+    for (const OptionRow& row : option_table()) {
+        if (!option_is_for(row, info) || !option_is_in(row, OptionPlace::page)) continue;
+        list += (list.empty() ? "" : ", ") + std::string(row.name) + "=" + std::string(row.value);
+    }
+    return "This page's address takes " + list + ", as in " + info.name +
+           ".html?clock=virtual&run-ticks=300";
 }

@@ -59,6 +59,20 @@ std::string choose_display(std::string_view value, HostOptions& options) {
     return "";
 }
 
+// The language files the page holds, by the name its address gives them.
+constexpr std::string_view page_languages[] = {"english", "russian"};
+constexpr std::string_view page_language_value = "english|russian";
+
+// The page's language NAME is its file /data/NAME.txt, the tail as the command line gives it.
+std::string choose_page_language(std::string_view value, HostOptions& options) {
+    for (std::string_view language : page_languages) {
+        if (language != value) continue;
+        options.language = "/data/" + std::string(language) + ".txt";
+        return "";
+    }
+    return "must be english or russian";
+}
+
 // Not constexpr only for the names of the hosts, which come from their table.
 const OptionRow rows[] = {
     {"display", display_value(), OptionForm::long_form, choose_display,
@@ -77,28 +91,45 @@ const OptionRow rows[] = {
      [](std::string_view, HostOptions& o) { return set_flag(o.keep_awake); },
      "keep the desktop's screen saver and screen blanking off while the window is open (by "
      "default the desktop may blank and lock the screen as it would without the window)"},
-    {"clock", "real|virtual", OptionForm::long_form,
+    {"clock",
+     "real|virtual",
+     OptionForm::long_form,
      [](std::string_view v, HostOptions& o) -> std::string {
          return parse_choice(v, virtual_clock_choices, o.virtual_clock) ? ""
                                                                         : "must be real or virtual";
      },
-     "real time (default) or deterministic time for tests"},
-    {"time", "HH:MM:SS.hh", OptionForm::long_form,
+     "real time (default) or deterministic time for tests",
+     OptionUse::every_program,
+     {},
+     OptionPlace::everywhere},
+    {"time",
+     "HH:MM:SS.hh",
+     OptionForm::long_form,
      [](std::string_view v, HostOptions& o) -> std::string {
          double seconds = 0;
          if (!parse_time(v, seconds)) return "must be HH:MM:SS.hh";
          o.start_seconds = seconds;
          return "";
      },
-     "time of day at start for the virtual clock (needs --clock=virtual)"},
-    {"keys", "TICK:KEY,...", OptionForm::long_form,
+     "time of day at start for the virtual clock (needs --clock=virtual)",
+     OptionUse::every_program,
+     {},
+     OptionPlace::everywhere},
+    {"keys",
+     "TICK:KEY,...",
+     OptionForm::long_form,
      [](std::string_view v, HostOptions& o) -> std::string {
          return parse_keys(v, o.keys) ? ""
                                       : "must be a list of TICK:KEY, TICK from 0 to " +
                                             std::to_string(max_option_ticks);
      },
-     "scripted keys; KEY is a character or {key_names}"},
-    {"run-ticks", "T", OptionForm::long_form,
+     "scripted keys; KEY is a character or {key_names}",
+     OptionUse::every_program,
+     {},
+     OptionPlace::everywhere},
+    {"run-ticks",
+     "T",
+     OptionForm::long_form,
      [](std::string_view v, HostOptions& o) -> std::string {
          int64_t number = 0;
          if (!parse_whole_number(v, number) || number < 0 || number > max_option_ticks)
@@ -106,7 +137,10 @@ const OptionRow rows[] = {
          o.run_ticks = number;
          return "";
      },
-     "end after T clock ticks ({tick_rate} a second)"},
+     "end after T clock ticks ({tick_rate} a second)",
+     OptionUse::every_program,
+     {},
+     OptionPlace::everywhere},
     {"snapshot", "FILE.png", OptionForm::long_form,
      [](std::string_view v, HostOptions& o) { return keep_text(v, o.snapshot); },
      "write the screen as PNG when the program ends"},
@@ -122,7 +156,9 @@ const OptionRow rows[] = {
      },
      "recorded frames at 640x480 as the window shows every mode (default), or at each mode's "
      "own resolution"},
-    {"speed", "X", OptionForm::long_form,
+    {"speed",
+     "X",
+     OptionForm::long_form,
      [](std::string_view v, HostOptions& o) -> std::string {
          double real = 0;
          if (!parse_real(v, real) || real < slowest_speed || real > fastest_speed)
@@ -130,7 +166,10 @@ const OptionRow rows[] = {
          o.speed = real;
          return "";
      },
-     "run the real clock X times as fast (0.1 to 100)"},
+     "run the real clock X times as fast (0.1 to 100)",
+     OptionUse::every_program,
+     {},
+     OptionPlace::everywhere},
     {"terminal-colours", "24bit|256|16|mono", OptionForm::long_form,
      [](std::string_view v, HostOptions& o) -> std::string {
          return parse_choice(v, terminal_colour_choices, o.terminal_colours)
@@ -151,6 +190,14 @@ const OptionRow rows[] = {
      "run with FILE, as when FILE ends the command line; for a screen-saver settings dialog, "
      "which writes options only",
      OptionUse::command_tail},
+    {"lang",
+     page_language_value,
+     OptionForm::long_form,
+     choose_page_language,
+     "the language of the texts",
+     OptionUse::command_tail,
+     {},
+     OptionPlace::page},
     {"settings", "DIR", OptionForm::long_form,
      [](std::string_view v, HostOptions& o) { return keep_text(v, o.settings); },
      "keep {settings_file} in DIR and run there; DIR is created if needed and seeded with the "
@@ -219,10 +266,20 @@ constexpr HostKeyRow host_keys[] = {
 
 std::span<const OptionRow> option_table() { return rows; }
 
-const OptionRow* find_option(std::string_view name, OptionForm form) {
+bool option_is_in(const OptionRow& row, OptionPlace place) {
+    return row.place == place || row.place == OptionPlace::everywhere;
+}
+
+const OptionRow* find_option(std::string_view name, OptionForm form, OptionPlace place) {
     for (const OptionRow& row : rows)
-        if (row.name == name && row.form == form) return &row;
+        if (row.name == name && row.form == form && option_is_in(row, place)) return &row;
     return nullptr;
+}
+
+std::string_view language_option_name(OptionPlace place) {
+    for (const OptionRow& row : rows)
+        if (row.use == OptionUse::command_tail && option_is_in(row, place)) return row.name;
+    return {};
 }
 
 const OptionRow* find_short_option(std::string_view name) {

@@ -24,6 +24,14 @@ enum class OptionUse {
     command_tail,   // programs that take a file as their command tail
 };
 
+// Where an option can be given: on the command line, in the web page's address as a parameter
+// NAME=VALUE (which the page passes on as --NAME=VALUE), or both.
+enum class OptionPlace {
+    command_line,
+    everywhere,
+    page,
+};
+
 struct OptionRow {
     std::string_view name;   // without dashes
     std::string_view value;  // the value as help shows it ("N", "real|virtual"); "" for none
@@ -36,11 +44,19 @@ struct OptionRow {
     std::string_view help;
     OptionUse use = OptionUse::every_program;
     std::string_view short_name = {};  // a one-dash spelling before the tail ("h"), or ""
+    OptionPlace place = OptionPlace::command_line;
 };
 
 std::span<const OptionRow> option_table();
-// The row of the option NAME written in form; null when there is none.
-const OptionRow* find_option(std::string_view name, OptionForm form);
+// Whether the option can be given in `place`: a row for everywhere can be given in both.
+bool option_is_in(const OptionRow& row, OptionPlace place);
+// The row of the option NAME written in form that can be given in place; null when there is
+// none.
+const OptionRow* find_option(std::string_view name, OptionForm form,
+                             OptionPlace place = OptionPlace::command_line);
+// The name of the option in place that names the language file, the command tail's other
+// spelling: "language" on the command line, "lang" in the page.
+std::string_view language_option_name(OptionPlace place);
 // The row whose one-dash spelling is -NAME; null when there is none.
 const OptionRow* find_short_option(std::string_view name);
 // The option as the docs and help write it: "--scale", "-root".

@@ -27,12 +27,13 @@ std::string_view take_saver_value(std::string_view body, size_t equals, int argc
 
 // Takes the screen-saver form at argv[i] if it is one, moving the index past what was used. A
 // form without a value is not one when written with "=".
-bool take_saver_argument(int argc, char** argv, int& i, HostOptions& options, std::string& error) {
+bool take_saver_argument(int argc, char** argv, int& i, HostOptions& options, std::string& error,
+                         OptionPlace place) {
     std::string_view arg = argv[i];
     std::string_view body = saver_option_name(arg);
     size_t equals = body.find('=');
     std::string_view name = body.substr(0, equals);
-    const OptionRow* row = find_option(name, OptionForm::saver);
+    const OptionRow* row = find_option(name, OptionForm::saver, place);
     if (!row || (row->value.empty() && equals != std::string_view::npos)) return false;
     // The option as written, dashes and name, for a message.
     std::string written(arg.substr(0, arg.size() - body.size() + name.size()));
@@ -45,8 +46,8 @@ bool take_saver_argument(int argc, char** argv, int& i, HostOptions& options, st
 
 // Applies one "--name=value" option; returns the error message or "".
 std::string apply_long_option(std::string_view name, std::string_view value, bool has_value,
-                              HostOptions& options) {
-    const OptionRow* row = find_option(name, OptionForm::long_form);
+                              HostOptions& options, OptionPlace place) {
+    const OptionRow* row = find_option(name, OptionForm::long_form, place);
     // An unknown name is reported as such, value or not.
     if (!row) return "unknown option --" + std::string(name);
     auto bad = [&](std::string_view why) {
@@ -77,12 +78,12 @@ std::string take_language(HostOptions& options) {
 
 }  // namespace
 
-std::string parse_host_options(int argc, char** argv, HostOptions& options) {
+std::string parse_host_options(int argc, char** argv, HostOptions& options, OptionPlace place) {
     int i = 1;
     std::string error;
     for (; i < argc; ++i) {
         std::string_view arg = argv[i];
-        if (take_saver_argument(argc, argv, i, options, error)) {
+        if (take_saver_argument(argc, argv, i, options, error, place)) {
             if (!error.empty()) return error;
             continue;
         }
@@ -91,7 +92,8 @@ std::string parse_host_options(int argc, char** argv, HostOptions& options) {
             break;
         }
         if (arg.size() > 1 && arg[0] == '-' && arg[1] != '-') {
-            if (const OptionRow* row = find_short_option(arg.substr(1))) {
+            const OptionRow* row = find_short_option(arg.substr(1));
+            if (row && option_is_in(*row, place)) {
                 row->apply("", options);
                 continue;
             }
@@ -104,11 +106,11 @@ std::string parse_host_options(int argc, char** argv, HostOptions& options) {
         bool has_value = equals != std::string_view::npos;
         std::string_view name = has_value ? body.substr(0, equals) : body;
         std::string_view value = has_value ? body.substr(equals + 1) : std::string_view();
-        error = apply_long_option(name, value, has_value, options);
+        error = apply_long_option(name, value, has_value, options, place);
         if (!error.empty()) return error;
     }
     for (; i < argc; ++i) {
-        if (take_saver_argument(argc, argv, i, options, error)) {
+        if (take_saver_argument(argc, argv, i, options, error, place)) {
             if (!error.empty()) return error;
             continue;
         }

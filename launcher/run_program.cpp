@@ -33,11 +33,42 @@
 #include "platform/text.h"
 #include "platform/utf8.h"
 
+#ifdef __EMSCRIPTEN__
+#include "hosts/browser/page_capture.h"
+#endif
+
 #ifndef PROJECT_VERSION
 #define PROJECT_VERSION "0"
 #endif
 
 namespace {
+
+// Where this build's options come from: the command line, or the page's address, whose
+// parameters the page passes on as options.
+#ifdef __EMSCRIPTEN__
+constexpr OptionPlace option_place = OptionPlace::page;
+#else
+constexpr OptionPlace option_place = OptionPlace::command_line;
+#endif
+
+// What a run writes of its screen when the user asks: files in the screenshot folder, or in the
+// page downloads, which the page's own PNG encoder makes of its screenshots.
+ScreenCapture screen_capture() {
+#ifdef __EMSCRIPTEN__
+    return {save_page_screenshot, record_screen, start_recording, stop_page_recording,
+            last_capture_error};
+#else
+    return {write_four_three_picture, record_screen, start_recording, stop_recording,
+            last_capture_error};
+#endif
+}
+
+// A recording the user started, completed at the end: in the page it is downloaded.
+void hand_over_recording([[maybe_unused]] const std::string& path) {
+#ifdef __EMSCRIPTEN__
+    hand_over_file(path);
+#endif
+}
 
 // 0 or the errno value of what failed.
 int write_text_dump(const std::string& path) {
@@ -52,9 +83,13 @@ int write_text_dump(const std::string& path) {
     return commit_output_file(file);
 }
 
+// The refusal, then where to look for what is taken: --help, or on the page its parameters.
 void report_option_error(const ProgramInfo& info, const std::string& error) {
-    std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", info.name,
-                 printable_text(error).c_str(), info.name);
+    std::fprintf(stderr, "%s: %s\n", info.name, printable_text(error).c_str());
+    if (option_place == OptionPlace::page)
+        std::fprintf(stderr, "%s\n", page_parameters(info).c_str());
+    else
+        std::fprintf(stderr, "Try '%s --help' for more information.\n", info.name);
 }
 
 // 0 when what was printed to standard output reached it, else 1 with the reason: text that
@@ -114,9 +149,11 @@ int write_end_files(const Launch& launch, int status) {
     bool by_key = options.record.empty() && !recording.empty();
     if (!finish_recording(ticks_since_start()))
         report_unwritten(recording, last_capture_error());
-    else if (by_key)
+    else if (by_key) {
         std::fprintf(stderr, "%s: recorded %s\n", launch.info.name,
                      printable_text(recording).c_str());
+        hand_over_recording(recording);
+    }
     return status;
 }
 
@@ -151,7 +188,8 @@ int finish_run(const Launch& launch, int status) {
 // spelling) rather than ignore what the user meant for it: "" when there is none.
 std::string unexpected_argument(const ProgramInfo& info, const HostOptions& options) {
     if (*info.usage != '\0' || options.tail.empty()) return "";
-    if (!options.language.empty()) return "unknown option --language";
+    if (!options.language.empty())
+        return "unknown option --" + std::string(language_option_name(option_place));
     return "unexpected argument '" + options.tail.front() + "': it takes only options";
 }
 
@@ -159,7 +197,7 @@ std::string unexpected_argument(const ProgramInfo& info, const HostOptions& opti
 // --help, --version), else nothing.
 std::optional<int> read_command_line(int argc, char** argv, const ProgramInfo& info,
                                      HostOptions& options) {
-    std::string error = parse_host_options(argc, argv, options);
+    std::string error = parse_host_options(argc, argv, options, option_place);
     if (error.empty()) error = unexpected_argument(info, options);
     if (!error.empty()) {
         report_option_error(info, error);
@@ -215,8 +253,7 @@ int run_program(int argc, char** argv, const ProgramInfo& info) {
         std::fprintf(stderr, "%s: %s\n", info.name, chosen.failure.c_str());
         return 1;
     }
-    set_screen_capture({write_four_three_picture, record_screen, start_recording, stop_recording,
-                        last_capture_error});
+    set_screen_capture(screen_capture());
     const RunSettings& start = run_settings();
     start_host(std::move(chosen.host), info.name, start.screenshot_folder);
     set_file_replaced_hook(host_file_replaced);

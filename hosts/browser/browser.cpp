@@ -6,6 +6,7 @@
 #include "hosts/browser/browser.h"
 
 #include <emscripten.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
@@ -49,7 +50,8 @@ EM_JS(int, page_next_key, (char* name, int size), {
 });
 
 EM_JS(void, page_beep, (), { Module.page.beep(); });
-EM_JS(void, page_status, (const char* text), { Module.page.status(UTF8ToString(text)); });
+EM_JS(void, page_status, (const char* text, int frozen),
+      { Module.page.status(UTF8ToString(text), frozen != 0); });
 EM_JS(void, page_store, (const char* path), { Module.page.store(UTF8ToString(path)); });
 EM_JS(void, page_end, (), { Module.page.end(); });
 EM_JS(void, page_host_made, (), { Module.page.hostMade = true; });
@@ -97,8 +99,8 @@ public:
 
     void beep() override { page_beep(); }
 
-    void show_status(double speed, bool frozen, bool /*recording*/) override {
-        page_status(host_status_text(speed, frozen, false).c_str());
+    void show_status(double speed, bool frozen, bool recording) override {
+        page_status(host_status_text(speed, frozen, recording).c_str(), frozen ? 1 : 0);
     }
 
     void file_replaced(const std::string& path) override { page_store(path.c_str()); }
@@ -124,6 +126,9 @@ private:
 
 // From here on the host's close ends the page.
 HostOpening make_browser_host(const HostSettings&) {
+    // emscripten's C library starts with a umask of 0777, which would make every new file (a
+    // recording) one that no one may read, the page included.
+    umask(022);
     page_host_made();
     return {std::make_unique<BrowserHost>(), {}};
 }

@@ -18,12 +18,21 @@ constexpr HostEvent host(HostEventKind kind) { return {kind, {}}; }
 
 // The keys a PC keyboard has besides characters; the arrows are extended keys (no ASCII code).
 constexpr std::array named_keys{
-    NamedKey{"Escape", pc(pc_key::esc)},          NamedKey{"Enter", pc(pc_key::enter)},
-    NamedKey{"Backspace", pc(pc_key::backspace)}, NamedKey{"Tab", pc(pc_key::tab)},
-    NamedKey{"ArrowUp", pc(pc_key::up)},          NamedKey{"ArrowDown", pc(pc_key::down)},
-    NamedKey{"ArrowLeft", pc(pc_key::left)},      NamedKey{"ArrowRight", pc(pc_key::right)},
-    NamedKey{"F9", host(HostEventKind::freeze)},  NamedKey{"F7", host(HostEventKind::slower)},
-    NamedKey{"F8", host(HostEventKind::faster)},  NamedKey{"F6", host(HostEventKind::normal_speed)},
+    NamedKey{"Escape", pc(pc_key::esc)},
+    NamedKey{"Enter", pc(pc_key::enter)},
+    NamedKey{"Backspace", pc(pc_key::backspace)},
+    NamedKey{"Tab", pc(pc_key::tab)},
+    NamedKey{"ArrowUp", pc(pc_key::up)},
+    NamedKey{"ArrowDown", pc(pc_key::down)},
+    NamedKey{"ArrowLeft", pc(pc_key::left)},
+    NamedKey{"ArrowRight", pc(pc_key::right)},
+    NamedKey{"F9", host(HostEventKind::freeze)},
+    NamedKey{"F7", host(HostEventKind::slower)},
+    NamedKey{"F8", host(HostEventKind::faster)},
+    NamedKey{"F6", host(HostEventKind::normal_speed)},
+    // F12 stays the browser's: the page's screenshot is F2; F10 records, as in the window.
+    NamedKey{"F2", host(HostEventKind::screenshot)},
+    NamedKey{"F10", host(HostEventKind::record)},
 };
 
 }  // namespace

@@ -10,6 +10,6 @@
 #include "platform/host.h"
 
 // The events one named key press gives: PC keys for the buffer, or the host's own keys (F9
-// freezes and resumes, F7 and F8 step the clock's speed down and up, F6 puts it back to 1x); none
-// for other keys.
+// freezes and resumes, F7 and F8 step the clock's speed down and up, F6 puts it back to 1x, F2
+// saves a screenshot, F10 starts and stops a recording); none for other keys.
 std::vector<HostEvent> translate_page_key(std::string_view name);

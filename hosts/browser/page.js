@@ -3,36 +3,37 @@
 // browser, the bell, the settings kept in IndexedDB and the end of the run.
 // The page that loads a program sets Module.program ("tavik", "vortelan") first.
 
-const hostOptions = ['clock', 'run-ticks', 'time', 'keys', 'speed'];
-const languages = ['english', 'russian'];
-
-// The program's command line from the page's address: the host options a link may set, each
-// value passed as one "--name=value" for the program's own option parser to check (the last of
-// one name counts, as on the command line), and for tavik the language file (?lang=russian;
-// English otherwise).
+// The program's command line from the page's address: every parameter NAME=VALUE passed on as
+// one "--NAME=VALUE" for the program's own option parser, which knows the ones a page takes and
+// refuses the rest as the command line does (the last of one name counts). tavik's texts are
+// English unless the address names another language.
 function pageArguments(program, search) {
-  const query = new URLSearchParams(search);
-  const args = [];
-  for (const name of hostOptions)
-    for (const value of query.getAll(name)) args.push('--' + name + '=' + value);
-  if (program === 'tavik') {
-    const language = query.getAll('lang').pop() || 'english';
-    args.push('--', '/data/' + language + '.txt');
-  }
+  const args = program === 'tavik' ? ['--lang=english'] : [];
+  // (No destructuring here: emscripten's JavaScript optimizer mangles it.)
+  for (const parameter of new URLSearchParams(search))
+    args.push('--' + parameter[0] + '=' + parameter[1]);
   return args;
 }
 
-// What the page itself refuses in its address, or '': a language it has no file for.
-function addressRefusal(program, search) {
-  if (program !== 'tavik') return '';
-  const known = new URLSearchParams(search).getAll('lang').every(value => languages.includes(value));
-  return known ? '' : program + ': address parameter lang: must be ' + languages.join(' or ');
+// The parameter a refusal names ("vortelan: unknown option --spead", "tavik: option --lang:
+// ..."), or null for a refusal of something else.
+function refusedParameter(line) {
+  const found = /^[^:]+: unknown option --(.*)$/.exec(line) || /^[^:]+: option --([^:]*):/.exec(line);
+  return found ? found[1] : null;
+}
+
+// The address without the parameters the program refused, for starting again.
+function addressWithout(names) {
+  const query = new URLSearchParams(location.search);
+  for (const name of names) query.delete(name);
+  const search = query.toString();
+  return location.pathname + (search ? '?' + search : '') + location.hash;
 }
 
 // Keys the PC has besides characters; the rest stay the browser's.
 const pageKeyNames = new Set([
   'Escape', 'Enter', 'Backspace', 'Tab', 'ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight',
-  'F6', 'F7', 'F8', 'F9',
+  'F6', 'F7', 'F8', 'F9', 'F2', 'F10',
 ]);
 
 // The on-screen keys of each program, [label, key name], for the screen they act on: the
@@ -42,9 +43,15 @@ const settingsKeys = [
   ['+', 'text:+'], ['-', 'text:-'], ['*', 'text:*'], ['/', 'text:/'],
   ['Space', 'text: '], ['S', 'text:s'], ['Enter', 'Enter'], ['Esc', 'Escape'],
 ];
+// The screenshot (F2) and the recording (F10) on every screen.
+const captureKeys = [['shot', 'F2'], ['rec', 'F10']];
 const barKeys = {
-  tavik: {graphics: [['Space', 'text: '], ['M', 'text:m'], ['Esc', 'Escape']], text: settingsKeys},
-  vortelan: {graphics: [['key', 'text: ']], text: [['key', 'text: ']]},
+  tavik: {
+    graphics: [['Space', 'text: '], ['M', 'text:m'], ['Esc', 'Escape']].concat(captureKeys),
+    text: settingsKeys.concat(captureKeys),
+  },
+  vortelan: {graphics: [['key', 'text: ']].concat(captureKeys),
+             text: [['key', 'text: ']].concat(captureKeys)},
 };
 
 // A tap on the picture is the key the program most needs: Space, which ends one of tavik's
@@ -85,8 +92,10 @@ const page = {
   storing: Promise.resolve(),  // settles when the last save is in the browser's storage
   hostNotes: '',    // what the host keys changed
   savedNote: '',    // the file saved last
+  noStorage: '',    // why settings cannot be kept, where the browser gives the page no storage
   messages: [],     // the program's error lines and the page's failures, oldest first
   hostMade: false,  // set when the program has made its host, and so will close it
+  stillStart: false,  // freeze the program at its first wait
   turn: new MessageChannel(),  // a turn for the browser with no timer's delay
 
   // Puts rectangles of the picture on the canvas at once: the picture is width x height RGBA
@@ -116,6 +125,7 @@ const page = {
   // shorter wait (a zero wait is one turn) takes turns through messages, which come without a
   // timer's delay, until performance.now() says it is over.
   wait(milliseconds) {
+    this.freezeIfStill(milliseconds);
     if (this.keys.length > 0 || this.redraw) return Promise.resolve(1);
     const end = performance.now() + milliseconds;
     return new Promise(resolve => {
@@ -137,6 +147,15 @@ const page = {
       };
       this.turn.port2.postMessage(0);
     });
+  },
+
+  // The program's first wait (a turn for the browser is none) comes once its first picture is
+  // drawn and before anything moves: a start still (stillStart, set by the page) freezes it
+  // there, as F9 does.
+  freezeIfStill(milliseconds) {
+    if (!this.stillStart || milliseconds <= 0) return;
+    this.stillStart = false;
+    this.press('F9');
   },
 
   onKey(event) {
@@ -189,14 +208,16 @@ const page = {
   },
 
   // The status: a line of what the host keys changed and the file saved last, then every
-  // failure, each on a line of its own.
-  status(text) {
+  // failure, each on a line of its own. Whether the machine is frozen shows the play control.
+  status(text, frozen) {
     this.hostNotes = text;
+    document.body.dataset.frozen = frozen;
     this.showStatus();
   },
 
   showStatus() {
-    const notes = [this.hostNotes, this.savedNote].filter(note => note !== '').join(', ');
+    const notes = [this.hostNotes, this.savedNote || this.noStorage].filter(note => note !== '')
+                      .join(', ');
     const lines = notes === '' ? this.messages : [notes].concat(this.messages);
     document.getElementById('status').textContent = lines.join('\n');
   },
@@ -210,10 +231,15 @@ const page = {
   // says when the saved file is there. this.storing settles true when the copy is kept.
   store(path) {
     ++this.saves;
+    if (this.noStorage !== '') {
+      this.savedNote = (path ? path.split('/').pop() + ' not kept: ' : '') + this.noStorage;
+      this.showStatus();
+      return;
+    }
     this.storing = this.storing.then(() => new Promise(resolve => {
       FS.syncfs(false, error => {
         if (error) {
-          this.fail('The settings could not be kept: ' + error);
+          this.fail('The settings could not be kept: ' + storageError(error));
         } else if (path) {
           this.savedNote = 'saved ' + path.split('/').pop();
           this.showStatus();
@@ -238,12 +264,46 @@ const page = {
     });
   },
 
+  // A screenshot: width x height RGBA bytes as the browser's PNG encoder writes them.
+  savePicture(rgba, width, height, name) {
+    const canvas = document.createElement('canvas');
+    canvas.width = width;
+    canvas.height = height;
+    canvas.getContext('2d').putImageData(new ImageData(new Uint8ClampedArray(rgba.buffer), width,
+                                                       height), 0, 0);
+    canvas.toBlob(blob => {
+      if (blob) download(blob, name);
+      else this.fail('The screenshot ' + name + ' could not be made: the browser made no PNG');
+    }, 'image/png');
+  },
+
+  // A file the program wrote for the visitor (a recording), downloaded and taken off its files.
+  handOver(path) {
+    const name = path.split('/').pop();
+    download(new Blob([FS.readFile(path)], {type: 'image/gif'}), name);
+    FS.unlink(path);
+  },
+
   // The program ended: its last screen stays, with a link to start again.
   end() {
+    this.hostNotes = '';  // the host keys' state (frozen, recording) ends with the program
+    this.showStatus();
     document.body.dataset.state = 'ended';
     document.getElementById('ended').hidden = false;
   },
 };
+
+// Hands the visitor a file, as the browser downloads a link's.
+function download(blob, name) {
+  const link = document.createElement('a');
+  link.href = URL.createObjectURL(blob);
+  link.download = name;
+  document.body.append(link);
+  link.click();
+  link.remove();
+  // The browser has taken the file once the click's download began; a minute is ample.
+  setTimeout(() => URL.revokeObjectURL(link.href), 60000);
+}
 
 // Removes a file, or a folder with everything in it; nothing when there is nothing there.
 function removePath(path) {
@@ -262,10 +322,17 @@ function fileSystemError(error) {
   return error instanceof FS.ErrnoError ? 'file system error ' + error.errno : String(error);
 }
 
-// The program made no host: it has ended (a bad option) or never started (a refused address),
-// and no host will close; the page ends here.
+// The program made no host: it refused its address and ended, and no host will close; the page
+// ends here, the lines that say why over the picture, and Start again leaves out what was
+// refused.
 function endWithoutHost() {
-  if (!page.hostMade) page.end();
+  if (page.hostMade) return;
+  const refused = page.messages.map(refusedParameter).filter(name => name !== null);
+  document.getElementById('again').href = addressWithout(refused);
+  const shown = document.getElementById('refusal');
+  shown.textContent = page.messages.join('\n');
+  shown.hidden = page.messages.length === 0;
+  page.end();
 }
 
 function toggleFullscreen() {
@@ -274,19 +341,67 @@ function toggleFullscreen() {
 }
 
 // tavik's settings live in a folder kept in IndexedDB: the first visit seeds it with the
-// default tavik.cfg, and the program runs there.
+// default tavik.cfg, and the program runs there. Where the browser gives the page no storage
+// (site data turned off), the folder lives only as long as the visit, and the status says so.
 function mountSettings() {
-  FS.mkdir(settingsFolder);
-  FS.mount(IDBFS, {}, settingsFolder);
   addRunDependency('settings');
-  // Runs once every preRun step is done, so the embedded default is there.
-  FS.syncfs(true, error => {
-    if (error) page.fail('The saved settings could not be read: ' + error);
-    if (!FS.analyzePath(settingsFile).exists)
-      FS.writeFile(settingsFile, FS.readFile('/data/tavik.cfg'));
-    FS.chdir(settingsFolder);
-    removeRunDependency('settings');
+  FS.mkdir(settingsFolder);
+  storageRefusal().then(refusal => {
+    if (refusal !== '') {
+      page.noStorage = 'settings cannot be kept here: ' + refusal;
+      document.getElementById('reset').hidden = true;
+      page.showStatus();
+      seedSettings();
+      return;
+    }
+    FS.mount(IDBFS, {}, settingsFolder);
+    FS.syncfs(true, error => {
+      if (error) page.fail('The saved settings could not be read: ' + storageError(error));
+      seedSettings();
+    });
   });
+}
+
+// The default tavik.cfg where none is kept, and the program started in the settings folder.
+function seedSettings() {
+  if (!FS.analyzePath(settingsFile).exists)
+    FS.writeFile(settingsFile, FS.readFile('/data/tavik.cfg'));
+  FS.chdir(settingsFolder);
+  removeRunDependency('settings');
+}
+
+// Resolves with '' when the page may keep files in IndexedDB, else with why it may not: the
+// browser has none for it, or refuses to open it (it throws, or the open fails).
+function storageRefusal() {
+  return new Promise(resolve => {
+    try {
+      const databases = window.indexedDB;
+      if (!databases) {
+        resolve('this browser gives the page no storage (no IndexedDB)');
+        return;
+      }
+      const request = databases.open(settingsFolder);
+      request.onsuccess = () => {
+        request.result.close();
+        resolve('');
+      };
+      request.onerror = () => resolve(refusedStorage(request.error));
+    } catch (error) {
+      resolve(refusedStorage(error));
+    }
+  });
+}
+
+function refusedStorage(error) {
+  return 'the browser refuses the page its storage (site data may be turned off: ' +
+         storageError(error) + ')';
+}
+
+// A storage failure in words: the browser's name for it, never a script error's raw text.
+function storageError(error) {
+  if (error instanceof DOMException) return error.name;
+  if (error instanceof FS.ErrnoError) return fileSystemError(error);
+  return 'the storage did not answer';
 }
 
 // The key bar below the picture, for touch screens: shown at once on one, and on request (the
@@ -318,6 +433,7 @@ function setUpKeyBar() {
     bar.append(group);
   }
   const touch = matchMedia('(pointer: coarse)').matches || navigator.maxTouchPoints > 0;
+  document.body.dataset.touch = touch;  // a touch screen's labels name no keyboard keys
   const toggle = document.getElementById('keys-toggle');
   const show = shown => {
     bar.hidden = !shown;
@@ -343,6 +459,8 @@ function setUpPage() {
   addEventListener('keydown', event => page.onKey(event));
   setUpKeyBar();
   document.getElementById('fullscreen').addEventListener('click', toggleFullscreen);
+  document.getElementById('shot').addEventListener('click', () => page.press('F2'));
+  document.getElementById('record').addEventListener('click', () => page.press('F10'));
   document.getElementById('again').href = location.href;
   if (Module.program !== 'tavik') return;
   const reset = document.getElementById('reset');
@@ -364,8 +482,3 @@ if (Module.program === 'tavik') Module.preRun = (Module.preRun || []).concat(mou
 // Runs once main has returned, or has given the browser its first turn.
 Module.postRun = (Module.postRun || []).concat(endWithoutHost);
 setUpPage();
-const refusal = addressRefusal(Module.program, location.search);
-if (refusal !== '') {
-  Module.noInitialRun = true;
-  page.fail(refusal);
-}

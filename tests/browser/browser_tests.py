@@ -6,7 +6,9 @@ headless programs' snapshots.
 """
 
 import argparse
+import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -14,9 +16,10 @@ import tempfile
 import time
 import unittest
 
-from PIL import Image, ImageChops
+from PIL import Image, ImageChops, ImageSequence
 
 import chromium
+import native_window
 
 REPO = os.path.abspath(os.path.join(os.path.dirname(__file__), '..', '..'))
 SITE = os.path.join(REPO, 'build-web')
@@ -98,14 +101,18 @@ class PageTest(unittest.TestCase):
     def status(self):
         return self.browser.evaluate('document.getElementById("status").textContent')
 
-    def assertEndedWith(self, lines):
-        """The page has ended with these status lines and the link to start it again."""
+    def assertEndedWith(self, lines, again=None):
+        """The page has ended with these status lines and the link to start it again: at the
+        page's address, or at again."""
         self.wait_for_end()
         self.assertEqual(lines, self.status().split('\n'))
         self.assertTrue(self.browser.evaluate('''(() => {
             const again = document.getElementById('again');
-            return !document.getElementById('ended').hidden && again.offsetParent !== null &&
-                again.href === location.href; })()'''), 'no Start again link to this address')
+            return !document.getElementById('ended').hidden && again.offsetParent !== null; })()
+            '''), 'no Start again link')
+        link = self.browser.evaluate('document.getElementById("again").href')
+        self.assertEqual(self.site.url(again) if again else self.browser.evaluate('location.href'),
+                         link)
 
     def settle_saves(self, count):
         self.browser.wait_for('Module.page.saves === %d' % count)
@@ -219,34 +226,35 @@ class ExactPictures(PageTest):
                    '--keys=20:M', language='russian')
 
 
+def canvas_is(picture):
+    """An expression true while the canvas shows picture (by a checksum of its RGBA)."""
+    checksum = 0
+    for byte in picture.convert('RGBA').tobytes():
+        checksum = (checksum * 31 + byte) & 0xFFFFFFFF
+    return '''(() => {
+        const canvas = document.getElementById('screen');
+        if (canvas.width !== %d || canvas.height !== %d) return false;
+        const bytes = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+        let sum = 0;
+        for (let i = 0; i < bytes.length; ++i) sum = (Math.imul(sum, 31) + bytes[i]) >>> 0;
+        return sum === %d; })()''' % (picture.width, picture.height, checksum)
+
+
 class LostCanvas(PageTest):
     """The host sends only what changed; a canvas the browser gives back empty gets it all."""
-
-    @staticmethod
-    def canvas_is(picture):
-        """An expression true while the canvas shows picture (by a checksum of its RGBA)."""
-        checksum = 0
-        for byte in picture.convert('RGBA').tobytes():
-            checksum = (checksum * 31 + byte) & 0xFFFFFFFF
-        return '''(() => {
-            const bytes = document.getElementById('screen').getContext('2d')
-                .getImageData(0, 0, 640, 480).data;
-            let sum = 0;
-            for (let i = 0; i < bytes.length; ++i) sum = (Math.imul(sum, 31) + bytes[i]) >>> 0;
-            return sum === %d; })()''' % checksum
 
     def test_a_canvas_given_back_empty_is_drawn_whole_again(self):
         final = headless_snapshot('vortelan', '--run-ticks=1966')
         # At 100 times the rate vortelan holds its final picture within seconds.
         self.open('vortelan.html?speed=100')
-        self.browser.wait_for(self.canvas_is(final))
+        self.browser.wait_for(canvas_is(final))
         self.browser.evaluate('''(() => {
             const canvas = document.getElementById('screen');
             const context = canvas.getContext('2d');
             context.fillStyle = '#f0f';
             context.fillRect(0, 0, canvas.width, canvas.height);
             canvas.dispatchEvent(new Event('contextrestored')); })()''')
-        self.browser.wait_for(self.canvas_is(final))
+        self.browser.wait_for(canvas_is(final))
         self.assertSamePicture(final, self.browser.canvas())
 
 
@@ -328,37 +336,276 @@ class Layouts(PageTest):
         self.assertEqual(headless_save('1:M,2:+,3:s,4:Esc'), self.stored_settings())
 
 
+def page_parameters(program):
+    """The line that ends a refused address, in place of the command line's pointer to --help."""
+    language = ', lang=english|russian' if program == 'tavik' else ''
+    return ("This page's address takes clock=real|virtual, time=HH:MM:SS.hh, keys=TICK:KEY,..., "
+            "run-ticks=T, speed=X%s, as in %s.html?clock=virtual&run-ticks=300" % (language, program))
+
+
 def option_refused(program, why):
-    return ['%s: option %s' % (program, why), "Try '%s --help' for more information." % program]
+    return ['%s: option %s' % (program, why), page_parameters(program)]
+
+
+def unknown_parameter(program, name):
+    return ['%s: unknown option --%s' % (program, name), page_parameters(program)]
 
 
 class RefusedAddress(PageTest):
-    """A parameter value the program or the page refuses ends the page at once with every line
-    of why, and the link to start again."""
+    """A parameter the program refuses, by name or by value, ends the page at once with the lines
+    the command line prints, ending with the parameters the page takes, over the picture; the
+    link to start again leaves out what was refused."""
 
     def test_each_parameter_refused(self):
         keys = '--keys: must be a list of TICK:KEY, TICK from 0 to 1099511627776'
         cases = [
             ('vortelan.html?clock=sundial',
-             option_refused('vortelan', '--clock: must be real or virtual')),
+             option_refused('vortelan', '--clock: must be real or virtual'), 'vortelan.html'),
             ('vortelan.html?run-ticks=-1', option_refused(
-                'vortelan', '--run-ticks: must be a whole number of ticks from 0 to 1099511627776')),
-            ('vortelan.html?run-ticks=', option_refused('vortelan', '--run-ticks: needs a value')),
-            ('vortelan.html?time=25:00', option_refused('vortelan', '--time: must be HH:MM:SS.hh')),
-            ('vortelan.html?keys=20:Nope', option_refused('vortelan', keys)),
+                'vortelan', '--run-ticks: must be a whole number of ticks from 0 to 1099511627776'),
+             'vortelan.html'),
+            ('vortelan.html?run-ticks=', option_refused('vortelan', '--run-ticks: needs a value'),
+             'vortelan.html'),
+            ('vortelan.html?clock=virtual&time=25:00',
+             option_refused('vortelan', '--time: must be HH:MM:SS.hh'),
+             'vortelan.html?clock=virtual'),
+            ('vortelan.html?time=01:00:00.00',
+             option_refused('vortelan', '--time: needs --clock=virtual'), 'vortelan.html'),
+            ('vortelan.html?keys=20:Nope', option_refused('vortelan', keys), 'vortelan.html'),
             ('vortelan.html?speed=abc',
-             option_refused('vortelan', '--speed: must be a number from 0.1 to 100')),
+             option_refused('vortelan', '--speed: must be a number from 0.1 to 100'),
+             'vortelan.html'),
             # Every value of a parameter given twice is checked.
             ('tavik.html?speed=2&speed=0',
-             option_refused('tavik', '--speed: must be a number from 0.1 to 100')),
-            ('tavik.html?keys=20:M,30', option_refused('tavik', keys)),
-            ('tavik.html?lang=klingon',
-             ['tavik: address parameter lang: must be english or russian']),
+             option_refused('tavik', '--speed: must be a number from 0.1 to 100'), 'tavik.html'),
+            ('tavik.html?keys=20:M,30', option_refused('tavik', keys), 'tavik.html'),
+            ('tavik.html?lang=french', option_refused('tavik', '--lang: must be english or russian'),
+             'tavik.html'),
+            # Unknown parameters, and the command line's options that a page does not take.
+            ('vortelan.html?spead=2', unknown_parameter('vortelan', 'spead'), 'vortelan.html'),
+            ('vortelan.html?clock=virtual&foo=bar#top', unknown_parameter('vortelan', 'foo'),
+             'vortelan.html?clock=virtual#top'),
+            ('tavik.html?lang=russian&display=terminal', unknown_parameter('tavik', 'display'),
+             'tavik.html?lang=russian'),
+            ('tavik.html?snapshot=/x.png', unknown_parameter('tavik', 'snapshot'), 'tavik.html'),
+            ('vortelan.html?lang=english', unknown_parameter('vortelan', 'lang'), 'vortelan.html'),
+            ('vortelan.html?a:b=1&=2&speed=2', unknown_parameter('vortelan', 'a:b'),
+             'vortelan.html?=2&speed=2'),
+            ('vortelan.html?=2&speed=2', unknown_parameter('vortelan', ''), 'vortelan.html?speed=2'),
         ]
-        for page, lines in cases:
+        for page, lines, again in cases:
             with self.subTest(page=page):
                 self.navigate(page)
-                self.assertEndedWith(lines)
+                self.assertEndedWith(lines, again)
+                self.assertEqual('\n'.join(lines), self.browser.evaluate(
+                    'document.getElementById("refusal").textContent'))
+
+
+class RefusedOnPhone(PageTest):
+    """On a 390x844 phone the refusal is over the picture, in type large enough to read, and
+    fits the screen's width."""
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.browser.phone(390, 844)
+
+    def test_the_lines_are_over_the_picture_and_readable(self):
+        self.navigate('tavik.html?spead=2')
+        self.wait_for_end()
+        left, top, width, height = self.browser.box('#refusal')
+        c_left, c_top, c_width, c_height = self.browser.box('#screen')
+        self.assertLess(top, c_top + c_height)
+        self.assertGreater(top + height, c_top)
+        self.assertLessEqual(left + width, 390)
+        found = self.browser.evaluate('''(() => {
+            const shown = document.getElementById('refusal');
+            return [parseFloat(getComputedStyle(shown).fontSize), shown.scrollWidth,
+                    shown.clientWidth, document.elementFromPoint(195, %f) === shown]; })()'''
+                                      % (c_top + c_height / 2))
+        font_size, scroll_width, client_width, on_top = found
+        self.assertGreaterEqual(font_size, 16)
+        self.assertLessEqual(scroll_width, client_width)
+        self.assertTrue(on_top, 'the lines are not over the picture')
+
+
+def native_recording(program, *options, language='english'):
+    """The frames of the native program's recording headless on the virtual clock with options:
+    each as an RGB image with its duration in milliseconds."""
+    folder = tempfile.mkdtemp(prefix='tavik-browser-test-')
+    try:
+        command = [os.path.join(NATIVE, program, program), '--display=none', '--clock=virtual',
+                   '--record=' + os.path.join(folder, 'run.gif')] + list(options)
+        if program == 'tavik':
+            shutil.copy(os.path.join(REPO, 'data', 'tavik.cfg'), folder)
+            command += ['--', os.path.join(REPO, 'data', language + '.txt')]
+        subprocess.run(command, cwd=folder, check=True, timeout=120, stdout=subprocess.DEVNULL)
+        return gif_frames(os.path.join(folder, 'run.gif'))
+    finally:
+        shutil.rmtree(folder)
+
+
+def gif_frames(path):
+    """A GIF's frames as a viewer shows them: RGB images and their durations."""
+    frames = []
+    with Image.open(path) as gif:
+        for frame in ImageSequence.Iterator(gif):
+            frames.append((frame.convert('RGB'), frame.info.get('duration')))
+    return frames
+
+
+def native_f12(program, args, expected):
+    """The native program's F12 screenshot in a window on the still screen that args lead to:
+    the first that shows expected, or the last taken when none does, as the screen may not
+    show yet when the first key comes."""
+    files = [os.path.join(REPO, 'data', name) for name in ('tavik.cfg', 'english.txt')]
+    window = native_window.NativeWindow(os.path.join(NATIVE, program, program), args,
+                                        files if program == 'tavik' else ())
+    try:
+        for _ in range(20):
+            shot = window.screenshot()
+            if ImageChops.difference(expected, shot).getbbox() is None:
+                break
+        return shot
+    finally:
+        window.close()
+
+
+class PageCapture(PageTest):
+    """F2 and F10 in the page: a screenshot and a recording, downloaded under the names the
+    window gives its files, holding the pictures the native program writes."""
+
+    def setUp(self):
+        self.downloads = tempfile.mkdtemp(prefix='tavik-downloads-')
+        self.browser.downloads_into(self.downloads)
+
+    def tearDown(self):
+        shutil.rmtree(self.downloads)
+
+    def clear_downloads(self):
+        for name in os.listdir(self.downloads):
+            os.remove(os.path.join(self.downloads, name))
+
+    def downloaded(self, program, extension, timeout=60):
+        """Waits for the one file the page downloaded, complete, and returns its path."""
+        pattern = re.compile(r'%s-\d{8}-\d{6}\.%s$' % (program, extension))
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            names = os.listdir(self.downloads)
+            done = [name for name in names if pattern.match(name)]
+            if done and not any(name.endswith('.crdownload') for name in names):
+                self.assertEqual(1, len(done), names)
+                return os.path.join(self.downloads, done[0])
+            time.sleep(0.05)
+        raise AssertionError('no %s download came: %s' % (extension, os.listdir(self.downloads)))
+
+    def test_f2_downloads_the_picture_of_the_windows_f12(self):
+        # Still screens, so the key may come at any moment once they show: vortelan's final
+        # picture, and tavik's settings screen, whose 640x400 text the 4:3 picture stretches to
+        # 480 rows.
+        cases = [('vortelan.html?clock=virtual', 'vortelan', ['--clock=virtual'],
+                  ['--run-ticks=1966']),
+                 ('tavik.html?clock=virtual&keys=20:M', 'tavik',
+                  ['--clock=virtual', '--keys=20:M', '--', 'english.txt'],
+                  ['--run-ticks=60', '--keys=20:M'])]
+        for page, program, window_args, end in cases:
+            with self.subTest(page=page):
+                self.open(page)
+                self.browser.wait_for(canvas_is(headless_snapshot(program, *end)),
+                                      timeout=60)
+                self.browser.press('F2', 'F2', 113)
+                with Image.open(self.downloaded(program, 'png')) as shot:
+                    downloaded = shot.convert('RGB')
+                self.clear_downloads()
+                self.assertEqual((640, 480), downloaded.size)
+                self.assertSamePicture(downloaded, native_f12(program, window_args, downloaded))
+
+    def test_f10_records_the_frames_of_the_native_recording(self):
+        # F10 waits in the page before the program starts, so the recording starts at tick 0
+        # as --record does, and the end completes it.
+        script = self.browser.before_scripts(
+            'addEventListener("DOMContentLoaded", () => Module.page.press("F10"))')
+        try:
+            for program, ticks in [('vortelan', 40), ('tavik', 150)]:
+                with self.subTest(program=program):
+                    self.navigate('%s.html?clock=virtual&run-ticks=%d' % (program, ticks))
+                    self.wait_for_end()
+                    page_frames = gif_frames(self.downloaded(program, 'gif'))
+                    native = native_recording(program, '--run-ticks=%d' % ticks)
+                    self.assertGreater(len(native), 10)
+                    self.assertEqual([d for _, d in native], [d for _, d in page_frames])
+                    for number, (expected, found) in enumerate(zip(native, page_frames)):
+                        with self.subTest(frame=number):
+                            self.assertSamePicture(expected[0], found[0])
+                    self.clear_downloads()
+        finally:
+            self.browser.forget_script(script)
+
+    def press_button(self, selector):
+        """A mouse press and release in the middle of the element."""
+        left, top, width, height = self.browser.box(selector)
+        for kind in ('mousePressed', 'mouseReleased'):
+            self.browser.call('Input.dispatchMouseEvent', type=kind, x=left + width / 2,
+                              y=top + height / 2, button='left', clickCount=1)
+
+    def test_the_buttons_below_the_picture_and_on_the_key_bar(self):
+        status = 'document.getElementById("status").textContent'
+        for record, shoot in [('#record', '#shot'),
+                              ('#keys [data-key="F10"]', '#keys [data-key="F2"]')]:
+            with self.subTest(record=record):
+                self.open('vortelan.html')
+                self.browser.evaluate('document.getElementById("keys-toggle").click()')
+                self.press_button(record)
+                self.browser.wait_for(status + '.startsWith("recording: F10 stops")')
+                self.press_button(record)
+                with open(self.downloaded('vortelan', 'gif'), 'rb') as gif:
+                    self.assertEqual(b'GIF89a', gif.read(6))
+                self.browser.wait_for('!' + status + '.includes("recording: F10 stops")')
+                self.press_button(shoot)
+                with Image.open(self.downloaded('vortelan', 'png')) as shot:
+                    self.assertEqual((640, 480), shot.size)
+                self.clear_downloads()
+
+
+class NoStorage(PageTest):
+    """With site storage off, IndexedDB missing or refusing, tavik runs from the default
+    tavik.cfg, and the status line says that settings cannot be kept here and why, at the start
+    and after S."""
+
+    def test_missing_or_throwing_indexeddb(self):
+        cases = [
+            ('Object.defineProperty(window, "indexedDB", {value: undefined})',
+             'this browser gives the page no storage (no IndexedDB)'),
+            ('''Object.defineProperty(window, "indexedDB", {get() {
+                 throw new DOMException("Access is denied for this document.", "SecurityError");
+             }})''',
+             'the browser refuses the page its storage (site data may be turned off: '
+             'SecurityError)'),
+            ('''Object.defineProperty(window, "indexedDB", {value: {open() {
+                 throw new TypeError("Cannot read properties of undefined (reading 'open')");
+             }}})''',
+             'the browser refuses the page its storage (site data may be turned off: '
+             'the storage did not answer)'),
+        ]
+        for source, why in cases:
+            with self.subTest(why=why):
+                script = self.browser.before_scripts(source)
+                try:
+                    self.open('tavik.html')
+                finally:
+                    self.browser.forget_script(script)
+                said = 'settings cannot be kept here: ' + why
+                self.assertEqual(said, self.status())
+                self.assertEqual(default_settings(), self.stored_settings())
+                self.assertTrue(self.browser.evaluate('document.getElementById("reset").hidden'))
+                self.browser.press('m', 'KeyM', 77)
+                self.on_settings_screen()
+                self.browser.press('+', 'Equal', 187)
+                self.browser.press('s', 'KeyS', 83)
+                self.browser.wait_for('Module.page.saves === 1')
+                self.assertEqual('tavik.cfg not kept: ' + said, self.status())
+                self.assertEqual(headless_save('1:M,2:+,3:s,4:Esc'), self.stored_settings())
+                self.assertEqual('running', self.browser.evaluate('document.body.dataset.state'))
 
 
 class FailedSave(PageTest):
@@ -399,6 +646,277 @@ class Favicons(PageTest):
                 self.assertEqual([], self.browser.problems)
 
 
+class SiteCopy(PageTest):
+    """Tests with a copy of the site of their own, which they may change or empty."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.folder = tempfile.mkdtemp(prefix='tavik-site-')
+        shutil.copytree(SITE, cls.folder, dirs_exist_ok=True)
+        cls.site = chromium.Site(cls.folder)
+        cls.browser = chromium.Browser()
+        cls.browser.watch('ServiceWorker.workerVersionUpdated')
+        cls.browser.call('ServiceWorker.enable')
+
+    @classmethod
+    def tearDownClass(cls):
+        super().tearDownClass()
+        shutil.rmtree(cls.folder)
+
+    def activated_worker(self, other_than=None):
+        """Waits until a service worker of the site other than the one named has kept the site
+        and serves it, and names it."""
+        def activated(params):
+            return [version['versionId'] for version in params['versions']
+                    if version['status'] == 'activated' and version['versionId'] != other_than]
+        return activated(self.browser.wait_event('ServiceWorker.workerVersionUpdated',
+                                                 activated))[0]
+
+    def caches(self):
+        return self.browser.evaluate('caches.keys()')
+
+
+class Offline(SiteCopy):
+    def test_one_visit_keeps_the_site_for_runs_with_no_network(self):
+        self.open('vortelan.html')
+        self.activated_worker()
+        # The network off, and nothing left on the server either.
+        self.browser.call('Network.emulateNetworkConditions', offline=True, latency=0,
+                          downloadThroughput=-1, uploadThroughput=-1)
+        for name in os.listdir(self.folder):
+            os.remove(os.path.join(self.folder, name))
+        self.browser.problems.clear()
+        for program, ticks in (('vortelan', 300), ('tavik', 150)):
+            with self.subTest(program=program):
+                self.open('%s.html?clock=virtual&run-ticks=%d' % (program, ticks))
+                self.wait_for_end()
+                self.assertSamePicture(headless_snapshot(program, '--run-ticks=%d' % ticks),
+                                       self.browser.canvas())
+        self.navigate('index.html')
+        self.assertEqual([[320, 200], [320, 240]], self.browser.evaluate('''Promise.all(
+            Array.from(document.images).map(image => image.decode().then(
+                () => [image.naturalWidth, image.naturalHeight])))'''))
+        self.assertEqual([], self.browser.problems)
+
+
+class SiteUpdate(SiteCopy):
+    """A new version of the site is fetched whole beside the old one, which serves on, and
+    taken on the next visit; a version that cannot be fetched whole is never taken."""
+
+    def version_seen(self):
+        """The marks of the version that served index.html and site.css, None before any."""
+        return self.browser.evaluate('''[
+            (document.querySelector('meta[name="site-version"]') || {}).content || null,
+            getComputedStyle(document.documentElement).getPropertyValue('--site-version')
+                .trim() || null]''')
+
+    def publish(self, mark):
+        """Marks index.html and site.css with mark and writes the new version's worker."""
+        index = os.path.join(self.folder, 'index.html')
+        with open(index) as page:
+            text = page.read()
+        with open(index, 'w') as page:
+            page.write(text.replace('<head>', '<head><meta name="site-version" content="%s">'
+                                    % mark))
+        with open(os.path.join(self.folder, 'site.css'), 'a') as style:
+            style.write(':root { --site-version: %s; }\n' % mark)
+        subprocess.run([os.path.join(REPO, 'tools', 'write-service-worker.sh'), self.folder],
+                       check=True)
+
+    def look_for_update(self):
+        """Has the browser look for a new worker, as a visit does; true when one was fetched
+        whole and waits to take over."""
+        return self.browser.evaluate('''navigator.serviceWorker.getRegistration()
+            .then(async registration => {
+                await registration.update();
+                const worker = registration.installing;
+                if (worker) await new Promise(resolve => {
+                    const check = () => {
+                        if (worker.state === 'installed' || worker.state === 'redundant')
+                            resolve();
+                    };
+                    worker.addEventListener('statechange', check);
+                    check(); });
+                return registration.waiting !== null; })''')
+
+    def visit(self, page):
+        self.browser.call('Page.navigate', url='about:blank')
+        self.navigate(page)
+        return self.version_seen()
+
+    def test_update_taken_whole_on_the_next_visit_and_a_broken_one_never(self):
+        self.navigate('index.html')
+        first_worker = self.activated_worker()
+        first = self.caches()
+        self.assertEqual(1, len(first))
+
+        # A file of the new version cannot be fetched: the old version serves on, whole.
+        self.publish('2')
+        wasm = os.path.join(self.folder, 'vortelan.wasm')
+        os.rename(wasm, wasm + '.gone')
+        self.assertFalse(self.look_for_update())
+        self.assertEqual(first, self.caches())
+        self.assertEqual([None, None], self.visit('index.html'))
+
+        # Whole now: fetched beside the old one while its page stays, which it still serves.
+        os.rename(wasm + '.gone', wasm)
+        self.assertTrue(self.look_for_update())
+        self.assertEqual(2, len(self.caches()))
+        self.navigate('index.html')
+        self.assertEqual([None, None], self.version_seen())
+
+        # Once no page of the old version is open the new one takes over, dropping the old
+        # cache, and the next visit is the new one's.
+        self.browser.call('Page.navigate', url='about:blank')
+        self.activated_worker(other_than=first_worker)
+        self.assertEqual(['2', '2'], self.visit('index.html'))
+        self.assertEqual(1, len(self.caches()))
+        self.assertNotEqual(first, self.caches())
+        self.open('vortelan.html?clock=virtual&run-ticks=40')
+        self.wait_for_end()
+        self.assertSamePicture(headless_snapshot('vortelan', '--run-ticks=40'),
+                               self.browser.canvas())
+
+
+class InsecureAddress(PageTest):
+    """Browsers keep a site only for https and localhost: elsewhere the pages say so, and run."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.site = chromium.Site(SITE)
+        cls.browser = chromium.Browser(flags=['--host-resolver-rules=MAP tavik.test 127.0.0.1'])
+
+    def test_pages_say_they_are_not_kept(self):
+        address = 'http://tavik.test:%d/' % self.site.server.server_port
+        why = 'This page is not kept for use offline: its address is neither https nor localhost'
+        self.browser.open(address + 'vortelan.html')
+        self.assertEqual(why, self.status())
+        self.browser.call('Page.navigate', url=address + 'index.html')
+        self.browser.wait_for('document.readyState === "complete"')
+        self.assertEqual(why, self.status())
+
+
+class InstallableApps(PageTest):
+    def test_each_program_page_is_an_installable_app(self):
+        for program in ('tavik', 'vortelan'):
+            with self.subTest(program=program):
+                self.open(program + '.html')
+                manifest = self.browser.call('Page.getAppManifest')
+                self.assertEqual([], manifest['errors'])
+                fields = json.loads(manifest['data'])
+                self.assertEqual((program, 'fullscreen', '#000000', '#000000'),
+                                 (fields['name'], fields['display'], fields['theme_color'],
+                                  fields['background_color']))
+                self.assertEqual([], self.browser.call(
+                    'Page.getInstallabilityErrors')['installabilityErrors'])
+                # The icons are the program's own 64x64 icon, every pixel a square.
+                with Image.open(os.path.join(SITE, program + '-icon.png')) as small:
+                    for icon in fields['icons']:
+                        size = int(icon['sizes'].split('x')[0])
+                        with Image.open(os.path.join(SITE, icon['src'])) as large:
+                            self.assertSamePicture(small.convert('RGB').resize(
+                                (size, size), Image.NEAREST), large.convert('RGB'))
+        # The check finds what is missing where something is: the front page is no app.
+        self.navigate('index.html')
+        self.assertEqual(['no-manifest'], [error['errorId'] for error in self.browser.call(
+            'Page.getInstallabilityErrors')['installabilityErrors']])
+
+
+class ReducedMotion(PageTest):
+    """With less motion asked for, a program starts frozen once its first picture is drawn,
+    with a play control and why."""
+
+    def shown_text(self, selector):
+        """The element's text as shown: none when it is not."""
+        return self.browser.evaluate('''(() => { const element = document.querySelector(%s);
+            return element.checkVisibility() ? element.innerText : ''; })()''' % json.dumps(selector))
+
+    def test_tavik_starts_frozen_on_its_start_screen_and_play_goes_on(self):
+        self.browser.call('Emulation.setEmulatedMedia',
+                          features=[{'name': 'prefers-reduced-motion', 'value': 'reduce'}])
+        try:
+            self.open('tavik.html')
+            self.browser.wait_for('document.body.dataset.frozen === "true"')
+            self.browser.wait_for(canvas_is(headless_snapshot('tavik', '--run-ticks=1')))
+            self.assertEqual('frozen: F9 resumes', self.status())
+            self.assertEqual(['▶ play', 'Frozen from the start: this device asks for reduced '
+                              'motion.'], [self.shown_text('#play'), self.shown_text('#still-why')])
+            self.browser.evaluate('document.getElementById("play").click()')
+            self.browser.wait_for('document.body.dataset.frozen === "false"')
+            self.assertEqual(['', '', ''], [self.status(), self.shown_text('#play'),
+                                            self.shown_text('#still-why')])
+            self.browser.press('Escape', 'Escape', 27)
+            self.wait_for_end()
+        finally:
+            self.browser.call('Emulation.setEmulatedMedia', features=[])
+
+
+class WakeLock(PageTest):
+    """The screen is kept on only in fullscreen, and only when the visitor asked for it."""
+
+    def fullscreen(self, on):
+        self.browser.evaluate('document.getElementById("stage").requestFullscreen()' if on
+                              else 'document.exitFullscreen()', gesture=True)
+
+    def lock_state(self):
+        """Fullscreen, the lock held, the button pressed, and how often the lock was asked for."""
+        return self.browser.evaluate('''[!!document.fullscreenElement, awake.lock !== null,
+            document.getElementById("awake").getAttribute("aria-pressed"), window.requests]''')
+
+    def open_counting_requests(self, permission):
+        self.browser.call('Browser.setPermission', permission={'name': 'screen-wake-lock'},
+                          setting=permission, origin=self.site.url('').rstrip('/'))
+        self.open('vortelan.html')
+        self.browser.evaluate('''window.requests = 0;
+            const request = navigator.wakeLock.request.bind(navigator.wakeLock);
+            navigator.wakeLock.request = type => { ++window.requests; return request(type); }; 0''')
+
+    def test_held_in_fullscreen_when_asked_and_released_on_leaving_it(self):
+        self.open_counting_requests('granted')
+        self.fullscreen(True)
+        self.fullscreen(False)
+        self.assertEqual([False, False, 'false', 0], self.lock_state())
+        self.browser.evaluate('document.getElementById("awake").click()')
+        self.assertEqual([False, False, 'true', 0], self.lock_state())
+        self.fullscreen(True)
+        self.browser.wait_for('document.body.dataset.awake === "held"')
+        self.assertEqual([True, True, 'true', 1], self.lock_state())
+        self.browser.evaluate('window.heldLock = awake.lock; 0')
+        self.fullscreen(False)
+        self.browser.wait_for('window.heldLock.released && document.body.dataset.awake === "free"')
+        self.assertEqual([False, False, 'true', 1], self.lock_state())
+        self.assertEqual('', self.status())
+
+    def test_a_refused_lock_is_said_and_the_button_let_go(self):
+        self.open_counting_requests('denied')
+        self.browser.evaluate('document.getElementById("awake").click()')
+        self.fullscreen(True)
+        self.browser.wait_for('document.getElementById("status").textContent !== ""')
+        self.assertRegex(self.status(), '^The screen cannot be kept on: .+')
+        self.assertEqual([True, False, 'false', 1], self.lock_state())
+        self.fullscreen(False)
+
+
+class FrontPage(PageTest):
+    def test_pictures_shown_unshrunk_and_vortelans_is_its_screen_at_its_size(self):
+        self.navigate('index.html')
+        for shown in self.browser.evaluate('''Promise.all(Array.from(document.images).map(
+                image => image.decode().then(() => [image.getAttribute('src'),
+                    image.naturalWidth, image.naturalHeight, image.width, image.height])))'''):
+            with self.subTest(picture=shown[0]):
+                self.assertGreaterEqual(shown[3], shown[1])
+                self.assertGreaterEqual(shown[4], shown[2])
+        with Image.open(os.path.join(SITE, 'vortelan-picture.png')) as picture:
+            self.assertSamePicture(
+                headless_snapshot('vortelan', '--run-ticks=300').crop((0, 0, 320, 240)),
+                picture.convert('RGB'))
+
+
+# The labels of the bar's buttons that a keyboard key does too, as shown.
+BAR_LABELS = '''["fullscreen", "shot", "record"].map(
+    id => document.getElementById(id).innerText)'''
+
+
 class Phone(PageTest):
     """The pages on a 390x844 touch screen: taps on the picture and the key bar below it."""
 
@@ -430,10 +948,10 @@ class Phone(PageTest):
         left, top, width, height = self.browser.box('#screen')
         self.assertEqual(390, width)
         self.assertAlmostEqual(width / height, 4 / 3, delta=0.01)
-        for screen, keys in [('effects', ['text: ', 'text:m', 'Escape']),
+        for screen, keys in [('effects', ['text: ', 'text:m', 'Escape', 'F2', 'F10']),
                              ('settings', ['ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight',
                                            'text:+', 'text:-', 'text:*', 'text:/', 'text: ',
-                                           'text:s', 'Enter', 'Escape'])]:
+                                           'text:s', 'Enter', 'Escape', 'F2', 'F10'])]:
             with self.subTest(screen=screen):
                 if screen == 'settings':
                     self.tap_key('text:m')
@@ -495,10 +1013,15 @@ class Phone(PageTest):
         self.browser.reload('document.getElementById("reset").click()')
         self.assertEqual(default_settings(), self.stored_settings())
 
+    def test_bar_buttons_name_no_keyboard_key(self):
+        self.open('vortelan.html')
+        self.assertEqual(['fullscreen', 'screenshot', 'record'],
+                         self.browser.evaluate(BAR_LABELS))
+
     def test_keys_button_hides_and_shows_the_bar(self):
         self.open('vortelan.html')
-        self.assertEqual(['text: '], self.shown_keys())
-        for shown in ([], ['text: ']):
+        self.assertEqual(['text: ', 'F2', 'F10'], self.shown_keys())
+        for shown in ([], ['text: ', 'F2', 'F10']):
             self.browser.tap_on('#keys-toggle')
             self.browser.wait_for('document.getElementById("keys").hidden === %s'
                                   % ('true' if not shown else 'false'))
@@ -507,6 +1030,11 @@ class Phone(PageTest):
 
 class KeysOnRequest(PageTest):
     """Without a touch screen the bar waits for the keys button."""
+
+    def test_bar_buttons_name_their_keys(self):
+        self.open('vortelan.html')
+        self.assertEqual(['fullscreen (Alt+Enter)', 'screenshot (F2)', 'record (F10)'],
+                         self.browser.evaluate(BAR_LABELS))
 
     def test_keys_button_shows_the_bar(self):
         self.open('tavik.html')

@@ -1,4 +1,6 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <optional>
@@ -12,14 +14,12 @@
 
 namespace {
 
-// A grey table of 1 << bits entries.
-ColorMapObject* grey_map(int bits) {
-    std::vector<GifColorType> entries;
-    for (int index = 0; index < 1 << bits; ++index) {
-        auto grey = static_cast<GifByteType>(index);
-        entries.push_back({grey, grey, grey});
-    }
-    return GifMakeMapObject(1 << bits, entries.data());
+// A grey table of 1 << bits entries; none for 0 bits.
+std::vector<uint32_t> grey_table(int bits) {
+    std::vector<uint32_t> entries;
+    for (uint32_t index = 0; bits > 0 && index < 1u << bits; ++index)
+        entries.push_back(index * 0x010101);
+    return entries;
 }
 
 struct Tables {
@@ -40,31 +40,28 @@ std::vector<uint32_t> changed_pixels(const std::vector<uint8_t>& pixels, int fas
 
 enum class Form { pixels, changes, every_pixel_as_change };
 
-// A one-image GIF written by giflib around our data, 640 pixels wide (fewer: one row), given to
-// the encoder as all its pixels or as those not of the fast run; its bytes, or nothing when the
-// encoder refused the pixels.
+// A one-image GIF around our data, 640 pixels wide (fewer: one row), given to the encoder as all
+// its pixels or as those not of the fast run; its bytes, or nothing when the encoder refused the
+// pixels.
 std::optional<std::string> one_image_gif(const std::filesystem::path& path,
                                          const std::vector<uint8_t>& pixels, Tables tables,
                                          int fast_run, Form form = Form::pixels) {
-    int error = 0;
-    GifFileType* gif = EGifOpenFileName(path.c_str(), false, &error);
-    if (!gif) return std::nullopt;
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0) return std::nullopt;
     int width = pixels.size() % 640 == 0 ? 640 : static_cast<int>(pixels.size());
     int height = static_cast<int>(pixels.size()) / width;
-    ColorMapObject* screen = grey_map(tables.screen_bits);
-    ColorMapObject* own = tables.own_bits ? grey_map(tables.own_bits) : nullptr;
-    bool written = EGifPutScreenDesc(gif, width, height, 8, 0, screen) == GIF_OK &&
-                   EGifPutImageDesc(gif, 0, 0, width, height, false, own) == GIF_OK &&
-                   (form == Form::pixels
-                        ? put_lzw_image(gif, pixels, fast_run)
-                        : put_lzw_changes(
-                              gif, pixels.size(),
+    GifFile gif(fd);
+    gif.put_screen(width, height, grey_table(tables.screen_bits));
+    gif.put_image({0, 0, width, height}, grey_table(tables.own_bits));
+    bool written =
+        form == Form::pixels
+            ? put_lzw_image(gif, pixels, fast_run)
+            : put_lzw_changes(gif, pixels.size(),
                               changed_pixels(pixels, fast_run, form == Form::every_pixel_as_change),
-                              fast_run));
-    GifFreeMapObject(screen);
-    GifFreeMapObject(own);
-    EGifCloseFile(gif, &error);
-    if (!written) return std::nullopt;
+                              fast_run);
+    gif.finish();
+    close(fd);
+    if (!written || gif.error() != 0) return std::nullopt;
     return read_whole_file(path);
 }
 

@@ -1,5 +1,5 @@
-// The browser's stand-in for capture, linked in the real capture's place: each entry point writes
-// nothing and says so, and the launcher links against it as the browser's build links it.
+// The browser's stand-in for PNG, linked in the real one's place: each picture writes nothing and
+// says so, and the launcher links against it, with the recordings, as the browser's build does.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -17,36 +17,20 @@
 
 namespace {
 
-TEST(UnavailableCaptureTest, EveryEntryPointWritesNothingAndSaysWhy) {
+TEST(UnavailableCaptureTest, EveryPictureWritesNothingAndSaysWhy) {
     reset_machine();
     TempDir folder;
-    std::string path = (folder / "run.gif").string();
-    set_record_settings({});
-    EXPECT_TRUE(finish_recording(0));  // nothing was asked for: nothing failed
-    note_capture_error(EIO);
-    EXPECT_FALSE(write_snapshot(path));
-    EXPECT_EQ(last_capture_error(), ENOTSUP);
-    note_capture_error(EIO);
-    EXPECT_FALSE(write_four_three_picture(path));
-    EXPECT_EQ(last_capture_error(), ENOTSUP);
-    note_capture_error(EIO);
-    EXPECT_FALSE(start_recording(path, 0));
-    EXPECT_EQ(last_capture_error(), ENOTSUP);
-    record_screen(1);
-    EXPECT_EQ(recording_path(), "");
-    EXPECT_FALSE(stop_recording(2));
-    set_record_settings({path, RecordSize::native, "test"});
-    record_screen(0);
-    note_capture_error(EIO);
-    EXPECT_FALSE(finish_recording(3));
-    EXPECT_EQ(last_capture_error(), ENOTSUP);
-    discard_recording();
-    set_record_settings({});
+    std::string path = (folder / "picture.png").string();
+    for (bool (*write)(const std::string&) : {write_snapshot, write_four_three_picture}) {
+        note_capture_error(EIO);
+        EXPECT_FALSE(write(path));
+        EXPECT_EQ(last_capture_error(), ENOTSUP);
+    }
     EXPECT_TRUE(folder_entries(folder.path()).empty());
 }
 
 // The launcher as the browser links it: a run that asks for a snapshot and a recording ends with
-// status 1, naming each file it could not write and why.
+// status 1, naming the snapshot it could not write and why; the recording is written.
 TEST(UnavailableCaptureTest, ARunAskingForFilesSaysTheyCannotBeWritten) {
     reset_machine();
     TempDir folder;
@@ -65,11 +49,8 @@ TEST(UnavailableCaptureTest, ARunAskingForFilesSaysTheyCannotBeWritten) {
     int status = run_program(static_cast<int>(args.size()), argv.data(), info);
     std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(status, 1);
-    for (const std::string& path : {snapshot, recording})
-        EXPECT_NE(said.find("test: cannot write " + path + ": Operation not supported\n"),
-                  std::string::npos)
-            << said;
-    EXPECT_TRUE(folder_entries(folder.path()).empty());
+    EXPECT_EQ(said, "test: cannot write " + snapshot + ": Operation not supported\n");
+    EXPECT_EQ(folder_entries(folder.path()), std::vector<std::string>{"run.gif"});
 }
 
 }  // namespace

@@ -61,7 +61,7 @@ bool names(const std::string& text, const std::string& name) {
 std::vector<std::string> documented_names(const ProgramInfo& info) {
     std::vector<std::string> all;
     for (const OptionRow& row : option_table()) {
-        if (!option_is_for(row, info)) continue;
+        if (!option_is_for(row, info) || !option_is_in(row, OptionPlace::command_line)) continue;
         all.push_back(option_spelling(row));
         if (!row.short_name.empty()) all.push_back("-" + std::string(row.short_name));
     }

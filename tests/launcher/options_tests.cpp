@@ -6,6 +6,7 @@
 
 #include "launcher/host_options.h"
 #include "launcher/option_values.h"
+#include "launcher/parse_options.h"
 #include "platform/program.h"
 #include "platform/run_settings.h"
 #include "support/host_args.h"
@@ -205,6 +206,47 @@ TEST(OptionsTest, BadOptionsNameTheOption) {
         std::string error = set_host_args({arg, "lang.txt"}, options);
         EXPECT_NE(error.find(named), std::string::npos) << error;
     }
+}
+
+// The page's address knows its own few options, by the command line's own rows: the rest are
+// unknown there, and the page's language parameter is unknown on the command line.
+TEST(OptionsTest, ThePageTakesItsParametersOnly) {
+    struct Case {
+        std::vector<std::string> args;
+        OptionPlace place;
+        std::string error;
+    };
+    const Case cases[] = {
+        {{"--clock=virtual", "--run-ticks=5", "--time=01:00:00.00", "--keys=1:a", "--speed=2"},
+         OptionPlace::page,
+         ""},
+        {{"--lang=russian"}, OptionPlace::page, ""},
+        {{"--spead=2"}, OptionPlace::page, "unknown option --spead"},
+        {{"--display=none"}, OptionPlace::page, "unknown option --display"},
+        {{"--snapshot=/x.png"}, OptionPlace::page, "unknown option --snapshot"},
+        {{"--help"}, OptionPlace::page, "unknown option --help"},
+        {{"-root"}, OptionPlace::page, "unknown option -root"},
+        {{"--lang=french"}, OptionPlace::page, "option --lang: must be english or russian"},
+        {{"--run-ticks=-1"},
+         OptionPlace::page,
+         "option --run-ticks: must be a whole number of ticks from 0 to 1099511627776"},
+        {{"--lang=russian"}, OptionPlace::command_line, "unknown option --lang"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.front());
+        std::vector<std::string> args = c.args;
+        args.insert(args.begin(), "prog");
+        std::vector<char*> argv;
+        for (std::string& arg : args) argv.push_back(arg.data());
+        HostOptions options;
+        EXPECT_EQ(parse_host_options(static_cast<int>(argv.size()), argv.data(), options, c.place),
+                  c.error);
+    }
+    HostOptions options;
+    std::string args[] = {"prog", "--lang=english", "--lang=russian"};
+    char* argv[] = {args[0].data(), args[1].data(), args[2].data()};
+    ASSERT_EQ(parse_host_options(3, argv, options, OptionPlace::page), "");
+    EXPECT_EQ(options.tail, std::vector<std::string>{"/data/russian.txt"});
 }
 
 // A file whose name starts with a dash is still the tail, as typed or in another case.

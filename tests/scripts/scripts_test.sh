@@ -184,7 +184,7 @@ if installed web; then
   expect_status 1 "$clone/web.sh"
   grep -q 'font_embed\.cpp:[0-9]*:[0-9]*: error' "$tmp/out" "$tmp/err" ||
     fail "web.sh does not show the compiler's error: $(cat "$tmp/out" "$tmp/err")"
-  grep -qF "web.sh: the native build of the font tool and the icons failed" "$tmp/err" || fail "no word of the failure: $(cat "$tmp/err")"
+  grep -qF "web.sh: the native build of the font tool and the pictures failed" "$tmp/err" || fail "no word of the failure: $(cat "$tmp/err")"
   cp "$tmp/saved.cpp" "$clone/platform/font_embed.cpp"
 fi
 
