@@ -1,6 +1,6 @@
-# The parts of a run that need a third-party library (each host, capture's PNG and GIF) are
+# The parts of a run that need a third-party library (each host, and capture with its PNG) are
 # shared modules the programs load when a run needs them (launcher/modules.cpp), so that a
-# headless run loads no SDL, ncurses, Wayland, libpng or giflib. They are installed in a folder
+# headless run loads no SDL, ncurses, Wayland or libpng. They are installed in a folder
 # of their own and found from the program's own folder, so the prefix can move; the build tree
 # keeps the same layout below its program folders, so a program runs from the build tree too.
 # A folder below the package's own: a module is no library for other programs, and CPack has the

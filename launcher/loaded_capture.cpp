@@ -1,6 +1,6 @@
 // Capture as the programs link it: its calls, answered by the capture module, which is loaded
-// only when a run first writes a picture or a recording, so a run that writes none loads
-// neither libpng nor giflib.
+// only when a run first writes a picture or a recording, so a run that writes none loads no
+// libpng and none of capture's code.
 #include <cerrno>
 #include <cstdio>
 #include <utility>
