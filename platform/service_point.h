@@ -49,7 +49,7 @@ inline void service_point() {
     if (virtual_tick_count() == service_detail::serviced_tick && !signal_pending()) return;
     full_service_point();
 }
-// Shows the screen now, whatever the frame interval (a mode switch).
+// Shows the screen now, whatever the frame interval and without counting in it (a mode switch).
 void show_screen_now();
 // Waits for input at most timeout_us microseconds, showing a changed screen when its frame is
 // due; the input that came is applied.

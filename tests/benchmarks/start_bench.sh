@@ -40,11 +40,20 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-server=$!
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "start_bench.sh: Xvfb did not start" >&2; exit 1; }
-export DISPLAY=:$(head -n1 "$work/display") SDL_AUDIODRIVER=dummy
+# A fresh Xvfb for each round, so that what one round leaves on the server weighs on no other.
+start_xvfb() {
+    [ -z "$server" ] || { kill "$server"; wait "$server" 2>/dev/null || true; }
+    rm -f "$work/display"
+    # -noreset: between two starts no client is connected, and a server resetting then refuses
+    # the next one.
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" \
+        >"$work/xvfb.log" 2>&1 &
+    server=$!
+    for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+    [ -s "$work/display" ] || { echo "start_bench.sh: Xvfb did not start" >&2; exit 1; }
+    export DISPLAY=:$(head -n1 "$work/display")
+}
+export SDL_AUDIODRIVER=dummy
 cp "$repo/data/tavik.cfg" "$repo/data/english.txt" "$work/"
 
 # median: the middle of the numbers on standard input.
@@ -97,9 +106,14 @@ declare -A command=(
 declare -A first second
 for round in $(seq "$runs"); do
     echo "round $round of $runs"
+    start_xvfb
     for name in "${names[@]}"; do
-        read -r a b < <(${command[$name]}) ||
-            { echo "start_bench.sh: $name did not run" >&2; exit 1; }
+        if ! read -r a b < <(${command[$name]}); then
+            kill -0 "$server" 2>/dev/null || echo "start_bench.sh: Xvfb $DISPLAY ended:" \
+                "$(tail -n3 "$work/xvfb.log")" >&2
+            echo "start_bench.sh: $name did not run" >&2
+            exit 1
+        fi
         first[$name]+="$a "
         second[$name]+="$b "
     done
