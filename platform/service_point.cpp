@@ -404,8 +404,13 @@ Steady::time_point service_moment() {
 
 void full_service_point() { service_point(service_moment()); }
 
+// Out of the frame pacing: the new screen's first picture, drawn right after the switch, does
+// not wait a frame interval behind the cleared screen (a window's first picture among them).
 void show_screen_now() {
-    if (!shown_by_ticks()) show(service_moment());
+    if (shown_by_ticks()) return;
+    Steady::time_point paced_show = host_state.last_show;
+    show(service_moment());
+    host_state.last_show = paced_show;
 }
 
 void wait_for_input(int64_t timeout_us) {

@@ -74,7 +74,7 @@ inline void tick_point(int64_t tick) {
     if (tick != service_detail::tick_begun) begin_tick(tick);
 }
 
-// Shows the screen now, whatever the frame interval (a mode switch).
+// Shows the screen now, whatever the frame interval and without counting in it (a mode switch).
 void show_screen_now();
 // Waits for input at most timeout_us microseconds, showing a changed screen when its frame is
 // due; the input that came is applied.
