@@ -20,7 +20,9 @@
 #include <vector>
 
 #include "platform/font.h"
+#include "support/png_reader.h"
 #include "support/pointer_image.h"
+#include "support/run_binary.h"
 #include "support/xvfb.h"
 
 namespace {
@@ -209,28 +211,65 @@ TEST_F(SaverOnScreen, WithFpsTheFrameRateShowsInTheWindowsCorner) {
         << "the counter reads \"" << counter << "\": " << program.errors();
 }
 
+// Whether the 640x480 window whose top-left corner is at left, top shows picture pixel for
+// pixel, but for the window's bottom-left corner, which a frame-rate counter covers.
+bool window_shows(const Screenshot& shot, int left, int top, const PngImage& picture) {
+    constexpr int counter_width = 16 * glyph_width, counter_height = 32;
+    if (shot.width != display_width) return false;
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+            if (x < counter_width && y >= picture.height - counter_height) continue;
+            auto [red, green, blue] = picture.rgb_at(x, y);
+            if (shot.at(left + x, top + y) != Rgb{red, green, blue}) return false;
+        }
+    }
+    return true;
+}
+
 // The counter is the window's alone: the end snapshot of a window run that showed it holds the
-// same bytes as one without. Both runs end on the final picture, which waits for a key.
+// same bytes as one without, and as a headless run's. Each window run is ended by a key once it
+// shows the final picture, where vortelan waits for one: the window's pictures and a busy X
+// server hold a run at --speed=100 for many of its ticks, the more so on a loaded machine, so
+// no tick count is sure to reach the final picture on the real clock.
 TEST_F(SaverOnScreen, TheFrameRateIsNeverInSnapshots) {
+    fs::path final_picture = dir / "final.png";
+    RunResult headless =
+        run_binary(VORTELAN_BINARY, {"--display=none", "--clock=virtual", "--run-ticks=8000",
+                                     "--snapshot=" + final_picture.string()});
+    ASSERT_EQ(headless.status, 0) << headless.err;
+    PngImage picture;
+    ASSERT_TRUE(read_png(final_picture, picture));
+    // The 640x480 window, centred on the display, beneath the pointer that the key goes to.
+    constexpr int left = (display_width - 640) / 2, top = (display_height - 480) / 2;
+    ASSERT_TRUE(xdotool("mousemove 600 300"));
     for (std::string name : {"plain", "fps"}) {
-        std::vector<std::string> args{"--display=window", "--speed=100", "--run-ticks=8000",
+        SCOPED_TRACE(name);
+        std::vector<std::string> args{"--display=window", "--speed=100",
                                       "--snapshot=" + (dir / (name + ".png")).string()};
         if (name == "fps") args.push_back("-fps");
         Background program(display.name(), VORTELAN_BINARY, args, dir);
-        if (name == "fps") {
-            // The 640x480 window, centred on the display.
-            constexpr int left = (display_width - 640) / 2, bottom = (display_height + 480) / 2;
-            std::string counter;
-            for (int attempt = 0; attempt < 100 && counter.empty(); ++attempt) {
-                std::this_thread::sleep_for(100ms);
-                counter = frame_rate_counter(take_screenshot(display.name(), dir), left, bottom);
-            }
-            EXPECT_NE(counter, "") << "the window showed no counter";
+        bool counter_seen = false, final_seen = false;
+        for (int attempt = 0; attempt < 600 && !final_seen; ++attempt) {
+            std::this_thread::sleep_for(100ms);
+            Screenshot shot = take_screenshot(display.name(), dir);
+            counter_seen = counter_seen || frame_rate_counter(shot, left, top + 480) != "";
+            final_seen = window_shows(shot, left, top, picture);
         }
-        ASSERT_EQ(program.wait_for_end(60s), 0) << program.errors();
+        ASSERT_TRUE(final_seen) << "the window never showed the final picture: "
+                                << program.errors();
+        // The counter, once a second, may first show on the final picture.
+        for (int attempt = 0; attempt < 30 && name == "fps" && !counter_seen; ++attempt) {
+            std::this_thread::sleep_for(100ms);
+            counter_seen =
+                frame_rate_counter(take_screenshot(display.name(), dir), left, top + 480) != "";
+        }
+        EXPECT_EQ(counter_seen, name == "fps");
+        ASSERT_TRUE(xdotool("key a"));
+        ASSERT_EQ(program.wait_for_end(10s), 0) << program.errors();
     }
     std::string plain = read_whole_file(dir / "plain.png");
-    EXPECT_FALSE(plain.empty());
+    EXPECT_TRUE(plain == read_whole_file(final_picture))
+        << "the plain run ended on another picture";
     EXPECT_TRUE(plain == read_whole_file(dir / "fps.png")) << "the snapshots differ";
 }
 
