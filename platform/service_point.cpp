@@ -260,7 +260,10 @@ void show_screen_now() {
 }
 
 void wait_for_input(int64_t timeout_us) {
-    auto deadline = Steady::now() + std::chrono::microseconds(timeout_us);
+    wait_for_input_until(Steady::now() + std::chrono::microseconds(timeout_us));
+}
+
+void wait_for_input_until(Steady::time_point deadline) {
     for (;;) {
         show_if_due();
         auto now = Steady::now();
