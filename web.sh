@@ -38,9 +38,9 @@ fi
 
 "$repo/install-deps.sh" web
 # The font tables are made by a tool that runs here, so it comes from a native build; so do the
-# programs' icons, which the pages show as their favicons. That build has a folder of its own,
-# so that a user's build/ keeps the type it was given. The configure step says only what went
-# wrong; the builds show their progress and their errors.
+# programs' pictures: the icons (the pages' favicons, the web apps' icons) and the front page's.
+# That build has a folder of its own, so that a user's build/ keeps the type it was given. The
+# configure step says only what went wrong; the builds show their progress and their errors.
 tools="$repo/build-web-tools"
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
@@ -49,8 +49,9 @@ if ! cmake -S "$repo" -B "$tools" -G Ninja -DCMAKE_BUILD_TYPE=Release >"$log" 2>
   echo "web.sh: configuring the native build in $tools failed" >&2
   exit 1
 fi
-if ! cmake --build "$tools" --target font_embed tavik_icon vortelan_icon; then
-  echo "web.sh: the native build of the font tool and the icons failed; their errors are above" >&2
+if ! cmake --build "$tools" --target font_embed tavik_pictures vortelan_pictures \
+  vortelan_page_picture; then
+  echo "web.sh: the native build of the font tool and the pictures failed; their errors are above" >&2
   exit 1
 fi
 # emscripten's JavaScript optimizer needs Debian's node modules when another node comes first.
@@ -69,10 +70,14 @@ fi
 rm -rf "$site"
 mkdir -p "$site"
 pages="$repo/hosts/browser/site"
-cp "$pages/index.html" "$pages/site.css" "$repo/docs/tavik.png" "$repo/docs/vortelan.png" "$site/"
+cp "$pages/index.html" "$pages/site.css" "$pages/app.js" "$pages/offline.js" "$site/"
 for program in tavik vortelan; do
   cp "$repo/build-web-cmake/$program/$program.js" "$repo/build-web-cmake/$program/$program.wasm" "$site/"
   cp "$tools/data/$program.png" "$site/$program-icon.png"
+  cp "$tools/data/$program-192.png" "$tools/data/$program-512.png" "$tools/data/$program-picture.png" \
+    "$pages/$program.webmanifest" "$site/"
   sed "s/@PROGRAM@/$program/g" "$pages/program.html" >"$site/$program.html"
 done
+# Last: the service worker names every file above and the version they make together.
+"$repo/tools/write-service-worker.sh" "$site"
 echo "Built the site in $site. To look at it: $0 serve, then open http://127.0.0.1:8000/"

@@ -16,14 +16,19 @@
 // Changed columns of a band are one rectangle, whatever lies between them.
 inline constexpr int never_split = std::numeric_limits<int>::max();
 
+// What a rectangle of changes spans: the changed columns of a band of 8 rows (few rectangles,
+// for a consumer that pays for each), or those of one row (few pixels, for one that pays for
+// each pixel it draws and sends), in both merged with the same columns below.
+enum class ChangeRuns { per_band, per_row };
+
 class ShownPicture {
 public:
     // Brings the picture up to the screen and finds where it looks different from before: in
-    // each band of 8 rows the runs of changed columns, a run of the same columns in the bands
-    // under one another one rectangle. Runs whose gap of unchanged pixels (its columns times
-    // the band's rows) is under split_gap are joined. On the first update, after forget() and
-    // after a mode switch the whole screen is taken and is the one rectangle.
-    void update(int split_gap);
+    // each band of 8 rows (or each row) the runs of changed columns, a run of the same columns
+    // in the bands (rows) under one another one rectangle. Runs whose gap of unchanged pixels
+    // (its columns times the band's rows) is under split_gap are joined. On the first update,
+    // after forget() and after a mode switch the whole screen is taken and is the one rectangle.
+    void update(int split_gap, ChangeRuns per = ChangeRuns::per_band);
     const IndexedPicture& picture() const { return shown; }
     // The rectangles the last update found, none when nothing looks different.
     const std::vector<PixelRect>& changed() const { return rects; }
@@ -33,8 +38,11 @@ public:
 private:
     void take_whole();
     void take_colours();
-    void take_band(int top, int bottom, int split_gap);
-    void add_runs(int top, int bottom);
+    void take_band(int top, int bottom, int split_gap, ChangeRuns per);
+    bool compare_row(int y, bool marked);
+    void take_row_runs(int y, int split_gap);
+    void find_runs(int rows, int split_gap);
+    void add_runs(int top, int bottom, int64_t allowed_waste);
     const uint8_t* screen_row(int y);
 
     bool kept = false;
@@ -50,4 +58,5 @@ private:
     // the bands above have begun.
     std::vector<bool> column_changed;
     std::vector<PixelRect> runs, open_rects, extended_rects, rects;
+    std::vector<bool> open_taken;  // which open rectangles a run of this band extended
 };

@@ -50,7 +50,8 @@ EM_JS(int, page_next_key, (char* name, int size), {
 });
 
 EM_JS(void, page_beep, (), { Module.page.beep(); });
-EM_JS(void, page_status, (const char* text), { Module.page.status(UTF8ToString(text)); });
+EM_JS(void, page_status, (const char* text, int frozen),
+      { Module.page.status(UTF8ToString(text), frozen != 0); });
 EM_JS(void, page_store, (const char* path), { Module.page.store(UTF8ToString(path)); });
 EM_JS(void, page_end, (), { Module.page.end(); });
 EM_JS(void, page_host_made, (), { Module.page.hostMade = true; });
@@ -99,7 +100,7 @@ public:
     void beep() override { page_beep(); }
 
     void show_status(double speed, bool frozen, bool recording) override {
-        page_status(host_status_text(speed, frozen, recording).c_str());
+        page_status(host_status_text(speed, frozen, recording).c_str(), frozen ? 1 : 0);
     }
 
     void file_replaced(const std::string& path) override { page_store(path.c_str()); }

@@ -95,6 +95,7 @@ const page = {
   noStorage: '',    // why settings cannot be kept, where the browser gives the page no storage
   messages: [],     // the program's error lines and the page's failures, oldest first
   hostMade: false,  // set when the program has made its host, and so will close it
+  stillStart: false,  // freeze the program at its first wait
   turn: new MessageChannel(),  // a turn for the browser with no timer's delay
 
   // Puts rectangles of the picture on the canvas at once: the picture is width x height RGBA
@@ -124,6 +125,7 @@ const page = {
   // shorter wait (a zero wait is one turn) takes turns through messages, which come without a
   // timer's delay, until performance.now() says it is over.
   wait(milliseconds) {
+    this.freezeIfStill(milliseconds);
     if (this.keys.length > 0 || this.redraw) return Promise.resolve(1);
     const end = performance.now() + milliseconds;
     return new Promise(resolve => {
@@ -145,6 +147,15 @@ const page = {
       };
       this.turn.port2.postMessage(0);
     });
+  },
+
+  // The program's first wait (a turn for the browser is none) comes once its first picture is
+  // drawn and before anything moves: a start still (stillStart, set by the page) freezes it
+  // there, as F9 does.
+  freezeIfStill(milliseconds) {
+    if (!this.stillStart || milliseconds <= 0) return;
+    this.stillStart = false;
+    this.press('F9');
   },
 
   onKey(event) {
@@ -197,9 +208,10 @@ const page = {
   },
 
   // The status: a line of what the host keys changed and the file saved last, then every
-  // failure, each on a line of its own.
-  status(text) {
+  // failure, each on a line of its own. Whether the machine is frozen shows the play control.
+  status(text, frozen) {
     this.hostNotes = text;
+    document.body.dataset.frozen = frozen;
     this.showStatus();
   },
 
@@ -421,6 +433,7 @@ function setUpKeyBar() {
     bar.append(group);
   }
   const touch = matchMedia('(pointer: coarse)').matches || navigator.maxTouchPoints > 0;
+  document.body.dataset.touch = touch;  // a touch screen's labels name no keyboard keys
   const toggle = document.getElementById('keys-toggle');
   const show = shown => {
     bar.hidden = !shown;

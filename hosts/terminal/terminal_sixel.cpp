@@ -66,7 +66,7 @@ int run_end(const uint8_t* const* row, int rows, int x, int width) {
 // has few runs however wide it is, and each colour's line is coded by runs, not by pixels.
 // Columns of the source are compared, each scale picture columns wide; the runs are counted in
 // picture columns from the part's left edge and appended to runs.
-void split_band(const SixelSource& source, const PixelRect& part, int top, int rows,
+void split_band(const PictureSource& source, const PixelRect& part, int top, int rows,
                 std::vector<ColumnRun>& runs) {
     const uint8_t* row[sixel_rows];
     const uint8_t* distinct[sixel_rows];  // the band's source rows, each once
@@ -193,11 +193,11 @@ void append_number(std::string& out, int number) {
 
 }  // namespace
 
-void append_sixel(std::string& out, const SixelFrame& frame, const PixelRect& part) {
+void append_sixel(std::string& out, const ScaledFrame& frame, const PixelRect& part) {
     append_sixel(out, {frame.indices.data(), frame.width, 1, &frame.colours}, part);
 }
 
-void append_sixel(std::string& out, const SixelSource& source, const PixelRect& part) {
+void append_sixel(std::string& out, const PictureSource& source, const PixelRect& part) {
     // P2 = 1: pixels no sixel sets keep what is under them. Raster attributes: 1:1 pixels.
     out += "\x1bP0;1;0q\"1;1;";
     append_number(out, part.width);

@@ -4,13 +4,15 @@
 // program and the pointer is hidden; in screen-saver mode it draws into a window that already
 // exists.
 //
-// The picture is drawn by the host itself into SDL's window surface (on X11 a shared-memory
-// image), or on Wayland into shared-memory buffers of the window's physical pixels, and only the
-// rectangles that changed are sent to the server: a frame costs what it changes, not what the
-// window measures, and no GL driver runs at all.
+// On X the picture is sent at its own size and scaled by the server (Render's nearest filter)
+// where that gives the host's own pixels; else the host draws it itself into SDL's window
+// surface (on X11 a shared-memory image), or on Wayland into shared-memory buffers of the
+// window's physical pixels. Only the rectangles that changed are sent to the server: a frame
+// costs what it changes, not what the window measures, and no GL driver runs at all.
 #include "hosts/window/window.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -31,6 +33,7 @@
 #include "hosts/window/frame_rate.h"
 #include "hosts/window/saver_window.h"
 #include "hosts/window/scaled_picture.h"
+#include "hosts/window/server_scaled_window.h"
 #include "hosts/window/wayland_buffers.h"
 #include "hosts/window/window_keys.h"
 #include "hosts/window/window_size.h"
@@ -40,6 +43,10 @@
 namespace {
 
 constexpr int fallback_refresh_hz = 60;
+
+// The server scales each rectangle sent: one more costs a few requests, about what sixteen
+// picture pixels cost to send, so changed runs of a row closer than that are sent as one.
+constexpr int server_split_gap = 16;
 
 // The bell: a PC speaker's square wave, as BASIC's BEEP sounds it.
 constexpr int audio_rate_hz = 44100;
@@ -194,11 +201,24 @@ public:
         return size;
     }
 
-    // SDL's window surface, or on Wayland buffers of the host's own.
+    // The server's scaling, or SDL's window surface, or on Wayland buffers of the host's own.
     bool open_pixels() {
-        if (!on_wayland()) return SDL_GetWindowSurface(window) != nullptr;
-        wayland = std::make_unique<WaylandBuffers>();
-        return wayland->open(window);
+        if (on_wayland()) {
+            wayland = std::make_unique<WaylandBuffers>();
+            return wayland->open(window);
+        }
+        open_server_scaling();
+        return server || SDL_GetWindowSurface(window) != nullptr;
+    }
+
+    // The frame-rate counter is drawn in window pixels, which only the host's own scaling has.
+    void open_server_scaling() {
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (show_fps || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+            return;
+        server = std::make_unique<ServerScaledWindow>();
+        if (!server->open(info.info.x11.display, info.info.x11.window)) server.reset();
     }
 
     // The daemon's window is drawn the same way, into plain X images: SDL would have to
@@ -211,7 +231,7 @@ public:
             return false;
         }
         window = SDL_CreateWindowFrom(reinterpret_cast<const void*>(static_cast<uintptr_t>(id)));
-        if (!window || !SDL_GetWindowSurface(window)) return false;
+        if (!window || !open_pixels()) return false;
         refresh = refresh_interval(window);
         watch_for_lost_window();
         return true;
@@ -227,8 +247,13 @@ public:
             show_on_wayland();
             return;
         }
+        shown.update(server ? server_split_gap : scaled.split_gap(), ChangeRuns::per_row);
+        if (server && show_on_server()) return;
         SDL_Surface* surface = SDL_GetWindowSurface(window);
-        if (!surface) return;
+        if (!surface) {
+            shown.forget();  // what changed is drawn once there is a surface again
+            return;
+        }
         // A new surface (after a resize or a fullscreen toggle) holds nothing yet; an exposed
         // window lost what the server showed of it.
         if (surface != last_surface || surface->w != last_width || surface->h != last_height ||
@@ -242,18 +267,31 @@ public:
         send_rects(surface);
     }
 
+    // The server scales the picture where it can at the window's size; elsewhere the host's own
+    // scaling draws, and each of the two draws everything when it takes over from the other.
+    bool show_on_server() {
+        int width = 0, height = 0;
+        SDL_GetWindowSize(window, &width, &height);
+        if (redraw_all) server->forget();
+        if (!server->show(shown.picture(), shown.changed(), width, height)) return false;
+        redraw_all = false;
+        scaled.forget();
+        return true;
+    }
+
     // The picture's size follows the window's pixels, so a new size draws it whole by itself.
     void show_on_wayland() {
         PixelTarget target = wayland->picture(window);
         if (redraw_all) scaled.forget();
         redraw_all = false;
+        shown.update(scaled.split_gap(), ChangeRuns::per_row);
         draw(target);
         wayland->present(rects);
     }
 
-    // Draws into target what changed since the last picture, the rectangles drawn in rects.
+    // Draws into target what changed in the picture shown, the rectangles drawn in rects.
     void draw(const PixelTarget& target) {
-        shown.update(scaled.split_gap());
+        if (server) server->forget();
         rects.clear();
         scaled.draw(shown.picture(), shown.changed(), target, rects);
         if (show_fps && !rects.empty()) {
@@ -300,6 +338,7 @@ public:
     void close() override {
         if (audio != 0) SDL_CloseAudioDevice(audio);
         if (staging) SDL_FreeSurface(staging);
+        server.reset();
         wayland.reset();
         if (window) SDL_DestroyWindow(window);
         if (started) SDL_Quit();
@@ -474,8 +513,9 @@ private:
     bool show_fps = false;
     FrameRateCounter frame_rate;
     SDL_Window* window = nullptr;
-    SDL_Surface* staging = nullptr;           // only for a surface not of 0xXXRRGGBB pixels
-    std::unique_ptr<WaylandBuffers> wayland;  // only on Wayland, in place of the surface
+    SDL_Surface* staging = nullptr;              // only for a surface not of 0xXXRRGGBB pixels
+    std::unique_ptr<WaylandBuffers> wayland;     // only on Wayland, in place of the surface
+    std::unique_ptr<ServerScaledWindow> server;  // only on X with Render, before the surface
     ShownPicture shown;
     ScaledPicture scaled;
     std::vector<PixelRect> rects;

@@ -1,22 +1,25 @@
 #!/usr/bin/env bash
 # CPU seconds per wall second with the real clock: vortelan's procession in each host (headless,
-# window under Xvfb, terminal in tmux as blocks and as sixel pixels) beside a plain busy poll;
+# window under Xvfb, terminal in tmux as blocks and as sixel pixels, in kitty under Xvfb as kitty
+# graphics pixels, with kitty's own CPU beside it) beside a plain busy poll;
 # then the window alone, program and Xvfb, for the procession in a 640x480 window and
 # fullscreen on 1920x1080 and 3840x2160 screens, for the still screens (vortelan's final wait,
-# tavik's settings screen) and for each of tavik's effects, paced, in a 640x480 window; the
+# tavik's settings screen), for tavik's busiest effect (the pulsing boxes) in a 640x480 window
+# and fullscreen on 3840x2160 and for each of tavik's effects, paced, in a 640x480 window; the
 # procession in a 640x480 window on Wayland (a headless sway drawing with pixman, as nobody
 # when run as root: sway will not run as root), program and compositor, at output scales 1 and
-# 2; then the targets beside what they ask (sixel against blocks, 3840x2160 against 640x480,
-# Wayland against X, the shared libraries a headless run maps and its start time); then the
-# cost of one window presentation and one terminal frame.
+# 2; then the targets beside what they ask (sixel and kitty graphics against blocks, 3840x2160
+# against 640x480 for both programs, Wayland against X, the shared libraries a headless run maps
+# and its start time); then the cost of one window presentation and one terminal frame.
 # Usage: tests/benchmarks/host_cpu.sh [BUILD-FOLDER]   (default: build)
 #   BEFORE=FOLDER                a build to show the libraries and start time of beside
 #   WINDOW_ENV="NAME=VALUE ..."  extra environment for the windowed programs (e.g. to compare
 #                                SDL_RENDER_DRIVER or LP_NUM_THREADS settings)
 #   EFFECTS="1 2 ..."            tavik's effects to measure (default: all ten)
-#   ONLY_TARGETS=1               only what the targets compare: the terminal as blocks and as
-#                                sixel, the procession in a 640x480 window and fullscreen on
-#                                3840x2160; then the targets alone
+#   ONLY_TARGETS=1               only what the targets compare: the terminal as blocks, as
+#                                sixel and as kitty graphics, the procession and the pulsing
+#                                boxes in a 640x480 window and fullscreen on 3840x2160; then the
+#                                targets alone
 #   TARGETS_FILE=FILE            the targets as rows for speed_targets.sh (target_row.sh)
 #   PROFILE=1                    also where the two windows of the targets spend, by function,
 #                                and what they send a picture (window_profile.sh)
@@ -165,6 +168,26 @@ terminal=$(tmux -L "$socket" display -p -t 0 '#{pane_pid}')
 tmux -L "$socket" new-session -d -s sixel -x 160 -y 50 \
     "exec $vortelan --display=terminal --terminal-pixels=sixel"
 sixel=$(tmux -L "$socket" display -p -t sixel '#{pane_pid}')
+# kitty under Xvfb (Mesa's software GL), when installed: the host finds the kitty graphics
+# protocol by its query; a 2000x1540 window holds a 1920x1440 picture, as the sixel case draws.
+kitty_program=""
+if command -v kitty >/dev/null; then
+    start_xvfb 2000x1600
+    kitty_server=$server
+    DISPLAY=$display LIBGL_ALWAYS_SOFTWARE=1 kitty --config NONE -o remember_window_size=no \
+        -o initial_window_width=2000 -o initial_window_height=1540 \
+        "$vortelan" --display=terminal >/dev/null 2>&1 &
+    kitty_terminal=$!
+    pids+=("$kitty_terminal")
+    for _ in $(seq 100); do
+        kitty_program=$(pgrep -P "$kitty_terminal" -x vortelan || true)
+        [ -n "$kitty_program" ] && break
+        sleep 0.1
+    done
+    [ -n "$kitty_program" ] || echo "vortelan did not start in kitty: the kitty case is left out" >&2
+else
+    echo "no kitty: the kitty case is left out" >&2
+fi
 # A terminal toy beside it, when installed.
 toy=""
 if [ -z "$only_targets" ] && command -v cmatrix >/dev/null; then
@@ -172,6 +195,17 @@ if [ -z "$only_targets" ] && command -v cmatrix >/dev/null; then
     toy=$(tmux -L "$socket" display -p -t toy '#{pane_pid}')
 fi
 tmux_server=$(tmux -L "$socket" display -p '#{pid}')
+
+# A folder where tavik plays one effect alone, paced: its weight 1, every other weight 0; sets
+# folder.
+effect_folder() {
+    folder=$work/effect-$1
+    mkdir -p "$folder"
+    cp "$repo/data/english.txt" "$folder/"
+    awk -v e="$1" 'BEGIN { FS = OFS = "," }
+        NR == 1 { $3 = 0 } NR > 1 { $1 = (NR - 1 == e) ? 1 : 0 } { print }' \
+        "$repo/data/tavik.cfg" >"$folder/tavik.cfg"
+}
 
 # The window cases the targets compare, then the others.
 comparison_cases() {
@@ -192,20 +226,20 @@ comparison_cases() {
         window_case "xscreensaver $hack 640x480" 640x480 "$work" "$hacks/$hack"
         window_case "xscreensaver $hack 1920x1080" 1920x1080 "$work" "$hacks/$hack"
     done
-    # Each effect alone, paced: its weight 1, every other weight 0.
     for effect in $effects; do
-        folder=$work/effect-$effect
-        mkdir -p "$folder"
-        cp "$repo/data/english.txt" "$folder/"
-        awk -v e="$effect" 'BEGIN { FS = OFS = "," }
-            NR == 1 { $3 = 0 } NR > 1 { $1 = (NR - 1 == e) ? 1 : 0 } { print }' \
-            "$repo/data/tavik.cfg" >"$folder/tavik.cfg"
+        effect_folder "$effect"
         window_case "tavik effect $effect 640x480" 1024x768 "$folder" "$tavik" --display=window \
             english.txt
     done
 }
 window_case "vortelan 640x480 window" 1024x768 "$work" "$vortelan" --display=window
 window_case "vortelan 3840x2160 full" 3840x2160 "$work" "$vortelan" --display=fullscreen
+# tavik's busiest effect in a window, the pulsing boxes (a box for each clock read).
+effect_folder 5
+window_case "tavik pulsing boxes 640x480 window" 1024x768 "$folder" "$tavik" --display=window \
+    english.txt
+window_case "tavik pulsing boxes 3840x2160 full" 3840x2160 "$folder" "$tavik" \
+    --display=fullscreen english.txt
 wayland_case "vortelan 640x480 Wayland" 1 "$vortelan" --display=window
 wayland_case "vortelan 640x480 Wayland x2" 2 "$vortelan" --display=window
 [ -n "$only_targets" ] || comparison_cases
@@ -224,6 +258,7 @@ fi
 
 declare -A start
 processes=(terminal sixel tmux_server ${toy:+toy})
+[ -z "$kitty_program" ] || processes+=(kitty_program kitty_terminal kitty_server)
 [ -n "$only_targets" ] || processes+=(headless window xvfb_pid)
 for name in "${processes[@]}"; do start[$name]=$(cpu_ticks "${!name}"); done
 for name in "${case_names[@]}"; do
@@ -260,6 +295,17 @@ doc_row "vortelan's procession, terminal (tmux 160×50, 256 colours, quadrant bl
     "$blocks_rate" "$tmux_rate (both terminals)"
 doc_row "vortelan's procession, terminal as sixel pixels (tmux 160×50, a 1920×1440 picture)" \
     "$sixel_rate" "(the same server)"
+kitty_rate=""
+if [ -n "$kitty_program" ]; then
+    kitty_rate=$(per_second "${start[kitty_program]}" "$(cpu_ticks "$kitty_program")" "$measure_s")
+    kitty_own=$(per_second "${start[kitty_terminal]}" "$(cpu_ticks "$kitty_terminal")" "$measure_s")
+    kitty_xvfb=$(per_second "${start[kitty_server]}" "$(cpu_ticks "$kitty_server")" "$measure_s")
+    printf '  %-28s %s\n' "vortelan, kitty graphics" "$kitty_rate"
+    printf '  %-28s %s\n' "  kitty beside it" "$kitty_own"
+    printf '  %-28s %s\n' "  its Xvfb" "$kitty_xvfb"
+    doc_row "vortelan's procession, kitty graphics (kitty 2000×1540 under Xvfb, a 1920×1440 picture)" \
+        "$kitty_rate" "kitty $kitty_own (software GL), Xvfb $kitty_xvfb"
+fi
 if [ -n "$toy" ]; then
     toy_rate=$(per_second "${start[toy]}" "$(cpu_ticks "$toy")" "$measure_s")
     printf '  %-28s %s\n' "cmatrix, terminal (a toy)" "$toy_rate"
@@ -304,24 +350,35 @@ start_ms() {
 }
 small=${both[vortelan 640x480 window]}
 large=${both[vortelan 3840x2160 full]}
+boxes_small=${both[tavik pulsing boxes 640x480 window]}
+boxes_large=${both[tavik pulsing boxes 3840x2160 full]}
 x_window=${program_rates[vortelan 640x480 window]}
 wayland_window=${program_rates[vortelan 640x480 Wayland]:-0}
 echo "Targets:"
 printf '  %-44s %8s  %s\n' "sixel / blocks terminal, program CPU" \
     "$(ratio "$sixel_rate" "$blocks_rate")" "at most 1.5"
+[ -z "$kitty_rate" ] || printf '  %-44s %8s  %s\n' "kitty graphics / blocks terminal, program CPU" \
+    "$(ratio "$kitty_rate" "$blocks_rate")" "at most 1.5"
 printf '  %-44s %8s  %s\n' "3840x2160 / 640x480 window, program + Xvfb" \
     "$(ratio "$large" "$small")" "at most 1.2"
+printf '  %-44s %8s  %s\n' "the same for tavik's pulsing boxes" \
+    "$(ratio "$boxes_large" "$boxes_small")" "at most 1.2"
 printf '  %-44s %8s  %s\n' "Wayland / X window 640x480, program CPU" \
     "$(ratio "$wayland_window" "$x_window")" "at most 1.5"
 target_row "sixel terminal, program CPU (tmux 160x50)" "$sixel_rate" "$blocks_rate" 1.5 \
     "$sixel_rate" "blocks, 256 colours: $blocks_rate"
+[ -z "$kitty_rate" ] || target_row "kitty graphics terminal, program CPU (kitty under Xvfb)" \
+    "$kitty_rate" "$blocks_rate" 1.5 "$kitty_rate" "blocks, 256 colours: $blocks_rate"
 target_row "fullscreen 3840x2160 window, program + Xvfb" "$large" "$small" 1.2 \
     "$large" "640x480 window: $small"
+target_row "tavik's pulsing boxes fullscreen 3840x2160, program + Xvfb" "$boxes_large" \
+    "$boxes_small" 1.2 "$boxes_large" "640x480 window: $boxes_small"
 target_row "640x480 window on Wayland (sway), program CPU" "$wayland_window" "$x_window" 1.5 \
     "$wayland_window" "on X (Xvfb): $x_window"
 doc_targets+=("Targets: sixel / blocks terminal, program CPU, $(ratio "$sixel_rate" \
     "$blocks_rate") (at most 1.5); 3840×2160 / 640×480 window, program and Xvfb, $(ratio \
-    "$large" "$small") (at most 1.2).")
+    "$large" "$small") (at most 1.2), tavik's pulsing boxes $(ratio "$boxes_large" \
+    "$boxes_small") (at most 1.2).")
 if [ -n "$only_targets" ]; then
     write_docs
     exit 0

@@ -6,6 +6,7 @@ headless programs' snapshots.
 """
 
 import argparse
+import json
 import os
 import re
 import shutil
@@ -225,36 +226,35 @@ class ExactPictures(PageTest):
                    '--keys=20:M', language='russian')
 
 
+def canvas_is(picture):
+    """An expression true while the canvas shows picture (by a checksum of its RGBA)."""
+    checksum = 0
+    for byte in picture.convert('RGBA').tobytes():
+        checksum = (checksum * 31 + byte) & 0xFFFFFFFF
+    return '''(() => {
+        const canvas = document.getElementById('screen');
+        if (canvas.width !== %d || canvas.height !== %d) return false;
+        const bytes = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+        let sum = 0;
+        for (let i = 0; i < bytes.length; ++i) sum = (Math.imul(sum, 31) + bytes[i]) >>> 0;
+        return sum === %d; })()''' % (picture.width, picture.height, checksum)
+
+
 class LostCanvas(PageTest):
     """The host sends only what changed; a canvas the browser gives back empty gets it all."""
-
-    @staticmethod
-    def canvas_is(picture):
-        """An expression true while the canvas shows picture (by a checksum of its RGBA)."""
-        checksum = 0
-        for byte in picture.convert('RGBA').tobytes():
-            checksum = (checksum * 31 + byte) & 0xFFFFFFFF
-        return '''(() => {
-            const canvas = document.getElementById('screen');
-            if (canvas.width !== %d || canvas.height !== %d) return false;
-            const bytes = canvas.getContext('2d').getImageData(0, 0, %d, %d).data;
-            let sum = 0;
-            for (let i = 0; i < bytes.length; ++i) sum = (Math.imul(sum, 31) + bytes[i]) >>> 0;
-            return sum === %d; })()''' % (picture.width, picture.height, picture.width,
-                                            picture.height, checksum)
 
     def test_a_canvas_given_back_empty_is_drawn_whole_again(self):
         final = headless_snapshot('vortelan', '--run-ticks=1966')
         # At 100 times the rate vortelan holds its final picture within seconds.
         self.open('vortelan.html?speed=100')
-        self.browser.wait_for(self.canvas_is(final))
+        self.browser.wait_for(canvas_is(final))
         self.browser.evaluate('''(() => {
             const canvas = document.getElementById('screen');
             const context = canvas.getContext('2d');
             context.fillStyle = '#f0f';
             context.fillRect(0, 0, canvas.width, canvas.height);
             canvas.dispatchEvent(new Event('contextrestored')); })()''')
-        self.browser.wait_for(self.canvas_is(final))
+        self.browser.wait_for(canvas_is(final))
         self.assertSamePicture(final, self.browser.canvas())
 
 
@@ -511,7 +511,7 @@ class PageCapture(PageTest):
         for page, program, window_args, end in cases:
             with self.subTest(page=page):
                 self.open(page)
-                self.browser.wait_for(LostCanvas.canvas_is(headless_snapshot(program, *end)),
+                self.browser.wait_for(canvas_is(headless_snapshot(program, *end)),
                                       timeout=60)
                 self.browser.press('F2', 'F2', 113)
                 with Image.open(self.downloaded(program, 'png')) as shot:
@@ -646,6 +646,277 @@ class Favicons(PageTest):
                 self.assertEqual([], self.browser.problems)
 
 
+class SiteCopy(PageTest):
+    """Tests with a copy of the site of their own, which they may change or empty."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.folder = tempfile.mkdtemp(prefix='tavik-site-')
+        shutil.copytree(SITE, cls.folder, dirs_exist_ok=True)
+        cls.site = chromium.Site(cls.folder)
+        cls.browser = chromium.Browser()
+        cls.browser.watch('ServiceWorker.workerVersionUpdated')
+        cls.browser.call('ServiceWorker.enable')
+
+    @classmethod
+    def tearDownClass(cls):
+        super().tearDownClass()
+        shutil.rmtree(cls.folder)
+
+    def activated_worker(self, other_than=None):
+        """Waits until a service worker of the site other than the one named has kept the site
+        and serves it, and names it."""
+        def activated(params):
+            return [version['versionId'] for version in params['versions']
+                    if version['status'] == 'activated' and version['versionId'] != other_than]
+        return activated(self.browser.wait_event('ServiceWorker.workerVersionUpdated',
+                                                 activated))[0]
+
+    def caches(self):
+        return self.browser.evaluate('caches.keys()')
+
+
+class Offline(SiteCopy):
+    def test_one_visit_keeps_the_site_for_runs_with_no_network(self):
+        self.open('vortelan.html')
+        self.activated_worker()
+        # The network off, and nothing left on the server either.
+        self.browser.call('Network.emulateNetworkConditions', offline=True, latency=0,
+                          downloadThroughput=-1, uploadThroughput=-1)
+        for name in os.listdir(self.folder):
+            os.remove(os.path.join(self.folder, name))
+        self.browser.problems.clear()
+        for program, ticks in (('vortelan', 300), ('tavik', 150)):
+            with self.subTest(program=program):
+                self.open('%s.html?clock=virtual&run-ticks=%d' % (program, ticks))
+                self.wait_for_end()
+                self.assertSamePicture(headless_snapshot(program, '--run-ticks=%d' % ticks),
+                                       self.browser.canvas())
+        self.navigate('index.html')
+        self.assertEqual([[320, 200], [320, 240]], self.browser.evaluate('''Promise.all(
+            Array.from(document.images).map(image => image.decode().then(
+                () => [image.naturalWidth, image.naturalHeight])))'''))
+        self.assertEqual([], self.browser.problems)
+
+
+class SiteUpdate(SiteCopy):
+    """A new version of the site is fetched whole beside the old one, which serves on, and
+    taken on the next visit; a version that cannot be fetched whole is never taken."""
+
+    def version_seen(self):
+        """The marks of the version that served index.html and site.css, None before any."""
+        return self.browser.evaluate('''[
+            (document.querySelector('meta[name="site-version"]') || {}).content || null,
+            getComputedStyle(document.documentElement).getPropertyValue('--site-version')
+                .trim() || null]''')
+
+    def publish(self, mark):
+        """Marks index.html and site.css with mark and writes the new version's worker."""
+        index = os.path.join(self.folder, 'index.html')
+        with open(index) as page:
+            text = page.read()
+        with open(index, 'w') as page:
+            page.write(text.replace('<head>', '<head><meta name="site-version" content="%s">'
+                                    % mark))
+        with open(os.path.join(self.folder, 'site.css'), 'a') as style:
+            style.write(':root { --site-version: %s; }\n' % mark)
+        subprocess.run([os.path.join(REPO, 'tools', 'write-service-worker.sh'), self.folder],
+                       check=True)
+
+    def look_for_update(self):
+        """Has the browser look for a new worker, as a visit does; true when one was fetched
+        whole and waits to take over."""
+        return self.browser.evaluate('''navigator.serviceWorker.getRegistration()
+            .then(async registration => {
+                await registration.update();
+                const worker = registration.installing;
+                if (worker) await new Promise(resolve => {
+                    const check = () => {
+                        if (worker.state === 'installed' || worker.state === 'redundant')
+                            resolve();
+                    };
+                    worker.addEventListener('statechange', check);
+                    check(); });
+                return registration.waiting !== null; })''')
+
+    def visit(self, page):
+        self.browser.call('Page.navigate', url='about:blank')
+        self.navigate(page)
+        return self.version_seen()
+
+    def test_update_taken_whole_on_the_next_visit_and_a_broken_one_never(self):
+        self.navigate('index.html')
+        first_worker = self.activated_worker()
+        first = self.caches()
+        self.assertEqual(1, len(first))
+
+        # A file of the new version cannot be fetched: the old version serves on, whole.
+        self.publish('2')
+        wasm = os.path.join(self.folder, 'vortelan.wasm')
+        os.rename(wasm, wasm + '.gone')
+        self.assertFalse(self.look_for_update())
+        self.assertEqual(first, self.caches())
+        self.assertEqual([None, None], self.visit('index.html'))
+
+        # Whole now: fetched beside the old one while its page stays, which it still serves.
+        os.rename(wasm + '.gone', wasm)
+        self.assertTrue(self.look_for_update())
+        self.assertEqual(2, len(self.caches()))
+        self.navigate('index.html')
+        self.assertEqual([None, None], self.version_seen())
+
+        # Once no page of the old version is open the new one takes over, dropping the old
+        # cache, and the next visit is the new one's.
+        self.browser.call('Page.navigate', url='about:blank')
+        self.activated_worker(other_than=first_worker)
+        self.assertEqual(['2', '2'], self.visit('index.html'))
+        self.assertEqual(1, len(self.caches()))
+        self.assertNotEqual(first, self.caches())
+        self.open('vortelan.html?clock=virtual&run-ticks=40')
+        self.wait_for_end()
+        self.assertSamePicture(headless_snapshot('vortelan', '--run-ticks=40'),
+                               self.browser.canvas())
+
+
+class InsecureAddress(PageTest):
+    """Browsers keep a site only for https and localhost: elsewhere the pages say so, and run."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.site = chromium.Site(SITE)
+        cls.browser = chromium.Browser(flags=['--host-resolver-rules=MAP tavik.test 127.0.0.1'])
+
+    def test_pages_say_they_are_not_kept(self):
+        address = 'http://tavik.test:%d/' % self.site.server.server_port
+        why = 'This page is not kept for use offline: its address is neither https nor localhost'
+        self.browser.open(address + 'vortelan.html')
+        self.assertEqual(why, self.status())
+        self.browser.call('Page.navigate', url=address + 'index.html')
+        self.browser.wait_for('document.readyState === "complete"')
+        self.assertEqual(why, self.status())
+
+
+class InstallableApps(PageTest):
+    def test_each_program_page_is_an_installable_app(self):
+        for program in ('tavik', 'vortelan'):
+            with self.subTest(program=program):
+                self.open(program + '.html')
+                manifest = self.browser.call('Page.getAppManifest')
+                self.assertEqual([], manifest['errors'])
+                fields = json.loads(manifest['data'])
+                self.assertEqual((program, 'fullscreen', '#000000', '#000000'),
+                                 (fields['name'], fields['display'], fields['theme_color'],
+                                  fields['background_color']))
+                self.assertEqual([], self.browser.call(
+                    'Page.getInstallabilityErrors')['installabilityErrors'])
+                # The icons are the program's own 64x64 icon, every pixel a square.
+                with Image.open(os.path.join(SITE, program + '-icon.png')) as small:
+                    for icon in fields['icons']:
+                        size = int(icon['sizes'].split('x')[0])
+                        with Image.open(os.path.join(SITE, icon['src'])) as large:
+                            self.assertSamePicture(small.convert('RGB').resize(
+                                (size, size), Image.NEAREST), large.convert('RGB'))
+        # The check finds what is missing where something is: the front page is no app.
+        self.navigate('index.html')
+        self.assertEqual(['no-manifest'], [error['errorId'] for error in self.browser.call(
+            'Page.getInstallabilityErrors')['installabilityErrors']])
+
+
+class ReducedMotion(PageTest):
+    """With less motion asked for, a program starts frozen once its first picture is drawn,
+    with a play control and why."""
+
+    def shown_text(self, selector):
+        """The element's text as shown: none when it is not."""
+        return self.browser.evaluate('''(() => { const element = document.querySelector(%s);
+            return element.checkVisibility() ? element.innerText : ''; })()''' % json.dumps(selector))
+
+    def test_tavik_starts_frozen_on_its_start_screen_and_play_goes_on(self):
+        self.browser.call('Emulation.setEmulatedMedia',
+                          features=[{'name': 'prefers-reduced-motion', 'value': 'reduce'}])
+        try:
+            self.open('tavik.html')
+            self.browser.wait_for('document.body.dataset.frozen === "true"')
+            self.browser.wait_for(canvas_is(headless_snapshot('tavik', '--run-ticks=1')))
+            self.assertEqual('frozen: F9 resumes', self.status())
+            self.assertEqual(['▶ play', 'Frozen from the start: this device asks for reduced '
+                              'motion.'], [self.shown_text('#play'), self.shown_text('#still-why')])
+            self.browser.evaluate('document.getElementById("play").click()')
+            self.browser.wait_for('document.body.dataset.frozen === "false"')
+            self.assertEqual(['', '', ''], [self.status(), self.shown_text('#play'),
+                                            self.shown_text('#still-why')])
+            self.browser.press('Escape', 'Escape', 27)
+            self.wait_for_end()
+        finally:
+            self.browser.call('Emulation.setEmulatedMedia', features=[])
+
+
+class WakeLock(PageTest):
+    """The screen is kept on only in fullscreen, and only when the visitor asked for it."""
+
+    def fullscreen(self, on):
+        self.browser.evaluate('document.getElementById("stage").requestFullscreen()' if on
+                              else 'document.exitFullscreen()', gesture=True)
+
+    def lock_state(self):
+        """Fullscreen, the lock held, the button pressed, and how often the lock was asked for."""
+        return self.browser.evaluate('''[!!document.fullscreenElement, awake.lock !== null,
+            document.getElementById("awake").getAttribute("aria-pressed"), window.requests]''')
+
+    def open_counting_requests(self, permission):
+        self.browser.call('Browser.setPermission', permission={'name': 'screen-wake-lock'},
+                          setting=permission, origin=self.site.url('').rstrip('/'))
+        self.open('vortelan.html')
+        self.browser.evaluate('''window.requests = 0;
+            const request = navigator.wakeLock.request.bind(navigator.wakeLock);
+            navigator.wakeLock.request = type => { ++window.requests; return request(type); }; 0''')
+
+    def test_held_in_fullscreen_when_asked_and_released_on_leaving_it(self):
+        self.open_counting_requests('granted')
+        self.fullscreen(True)
+        self.fullscreen(False)
+        self.assertEqual([False, False, 'false', 0], self.lock_state())
+        self.browser.evaluate('document.getElementById("awake").click()')
+        self.assertEqual([False, False, 'true', 0], self.lock_state())
+        self.fullscreen(True)
+        self.browser.wait_for('document.body.dataset.awake === "held"')
+        self.assertEqual([True, True, 'true', 1], self.lock_state())
+        self.browser.evaluate('window.heldLock = awake.lock; 0')
+        self.fullscreen(False)
+        self.browser.wait_for('window.heldLock.released && document.body.dataset.awake === "free"')
+        self.assertEqual([False, False, 'true', 1], self.lock_state())
+        self.assertEqual('', self.status())
+
+    def test_a_refused_lock_is_said_and_the_button_let_go(self):
+        self.open_counting_requests('denied')
+        self.browser.evaluate('document.getElementById("awake").click()')
+        self.fullscreen(True)
+        self.browser.wait_for('document.getElementById("status").textContent !== ""')
+        self.assertRegex(self.status(), '^The screen cannot be kept on: .+')
+        self.assertEqual([True, False, 'false', 1], self.lock_state())
+        self.fullscreen(False)
+
+
+class FrontPage(PageTest):
+    def test_pictures_shown_unshrunk_and_vortelans_is_its_screen_at_its_size(self):
+        self.navigate('index.html')
+        for shown in self.browser.evaluate('''Promise.all(Array.from(document.images).map(
+                image => image.decode().then(() => [image.getAttribute('src'),
+                    image.naturalWidth, image.naturalHeight, image.width, image.height])))'''):
+            with self.subTest(picture=shown[0]):
+                self.assertGreaterEqual(shown[3], shown[1])
+                self.assertGreaterEqual(shown[4], shown[2])
+        with Image.open(os.path.join(SITE, 'vortelan-picture.png')) as picture:
+            self.assertSamePicture(
+                headless_snapshot('vortelan', '--run-ticks=300').crop((0, 0, 320, 240)),
+                picture.convert('RGB'))
+
+
+# The labels of the bar's buttons that a keyboard key does too, as shown.
+BAR_LABELS = '''["fullscreen", "shot", "record"].map(
+    id => document.getElementById(id).innerText)'''
+
+
 class Phone(PageTest):
     """The pages on a 390x844 touch screen: taps on the picture and the key bar below it."""
 
@@ -742,6 +1013,11 @@ class Phone(PageTest):
         self.browser.reload('document.getElementById("reset").click()')
         self.assertEqual(default_settings(), self.stored_settings())
 
+    def test_bar_buttons_name_no_keyboard_key(self):
+        self.open('vortelan.html')
+        self.assertEqual(['fullscreen', 'screenshot', 'record'],
+                         self.browser.evaluate(BAR_LABELS))
+
     def test_keys_button_hides_and_shows_the_bar(self):
         self.open('vortelan.html')
         self.assertEqual(['text: ', 'F2', 'F10'], self.shown_keys())
@@ -754,6 +1030,11 @@ class Phone(PageTest):
 
 class KeysOnRequest(PageTest):
     """Without a touch screen the bar waits for the keys button."""
+
+    def test_bar_buttons_name_their_keys(self):
+        self.open('vortelan.html')
+        self.assertEqual(['fullscreen (Alt+Enter)', 'screenshot (F2)', 'record (F10)'],
+                         self.browser.evaluate(BAR_LABELS))
 
     def test_keys_button_shows_the_bar(self):
         self.open('tavik.html')

@@ -47,13 +47,13 @@ class Site:
 class Browser:
     """One headless Chromium with a fresh profile, and a connection to its page."""
 
-    def __init__(self, width=800, height=650):
+    def __init__(self, width=800, height=650, flags=()):
         self.profile = tempfile.mkdtemp(prefix='tavik-chromium-')
         command = [
             'chromium', '--headless=new', '--disable-gpu', '--disable-quic', '--no-first-run',
             '--disable-background-networking', '--disable-component-update', '--disable-sync',
             '--user-data-dir=' + self.profile, '--remote-debugging-port=0',
-            '--window-size=%d,%d' % (width, height), 'about:blank',
+            '--window-size=%d,%d' % (width, height), *flags, 'about:blank',
         ]
         # Chromium's sandbox refuses to start as root; CI runs as root.
         if os.geteuid() == 0:
@@ -65,6 +65,8 @@ class Browser:
                                                   suppress_origin=True)
         self.next_id = 0
         self.problems = []  # failed loads and errors the page reported, as text
+        self.watched = set()  # the methods of the events kept for wait_event
+        self.events = []      # those events, oldest first
         self.call('Page.enable')
         self.call('Runtime.enable')
         self.call('Network.enable')
@@ -90,12 +92,41 @@ class Browser:
         self.next_id += 1
         self.socket.send(json.dumps({'id': self.next_id, 'method': method, 'params': params}))
         while True:
-            message = json.loads(self.socket.recv())
-            self._note_problem(message)
+            message = self._receive()
             if message.get('id') == self.next_id:
                 if 'error' in message:
                     raise RuntimeError('%s: %s' % (method, message['error']))
                 return message['result']
+
+    def _receive(self):
+        message = json.loads(self.socket.recv())
+        self._note_problem(message)
+        if message.get('method') in self.watched:
+            self.events.append(message)
+        return message
+
+    def watch(self, method):
+        """Keeps the events of method from now on, for wait_event."""
+        self.watched.add(method)
+
+    def wait_event(self, method, matches, timeout=30):
+        """Waits for an event of a watched method whose params matches(params) holds, and
+        returns its params; the events before it are dropped."""
+        deadline = time.monotonic() + timeout
+        while True:
+            while self.events:
+                event = self.events.pop(0)
+                if event['method'] == method and matches(event['params']):
+                    return event['params']
+            if time.monotonic() >= deadline:
+                raise AssertionError('timed out waiting for the event ' + method)
+            self.socket.settimeout(max(deadline - time.monotonic(), 0.01))
+            try:
+                self._receive()
+            except websocket.WebSocketTimeoutException:
+                pass
+            finally:
+                self.socket.settimeout(60)
 
     def _note_problem(self, message):
         """Keeps what a person would see as a fault in the console: a load that failed or
@@ -113,9 +144,11 @@ class Browser:
         elif method == 'Runtime.consoleAPICalled' and params['type'] == 'error':
             self.problems.append('console.error: %s' % params['args'][0].get('value'))
 
-    def evaluate(self, expression):
+    def evaluate(self, expression, gesture=False):
+        """The value of expression, awaited; with gesture, run as if the user had just pressed
+        something (what fullscreen needs)."""
         result = self.call('Runtime.evaluate', expression=expression, awaitPromise=True,
-                           returnByValue=True)
+                           returnByValue=True, userGesture=gesture)
         if 'exceptionDetails' in result:
             raise RuntimeError('%s: %s' % (expression, result['exceptionDetails']))
         return result['result'].get('value')

@@ -17,17 +17,22 @@ REPO = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..')
 sys.path.insert(0, os.path.join(REPO, 'tools'))
 from update_doc_block import write_doc_block  # noqa: E402
 
+# What each page loads itself; on the first visit its service worker then fetches the whole
+# site once, to keep it.
+APP = ['offline.js', 'service-worker.js']
 PAGES = {
-    'index.html': ['index.html', 'site.css', 'tavik.png', 'vortelan.png', 'tavik-icon.png'],
-    'tavik.html': ['tavik.html', 'site.css', 'tavik.js', 'tavik.wasm', 'tavik-icon.png'],
+    'index.html': ['index.html', 'site.css', 'tavik-picture.png', 'vortelan-picture.png',
+                   'tavik-icon.png'] + APP,
+    'tavik.html': ['tavik.html', 'site.css', 'tavik.js', 'tavik.wasm', 'tavik-icon.png',
+                   'app.js', 'tavik.webmanifest'] + APP,
     'vortelan.html': ['vortelan.html', 'site.css', 'vortelan.js', 'vortelan.wasm',
-                      'vortelan-icon.png'],
+                      'vortelan-icon.png', 'app.js', 'vortelan.webmanifest'] + APP,
 }
 LOADS = 5
 DESCRIPTIONS = {
-    'vortelan.html': 'page, css, `vortelan.js`, `vortelan.wasm`, icon',
-    'tavik.html': 'page, css, `tavik.js`, `tavik.wasm` (with its data), icon',
-    'index.html': 'page, css, its two pictures, the icon',
+    'vortelan.html': 'page, css, `vortelan.js`, `vortelan.wasm`, icon, manifest, scripts',
+    'tavik.html': 'page, css, `tavik.js`, `tavik.wasm` (with its data), icon, manifest, scripts',
+    'index.html': 'page, css, its two pictures, the icon, scripts',
 }
 
 

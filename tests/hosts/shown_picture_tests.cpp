@@ -91,31 +91,43 @@ const std::vector<Step> steps = {
     {"its colour", [] { set_palette(6, 0x150015); }, Sent::part},
 };
 
+// Each way of cutting the changes into rectangles: per band joined whatever the gap, per row
+// with a gap of a few pixels (the window's) and with none.
+struct Cut {
+    int split_gap;
+    ChangeRuns per;
+};
+const Cut cuts[] = {
+    {never_split, ChangeRuns::per_band}, {16, ChangeRuns::per_row}, {1, ChangeRuns::per_row}};
+
 TEST(ShownPicture, AHostThatCopiesTheChangesShowsTheScreenAfterEveryStep) {
-    for (ScreenMode mode :
-         {ScreenMode::graphics_640x480, ScreenMode::graphics_320x200, ScreenMode::text_80x25}) {
-        SCOPED_TRACE("mode " + std::to_string(static_cast<int>(mode)));
-        reset_machine();
-        first_mode = mode;
-        set_mode(mode);
-        draw_mark(200, 100, 9);
-        ShownPicture shown;
-        Mirror mirror;
-        for (const Step& step : steps) {
-            SCOPED_TRACE(step.what);
-            step.draw();
-            if (step.forget) shown.forget();
-            shown.update(never_split);
-            mirror.copy(shown);
-            const IndexedPicture& picture = shown.picture();
-            PixelRect all{0, 0, picture.width, picture.height};
-            bool whole = shown.changed() == std::vector<PixelRect>{all};
-            EXPECT_EQ(whole, step.sent == Sent::whole);
-            EXPECT_EQ(shown.changed().empty(), step.sent == Sent::nothing);
-            EXPECT_EQ(picture.pixels.size(), picture.width * static_cast<size_t>(picture.height));
-            EXPECT_EQ(mirror.colours, screen_colours());
+    for (const Cut& cut : cuts)
+        for (ScreenMode mode :
+             {ScreenMode::graphics_640x480, ScreenMode::graphics_320x200, ScreenMode::text_80x25}) {
+            SCOPED_TRACE("mode " + std::to_string(static_cast<int>(mode)) + ", split gap " +
+                         std::to_string(cut.split_gap));
+            reset_machine();
+            first_mode = mode;
+            set_mode(mode);
+            draw_mark(200, 100, 9);
+            ShownPicture shown;
+            Mirror mirror;
+            for (const Step& step : steps) {
+                SCOPED_TRACE(step.what);
+                step.draw();
+                if (step.forget) shown.forget();
+                shown.update(cut.split_gap, cut.per);
+                mirror.copy(shown);
+                const IndexedPicture& picture = shown.picture();
+                PixelRect all{0, 0, picture.width, picture.height};
+                bool whole = shown.changed() == std::vector<PixelRect>{all};
+                EXPECT_EQ(whole, step.sent == Sent::whole);
+                EXPECT_EQ(shown.changed().empty(), step.sent == Sent::nothing);
+                EXPECT_EQ(picture.pixels.size(),
+                          picture.width * static_cast<size_t>(picture.height));
+                EXPECT_EQ(mirror.colours, screen_colours());
+            }
         }
-    }
 }
 
 // A plot is its column in its band of 8 rows; changed columns far apart in one band are one
@@ -145,6 +157,40 @@ TEST(ShownPicture, ChangesAreTheirBandsRunsJoinedUnderTheSplitGap) {
         EXPECT_EQ(shown.changed(), c.sent);
         for (int y : {201, 209}) plot(0, y, 0), plot(639, y, 0);
         shown.update(c.split_gap);
+    }
+}
+
+// Per row, a run is its row's changed columns, runs closer than split_gap joined; a run widens
+// the rectangle above it that it overlaps while that wastes fewer than split_gap pixels.
+TEST(ShownPicture, ChangesPerRowAreRowRunsJoinedWhereTheyWasteLittle) {
+    struct Case {
+        std::string what;
+        std::vector<std::pair<int, int>> plots;
+        std::vector<PixelRect> sent;
+    };
+    const Case cases[] = {
+        {"two plots 10 apart", {{100, 40}, {110, 40}}, {{100, 40, 11, 1}}},
+        {"two plots 20 apart", {{100, 40}, {120, 40}}, {{100, 40, 1, 1}, {120, 40, 1, 1}}},
+        {"a plot on the next row beside it", {{100, 40}, {101, 41}}, {{100, 40, 2, 2}}},
+        {"a plot on the next row far off",
+         {{100, 40}, {300, 41}},
+         {{100, 40, 1, 1}, {300, 41, 1, 1}}},
+        {"a widening wedge",
+         {{100, 40}, {99, 41}, {101, 41}, {98, 42}, {102, 42}, {97, 43}, {103, 43}},
+         {{97, 40, 7, 4}}},
+        {"a row far wider than the one above",
+         {{100, 40}, {101, 40}, {80, 41}, {95, 41}, {110, 41}, {121, 41}},
+         {{100, 40, 2, 1}, {80, 41, 42, 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        reset_machine();
+        set_mode(ScreenMode::graphics_640x480);
+        ShownPicture shown;
+        shown.update(16, ChangeRuns::per_row);
+        for (auto [x, y] : c.plots) plot(x, y, 14);
+        shown.update(16, ChangeRuns::per_row);
+        EXPECT_EQ(shown.changed(), c.sent);
     }
 }
 

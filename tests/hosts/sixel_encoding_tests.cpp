@@ -13,12 +13,12 @@ namespace {
 
 // A 14x9 frame of index 99 around a 12x8 part drawn in letters: a = 5, b = 200, c = 17, d = 0,
 // e = 255. The top band has long runs and colour 200's gap; the bottom band has two rows.
-SixelFrame lettered_frame() {
+ScaledFrame lettered_frame() {
     const char* part_rows[] = {
         "aaaaabbaaabb", "aaaaabbaaabb", "aaaaabbaaabb", "aaaaaccaaacc",
         "aaaaaccaaacc", "aaaaaccaaaaa", "dddddddeeeee", "deeeeeeeeeed",
     };
-    SixelFrame frame;
+    ScaledFrame frame;
     frame.width = 14;
     frame.height = 9;
     frame.indices.assign(14 * 9, 99);
@@ -59,7 +59,7 @@ TEST(SixelEncoding, ScaledScreenCodesAsItsScaledFrame) {
                 static_cast<uint8_t>(x < 12 && y < 5 ? 40 : ((x / 3) * 5 + (y / 2) * 3) % 7 * 31);
     screen[6 * screen_width + 20] = 255;
     for (int scale : {2, 3}) {
-        SixelFrame frame;
+        ScaledFrame frame;
         frame.width = screen_width * scale;
         frame.height = screen_height * scale;
         for (int y = 0; y < frame.height; ++y)
@@ -67,7 +67,7 @@ TEST(SixelEncoding, ScaledScreenCodesAsItsScaledFrame) {
                 frame.indices.push_back(screen[y / scale * screen_width + x / scale]);
         for (int index = 0; index < 256; ++index)
             frame.colours[index] = static_cast<uint32_t>(index * 0x010305);
-        const SixelSource source{screen.data(), screen_width, scale, &frame.colours};
+        const PictureSource source{screen.data(), screen_width, scale, &frame.colours};
         const PixelRect parts[] = {{0, 0, frame.width, frame.height},
                                    {1, 1, frame.width - 2, 13},
                                    {scale + 1, 4, 23, 6},

@@ -102,19 +102,22 @@ TEST_F(WindowHost, TheTitleSaysWhenTheSettingsAreSaved) {
 }
 
 // The window's pixels against the picture the program ends on, scaled as the window scales it:
-// the picture under each window pixel's centre, black bars beside it. The count of wrong pixels.
+// the picture under each window pixel's centre, black bars beside it or above and below it.
+// The count of wrong pixels.
 int wrong_pixels(const Screenshot& shot, int left, int top, int width, int height,
                  const PngImage& picture) {
     int picture_width = std::min(width, height * 4 / 3);
+    int picture_height = std::min(height, width * 3 / 4);
     int picture_left = (width - picture_width) / 2;
+    int picture_top = (height - picture_height) / 2;
     int wrong = 0;
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             Rgb expected = black;
-            int px = x - picture_left;
-            if (px >= 0 && px < picture_width) {
+            int px = x - picture_left, py = y - picture_top;
+            if (px >= 0 && px < picture_width && py >= 0 && py < picture_height) {
                 auto c = picture.rgb_at((2 * px + 1) * picture.width / (2 * picture_width),
-                                        (2 * y + 1) * picture.height / (2 * height));
+                                        (2 * py + 1) * picture.height / (2 * picture_height));
                 expected = {c[0], c[1], c[2]};
             }
             wrong += shot.at(left + x, top + y) != expected;
@@ -153,6 +156,45 @@ TEST_F(WindowHost, PartialUpdatesEndOnThePictureExactlyAfterResizes) {
         if (wrong == 0) break;
     }
     EXPECT_EQ(wrong, 0) << "window pixels unlike the end picture at 640x480";
+}
+
+// The server scales the picture where its filter gives the host's own pixels and the host
+// scales it elsewhere, or where the server has no Render: at whole and fractional scales, with
+// bars whose width is no multiple of the scale, and at a size no filter step suits (933x700
+// in 1000x700), the window must show exactly the picture, both ways.
+TEST(WindowScaling, EverySizeShowsThePictureExactlyWithAndWithoutRender) {
+    if (std::string(VORTELAN_BINARY).empty()) GTEST_SKIP() << "vortelan is not built";
+    TempDir dir;
+    std::string expected_path = (dir.path() / "expected.png").string();
+    RunResult headless = run_binary(
+        VORTELAN_BINARY, {"--display=none", "--speed=100", "--snapshot=" + expected_path});
+    ASSERT_EQ(headless.status, 0);
+    PngImage expected;
+    ASSERT_TRUE(read_png(expected_path, expected));
+    const std::pair<int, int> sizes[] = {{1283, 960}, {1920, 1443}, {2883, 2160},
+                                         {1000, 700}, {1280, 960},  {640, 480}};
+    for (bool render : {true, false}) {
+        std::vector<std::string> options;
+        if (!render) options = {"-extension", "RENDER"};
+        VirtualDisplay display{2900, 2170, 24, options};
+        ASSERT_FALSE(display.name().empty()) << "Xvfb cannot start";
+        Background program(display.name(), VORTELAN_BINARY, {"--display=window", "--speed=100"},
+                           dir);
+        for (auto [width, height] : sizes) {
+            SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height) +
+                         (render ? " with Render" : " without Render"));
+            ASSERT_TRUE(run_xdotool(display.name(), "windowmove --sync 0 0 windowsize --sync " +
+                                                        std::to_string(width) + " " +
+                                                        std::to_string(height)));
+            int wrong = -1;
+            for (int attempt = 0; attempt < 60 && wrong != 0; ++attempt) {
+                std::this_thread::sleep_for(250ms);
+                wrong = wrong_pixels(take_screenshot(display.name(), dir), 0, 0, width, height,
+                                     expected);
+            }
+            EXPECT_EQ(wrong, 0);
+        }
+    }
 }
 
 // The size of vortelan's window as the X server has it, once the window shows; 0x0 when none

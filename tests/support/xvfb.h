@@ -26,15 +26,19 @@
 // a test, right after the last program ended) has its connection reset or finds no socket.
 class VirtualDisplay {
 public:
-    VirtualDisplay(int width, int height, int depth = 24) {
+    // options: more of Xvfb's own, such as {"-extension", "RENDER"} for a server without Render.
+    VirtualDisplay(int width, int height, int depth = 24,
+                   const std::vector<std::string>& options = {}) {
         // Xvfb writes the number to the pipe's end that it inherits.
         int fds[2];
         if (pipe(fds) != 0) return;
         std::string screen =
             std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth);
-        server_ = std::make_unique<ChildProcess>(
-            "Xvfb", std::vector<std::string>{"-displayfd", std::to_string(fds[1]), "-screen", "0",
-                                             screen, "-nolisten", "tcp", "-noreset"});
+        std::vector<std::string> arguments{
+            "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten", "tcp",
+            "-noreset"};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        server_ = std::make_unique<ChildProcess>("Xvfb", arguments);
         ::close(fds[1]);
         std::string number;
         char c;
