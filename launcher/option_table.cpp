@@ -87,7 +87,8 @@ const OptionRow rows[] = {
          o.scale = static_cast<int>(number);
          return "";
      },
-     "window size as a multiple of 640x480"},
+     "window size as a multiple of 640x480 (default: the largest that fits the screen with room "
+     "to spare)"},
     {"keep-awake", "", OptionForm::long_form,
      [](std::string_view, HostOptions& o) { return set_flag(o.keep_awake); },
      "keep the desktop's screen saver and screen blanking off while the window is open (by "
@@ -202,10 +203,10 @@ const OptionRow rows[] = {
     {"settings", "DIR", OptionForm::long_form,
      [](std::string_view v, HostOptions& o) { return keep_text(v, o.settings); },
      "keep {settings_file} in DIR and run there; DIR is created if needed and seeded with the "
-     "installed {settings_file} when it has none (an existing one is never replaced). File names "
-     "on the command line still mean the start folder. Default: the current folder when it "
-     "holds {settings_file}, else, when installed, $XDG_CONFIG_HOME/{program} "
-     "(~/.config/{program} when XDG_CONFIG_HOME is unset)",
+     "installed {settings_file} (run from the build folder, the source tree's) when it has none "
+     "(an existing one is never replaced). File names on the command line still mean the start "
+     "folder. Default: the current folder when it holds {settings_file}, else "
+     "$XDG_CONFIG_HOME/{program} (~/.config/{program} when XDG_CONFIG_HOME is unset)",
      OptionUse::settings_file},
     {"saver", "", OptionForm::long_form,
      [](std::string_view, HostOptions& o) { return set_flag(o.saver); },

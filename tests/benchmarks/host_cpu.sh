@@ -43,12 +43,21 @@ work=$(mktemp -d)
 servers=()
 pids=()
 
+# Kills those of the pids given that are still running jobs of this shell: a job that has ended
+# was reaped at once, and its pid may by now be another process's.
+kill_running() {
+    local running=" $(jobs -pr | tr '\n' ' ') " pid
+    for pid in "$@"; do
+        [[ $running == *" $pid "* ]] && kill "$pid" 2>/dev/null
+    done
+    return 0
+}
 # The programs end before the X servers they show on.
 cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    kill_running "${pids[@]}"
     for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
     tmux -L "$socket" kill-server 2>/dev/null || true
-    for pid in "${servers[@]}"; do kill "$pid" 2>/dev/null || true; done
+    kill_running "${servers[@]}"
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -240,8 +249,8 @@ window_case "tavik pulsing boxes 640x480 window" 1024x768 "$folder" "$tavik" --d
     english.txt
 window_case "tavik pulsing boxes 3840x2160 full" 3840x2160 "$folder" "$tavik" \
     --display=fullscreen english.txt
-wayland_case "vortelan 640x480 Wayland" 1 "$vortelan" --display=window
-wayland_case "vortelan 640x480 Wayland x2" 2 "$vortelan" --display=window
+wayland_case "vortelan 640x480 Wayland" 1 "$vortelan" --display=window --scale=1
+wayland_case "vortelan 640x480 Wayland x2" 2 "$vortelan" --display=window --scale=1
 [ -n "$only_targets" ] || comparison_cases
 
 busy_rate=""
