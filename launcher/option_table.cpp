@@ -125,7 +125,8 @@ const OptionRow rows[] = {
                                       : "must be a list of TICK:KEY, TICK from 0 to " +
                                             std::to_string(max_option_ticks);
      },
-     "scripted keys; KEY is a character or {key_names}",
+     "scripted keys; KEY is a character or {key_names}, the last four the window keys below; "
+     "headless, a run left frozen with no key due ends",
      OptionUse::every_program,
      {},
      OptionPlace::everywhere},
@@ -256,7 +257,11 @@ constexpr HostKeyRow host_keys[] = {
      "save the screen as PNG in $XDG_PICTURES_DIR (else the current folder), named after the "
      "program and the time"},
     {"F10", "start recording the screen as GIF, named as F12 names screenshots; F10 again stops"},
-    {"F9", "freeze the machine (clock and keys stop); F9 resumes"},
+    {"F9", "freeze the machine at the start of the next tick (clock and keys stop); F9 resumes"},
+    {"Right", ""},
+    {"Left",
+     "while frozen (else the program's): one tick on; one tick back, the picture of that tick "
+     "as the run showed it (vortelan, rebuilt from its start; tavik cannot step back)"},
     {"F7", ""},
     {"F8",
      "step the real clock's speed down, up: 0.1, 0.125, 0.25, 0.5, 1, 2, 4, ... 64, 100 times "

@@ -45,12 +45,15 @@ const settingsKeys = [
 ];
 // The screenshot (F2) and the recording (F10) on every screen.
 const captureKeys = [['shot', 'F2'], ['rec', 'F10']];
+// F9 freezes the machine and lets it go on; while frozen the arrows step it a tick back and on.
+const freezeKeys = [['freeze', 'F9'], ['← tick', 'ArrowLeft'], ['tick →', 'ArrowRight']];
 const barKeys = {
   tavik: {
-    graphics: [['Space', 'text: '], ['M', 'text:m'], ['Esc', 'Escape']].concat(captureKeys),
+    graphics: [['Space', 'text: '], ['M', 'text:m'], ['Esc', 'Escape']].concat(freezeKeys,
+                                                                               captureKeys),
     text: settingsKeys.concat(captureKeys),
   },
-  vortelan: {graphics: [['key', 'text: ']].concat(captureKeys),
+  vortelan: {graphics: [['key', 'text: ']].concat(freezeKeys, captureKeys),
              text: [['key', 'text: ']].concat(captureKeys)},
 };
 
