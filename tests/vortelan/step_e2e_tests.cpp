@@ -214,6 +214,16 @@ public:
     ~TmuxRun() { tmux("kill-server"); }
     std::string tmux(const std::string& arguments) const { return run_tmux(socket_, arguments); }
     std::string pane() const { return tmux("capture-pane -p -e -t 0"); }
+    // Whether the pane's title comes to be wanted. The title says the machine is frozen only
+    // once it is: a running machine passes through the frozen tick's picture on its way there,
+    // and an arrow that comes then reaches the program, which any key ends.
+    bool title_becomes(const std::string& wanted) const {
+        for (int attempt = 0; attempt < 600; ++attempt) {
+            if (attempt > 0) std::this_thread::sleep_for(100ms);
+            if (tmux("display -p -t 0 '#{pane_title}'") == wanted + "\n") return true;
+        }
+        return false;
+    }
     // A resize there and back, after which the host draws the pane whole.
     void draw_whole() const {
         tmux("resize-window -t 0 -x 101 -y 40");
@@ -252,10 +262,10 @@ bool come_to_match(const TmuxRun& run, const TmuxRun& reference) {
     return false;
 }
 
-// In a terminal frozen at the tick, F9 by --keys, the arrows typed through tmux: the pane comes
-// to show what a pane frozen at the same tick on the virtual clock shows, and after the steps
-// what one frozen at the reached tick shows; Ctrl-C ends the run with the snapshot of that
-// picture.
+// In a terminal frozen at the tick, F9 by --keys, the arrows typed through tmux once the title
+// says so: the title names the ticks, and the pane comes to show what a pane frozen at the same
+// tick on the virtual clock shows, and after the steps what one frozen at the reached tick shows;
+// Ctrl-C ends the run with the snapshot of that picture.
 TEST_F(Steps, TerminalStepsShowTheVirtualClocksPictures) {
     if (std::system("tmux -V > /dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
     auto frozen_on_virtual = [this](const std::string& name, int tick) {
@@ -283,10 +293,14 @@ TEST_F(Steps, TerminalStepsShowTheVirtualClocksPictures) {
     }
     for (Run& run : runs) {
         SCOPED_TRACE(case_name(run.steps));
+        ASSERT_TRUE(run.stepped->title_becomes(frozen_title({0, 0})))
+            << "the title never became " << frozen_title({0, 0});
         ASSERT_TRUE(come_to_match(*run.stepped, *run.at_freeze))
             << "the pane never showed the virtual clock's picture at tick " << frozen_tick;
         for (const std::string& key : step_keys(run.steps))
             run.stepped->tmux("send-keys -t 0 " + key);
+        EXPECT_TRUE(run.stepped->title_becomes(frozen_title(run.steps)))
+            << "the title never became " << frozen_title(run.steps);
         EXPECT_TRUE(come_to_match(*run.stepped, *run.at_reached))
             << "the pane never showed the virtual clock's picture at tick " << run.steps.reached();
         run.stepped->tmux("send-keys -t 0 C-c");
