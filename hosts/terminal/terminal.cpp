@@ -471,8 +471,8 @@ private:
     }
 
     // The picture at 4:3 in the pixels of all rows but the last (a sixel image that reaches the
-    // last row would scroll the screen), centred on cell boundaries; in each row of cells the
-    // runs of cells that changed are sent, each as an image of its own.
+    // last row would scroll the screen), centred on cell boundaries; the runs of cells that
+    // changed are sent as one image, transparent between them.
     void send_sixel_changes(std::string& out) {
         int area_width = columns * cell_width, area_height = (rows - 1) * cell_height;
         // Whole multiples of 640x480 where they fit, so that every pixel is as wide as the next.
@@ -484,10 +484,10 @@ private:
         sixel.update(width, height, cell_width, cell_height, seen, sixel_parts);
         int left = (columns - (width + cell_width - 1) / cell_width) / 2;
         int top = (rows - 1 - (height + cell_height - 1) / cell_height) / 2;
-        for (const PixelRect& part : sixel_parts) {
-            append_cursor_move(out, top + part.y / cell_height, left + part.x / cell_width);
-            append_sixel(out, sixel.source(), part);
-        }
+        if (sixel_parts.empty()) return;
+        PixelRect image = covering_rect(sixel_parts);
+        append_cursor_move(out, top + image.y / cell_height, left + image.x / cell_width);
+        append_sixel(out, sixel.source(), sixel_parts);
     }
 
     bool active = false;

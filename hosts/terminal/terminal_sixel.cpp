@@ -4,6 +4,7 @@
 #include <bit>
 #include <charconv>
 #include <cstring>
+#include <span>
 
 #include "platform/numbers.h"
 
@@ -23,6 +24,13 @@ struct ColumnRun {
     int colours = 0;
     std::array<uint8_t, sixel_rows> colour{};
     std::array<uint8_t, sixel_rows> sixel{};
+};
+
+// Columns [left, right) of a band, in picture columns, and the rows of the band drawn in them.
+struct BandSpan {
+    int left = 0;
+    int right = 0;
+    uint8_t drawn = 0;
 };
 
 // One colour's sixel in one run of a band.
@@ -64,9 +72,11 @@ int run_end(const uint8_t* const* row, int rows, int x, int width) {
 
 // A band's columns split where a column differs from the one before: a picture of few colours
 // has few runs however wide it is, and each colour's line is coded by runs, not by pixels.
-// Columns of the source are compared, each scale picture columns wide; the runs are counted in
-// picture columns from the part's left edge and appended to runs.
-void split_band(const SixelSource& source, const PixelRect& part, int top, int rows,
+// Only the band's rows in drawn (a bit for each, the top one lowest) of the picture columns
+// [left, right) are coded. Columns of the source are compared, each scale picture columns
+// wide; the runs are counted in picture columns from the image's left edge and appended to
+// runs.
+void split_band(const SixelSource& source, const BandSpan& span, int image_left, int top, int rows,
                 std::vector<ColumnRun>& runs) {
     const uint8_t* row[sixel_rows];
     const uint8_t* distinct[sixel_rows];  // the band's source rows, each once
@@ -76,20 +86,50 @@ void split_band(const SixelSource& source, const PixelRect& part, int top, int r
         if (distinct_rows == 0 || distinct[distinct_rows - 1] != row[dy])
             distinct[distinct_rows++] = row[dy];
     }
-    int right = part.x + part.width;
-    int last = (right - 1) / source.scale + 1;
-    for (int column = part.x / source.scale; column < last;) {
-        ColumnRun run{std::max(column * source.scale, part.x) - part.x};
+    int last = (span.right - 1) / source.scale + 1;
+    for (int column = span.left / source.scale; column < last;) {
+        ColumnRun run{std::max(column * source.scale, span.left) - image_left};
         for (int dy = 0; dy < rows; ++dy) {
+            if (!(span.drawn >> dy & 1)) continue;
             int i = 0;
             while (i < run.colours && run.colour[i] != row[dy][column]) ++i;
             if (i == run.colours) run.colour[run.colours++] = row[dy][column];
             run.sixel[i] |= static_cast<uint8_t>(1 << dy);
         }
         int end = run_end(distinct, distinct_rows, column, last);
-        run.count = std::min(end * source.scale, right) - part.x - run.start;
+        run.count = std::min(end * source.scale, span.right) - image_left - run.start;
         runs.push_back(run);
         column = end;
+    }
+}
+
+// The columns of the band [top, top + rows) that the parts cover, left to right, each span
+// with the rows of the band it draws; spans that touch and draw the same rows are one.
+// edges is room for the parts' left and right edges.
+void band_spans(std::span<const PixelRect> parts, int top, int rows, std::vector<int>& edges,
+                std::vector<BandSpan>& spans) {
+    edges.clear();
+    for (const PixelRect& part : parts)
+        if (part.y < top + rows && part.y + part.height > top) {
+            edges.push_back(part.x);
+            edges.push_back(part.x + part.width);
+        }
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    spans.clear();
+    for (size_t e = 0; e + 1 < edges.size(); ++e) {
+        uint8_t drawn = 0;
+        for (const PixelRect& part : parts) {
+            if (part.x > edges[e] || part.x + part.width < edges[e + 1]) continue;
+            for (int dy = 0; dy < rows; ++dy)
+                if (top + dy >= part.y && top + dy < part.y + part.height)
+                    drawn |= static_cast<uint8_t>(1 << dy);
+        }
+        if (drawn == 0) continue;
+        if (!spans.empty() && spans.back().right == edges[e] && spans.back().drawn == drawn)
+            spans.back().right = edges[e + 1];
+        else
+            spans.push_back({edges[e], edges[e + 1], drawn});
     }
 }
 
@@ -193,20 +233,41 @@ void append_number(std::string& out, int number) {
 
 }  // namespace
 
-void append_sixel(std::string& out, const SixelFrame& frame, const PixelRect& part) {
-    append_sixel(out, {frame.indices.data(), frame.width, 1, &frame.colours}, part);
+PixelRect covering_rect(std::span<const PixelRect> parts) {
+    if (parts.empty()) return {};
+    int left = parts[0].x, top = parts[0].y;
+    int right = left + parts[0].width, bottom = top + parts[0].height;
+    for (const PixelRect& part : parts) {
+        left = std::min(left, part.x), top = std::min(top, part.y);
+        right = std::max(right, part.x + part.width);
+        bottom = std::max(bottom, part.y + part.height);
+    }
+    return {left, top, right - left, bottom - top};
 }
 
 void append_sixel(std::string& out, const SixelSource& source, const PixelRect& part) {
+    append_sixel(out, source, {&part, 1});
+}
+
+void append_sixel(std::string& out, const SixelFrame& frame, const PixelRect& part) {
+    append_sixel(out, {frame.indices.data(), frame.width, 1, &frame.colours}, {&part, 1});
+}
+
+void append_sixel(std::string& out, const SixelSource& source, std::span<const PixelRect> parts) {
+    PixelRect image = covering_rect(parts);
     // P2 = 1: pixels no sixel sets keep what is under them. Raster attributes: 1:1 pixels.
     out += "\x1bP0;1;0q\"1;1;";
-    append_number(out, part.width);
+    append_number(out, image.width);
     out += ';';
-    append_number(out, part.height);
+    append_number(out, image.height);
     std::vector<ColumnRun> runs;
     std::vector<size_t> band_ends;
-    for (int band = part.y; band < part.y + part.height; band += sixel_rows) {
-        split_band(source, part, band, std::min(sixel_rows, part.y + part.height - band), runs);
+    std::vector<BandSpan> spans;
+    std::vector<int> edges;
+    for (int band = image.y; band < image.y + image.height; band += sixel_rows) {
+        int rows = std::min(sixel_rows, image.y + image.height - band);
+        band_spans(parts, band, rows, edges, spans);
+        for (const BandSpan& span : spans) split_band(source, span, image.x, band, rows, runs);
         band_ends.push_back(runs.size());
     }
     std::array<uint64_t, 4> used{};

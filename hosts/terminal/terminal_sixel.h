@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,13 @@ struct SixelSource {
     const std::array<uint32_t, 256>* colours = nullptr;  // 0xRRGGBB
 };
 
-// The part of the picture (in its own pixels) as one sixel image, each palette index its own
-// colour register; pixels not drawn are left transparent.
+// The smallest rectangle that holds all the parts.
+PixelRect covering_rect(std::span<const PixelRect> parts);
+
+// The parts of the picture (in its own pixels) as one sixel image of the rectangle that covers
+// them, each palette index its own colour register; pixels outside the parts are left
+// transparent, so that the terminal keeps what it shows there. A terminal pays for each image
+// it decodes far more than for the pixels in it: the changes of a frame go as one image.
+void append_sixel(std::string& out, const SixelSource& source, std::span<const PixelRect> parts);
 void append_sixel(std::string& out, const SixelSource& source, const PixelRect& part);
 void append_sixel(std::string& out, const SixelFrame& frame, const PixelRect& part);

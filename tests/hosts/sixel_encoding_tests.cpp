@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "hosts/terminal/terminal_sixel.h"
+#include "sixel_canvas.h"
 
 namespace {
 
@@ -81,6 +83,39 @@ TEST(SixelEncoding, ScaledScreenCodesAsItsScaledFrame) {
             append_sixel(straight, source, part);
             EXPECT_EQ(straight, scaled);
         }
+    }
+}
+
+// Parts coded as one image draw each of their pixels as the whole covering rectangle coded
+// alone draws it, and leave every other pixel of the rectangle untouched: parts in one band,
+// parts whose edges fall inside bands, touching parts, and parts of one colour far apart.
+TEST(SixelEncoding, PartsOfOneImageDrawOnlyTheirPixels) {
+    SixelFrame frame = lettered_frame();
+    const std::vector<std::vector<PixelRect>> cases = {
+        {{1, 1, 3, 2}, {9, 1, 4, 2}},
+        {{1, 1, 12, 4}, {2, 5, 3, 4}, {8, 5, 5, 3}},
+        {{3, 0, 4, 9}, {7, 2, 2, 7}, {9, 3, 5, 1}},
+        {{0, 0, 1, 1}, {13, 8, 1, 1}},
+    };
+    for (const std::vector<PixelRect>& parts : cases) {
+        PixelRect cover = covering_rect(parts);
+        SCOPED_TRACE(std::to_string(parts.size()) + " parts, covering " +
+                     std::to_string(cover.width) + "x" + std::to_string(cover.height));
+        std::string together, whole;
+        append_sixel(together, {frame.indices.data(), frame.width, 1, &frame.colours}, parts);
+        append_sixel(whole, frame, cover);
+        SixelCanvas drawn(2, 1), expected(2, 1);
+        EXPECT_EQ(drawn.feed(together), 1);
+        expected.feed(whole);
+        for (int y = 0; y < cover.height; ++y)
+            for (int x = 0; x < cover.width; ++x) {
+                bool in_part = false;
+                for (const PixelRect& part : parts)
+                    in_part |= cover.x + x >= part.x && cover.x + x < part.x + part.width &&
+                               cover.y + y >= part.y && cover.y + y < part.y + part.height;
+                EXPECT_EQ(drawn.at(x, y), in_part ? expected.at(x, y) : SixelCanvas::untouched)
+                    << x << "," << y;
+            }
     }
 }
 
