@@ -7,7 +7,8 @@
 # and fullscreen on 3840x2160 and for each of tavik's effects, paced, in a 640x480 window; the
 # procession in a 640x480 window on Wayland (a headless sway drawing with pixman, as nobody
 # when run as root: sway will not run as root), program and compositor, at output scales 1 and
-# 2; then the targets beside what they ask (sixel against blocks, 3840x2160 against 640x480 for
+# 2; the procession as sixel in xterm as a VT340 beside cmatrix in the same xterm, each program
+# and its xterm from schedstat; then the targets beside what they ask (sixel against blocks, 3840x2160 against 640x480 for
 # both programs, Wayland against X, the shared libraries a headless run maps and its start
 # time); then the cost of one window presentation and one terminal frame.
 # Usage: tests/benchmarks/host_cpu.sh [BUILD-FOLDER]   (default: build)
@@ -74,6 +75,10 @@ write_docs() {
         --by tests/benchmarks/host_cpu.sh --mode "$mode"
 }
 doc_targets=()
+
+# Time a process spent on a CPU, in nanoseconds (schedstat: not rounded to clock ticks).
+cpu_ns() { awk '{ print $1 }' "/proc/$1/schedstat"; }
+per_second_ns() { awk -v a="$1" -v b="$2" -v s="$3" 'BEGIN { printf "%.4f", (b - a) / 1e9 / s }'; }
 
 # User plus system time of a process, in clock ticks.
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
@@ -145,6 +150,32 @@ wayland_case() {
     case_program[$name]=$!
     pids+=("$!")
 }
+
+# A real sixel terminal: xterm as a VT340, 110x40 cells of 6x13 pixels (a 640x480 picture, 1:1,
+# in the pixels of 39 rows), on an Xvfb of its own, running a name's command; the xterm's pid in
+# xterm_pids.
+xterm_names=()
+declare -A xterm_pids
+xterm_case() {
+    local name=$1
+    shift
+    if ! command -v xterm >/dev/null; then
+        echo "no xterm: the case \"$name\" is left out" >&2
+        return
+    fi
+    start_xvfb 1024x768
+    DISPLAY=$display LANG=C.UTF-8 xterm -ti vt340 -geometry 110x40+0+0 -e "$@" \
+        >/dev/null 2>&1 &
+    xterm_pids[$name]=$!
+    xterm_names+=("$name")
+    pids+=("$!")
+}
+xterm_case "vortelan sixel" "$vortelan" --display=terminal
+if command -v cmatrix >/dev/null; then
+    xterm_case "cmatrix" cmatrix
+else
+    echo "no cmatrix: the reference for the sixel terminal is left out" >&2
+fi
 
 # A busy poll, headless and a window for comparison.
 if [ -z "$only_targets" ]; then
@@ -238,6 +269,12 @@ declare -A start
 processes=(terminal sixel tmux_server ${toy:+toy})
 [ -n "$only_targets" ] || processes+=(headless window xvfb_pid)
 for name in "${processes[@]}"; do start[$name]=$(cpu_ticks "${!name}"); done
+declare -A xterm_programs
+for name in "${xterm_names[@]}"; do
+    xterm_programs[$name]=$(pgrep -P "${xterm_pids[$name]}" | head -n1)
+    start[t:$name]=$(cpu_ns "${xterm_pids[$name]}")
+    start[c:$name]=$(cpu_ns "${xterm_programs[$name]}")
+done
 for name in "${case_names[@]}"; do
     start[p:$name]=$(cpu_ticks "${case_program[$name]}")
     start[x:$name]=$(cpu_ticks "${case_server[$name]}")
@@ -277,6 +314,19 @@ if [ -n "$toy" ]; then
     printf '  %-28s %s\n' "cmatrix, terminal (a toy)" "$toy_rate"
     doc_row "\`cmatrix\` in tmux 160×50, a terminal toy" "$toy_rate"
 fi
+
+echo "xterm as a VT340 (110x40 cells, a 640x480 picture), CPU seconds per wall second (schedstat):"
+printf '  %-28s %8s %8s %8s\n' "case" "program" "xterm" "both"
+declare -A xterm_both
+for name in "${xterm_names[@]}"; do
+    program_rate=$(per_second_ns "${start[c:$name]}" "$(cpu_ns "${xterm_programs[$name]}")" \
+        "$measure_s")
+    xterm_rate=$(per_second_ns "${start[t:$name]}" "$(cpu_ns "${xterm_pids[$name]}")" \
+        "$measure_s")
+    xterm_both[$name]=$(awk -v a="$program_rate" -v b="$xterm_rate" 'BEGIN { print a + b }')
+    printf '  %-28s %8s %8s %8s\n' "$name" "$program_rate" "$xterm_rate" "${xterm_both[$name]}"
+    doc_row "$name in xterm as a VT340, 110×40 (program, then xterm)" "$program_rate" "$xterm_rate"
+done
 
 echo "The window, CPU seconds per wall second over ${measure_s} s after ${settle_s} s${WINDOW_ENV:+ ($WINDOW_ENV)}:"
 printf '  %-28s %8s %8s\n' "case" "program" "server"
@@ -323,6 +373,10 @@ wayland_window=${program_rates[vortelan 640x480 Wayland]:-0}
 echo "Targets:"
 printf '  %-44s %8s  %s\n' "sixel / blocks terminal, program CPU" \
     "$(ratio "$sixel_rate" "$blocks_rate")" "at most 1.5"
+sixel_xterm=${xterm_both[vortelan sixel]:-0}
+cmatrix_xterm=${xterm_both[cmatrix]:-0}
+printf '  %-44s %8s  %s\n' "sixel in xterm / cmatrix, program + xterm" \
+    "$(ratio "$sixel_xterm" "$cmatrix_xterm")" "at most 1.5"
 printf '  %-44s %8s  %s\n' "3840x2160 / 640x480 window, program + Xvfb" \
     "$(ratio "$large" "$small")" "at most 1.2"
 printf '  %-44s %8s  %s\n' "the same for tavik's pulsing boxes" \
@@ -331,6 +385,8 @@ printf '  %-44s %8s  %s\n' "Wayland / X window 640x480, program CPU" \
     "$(ratio "$wayland_window" "$x_window")" "at most 1.5"
 target_row "sixel terminal, program CPU (tmux 160x50)" "$sixel_rate" "$blocks_rate" 1.5 \
     "$sixel_rate" "blocks, 256 colours: $blocks_rate"
+target_row "sixel in xterm as a VT340, program + xterm" "$sixel_xterm" "$cmatrix_xterm" 1.5 \
+    "$sixel_xterm" "cmatrix in the same xterm: $cmatrix_xterm"
 target_row "fullscreen 3840x2160 window, program + Xvfb" "$large" "$small" 1.2 \
     "$large" "640x480 window: $small"
 target_row "tavik's pulsing boxes fullscreen 3840x2160, program + Xvfb" "$boxes_large" \
@@ -338,7 +394,8 @@ target_row "tavik's pulsing boxes fullscreen 3840x2160, program + Xvfb" "$boxes_
 target_row "640x480 window on Wayland (sway), program CPU" "$wayland_window" "$x_window" 1.5 \
     "$wayland_window" "on X (Xvfb): $x_window"
 doc_targets+=("Targets: sixel / blocks terminal, program CPU, $(ratio "$sixel_rate" \
-    "$blocks_rate") (at most 1.5); 3840×2160 / 640×480 window, program and Xvfb, $(ratio \
+    "$blocks_rate") (at most 1.5); sixel in xterm / cmatrix in xterm, program and xterm, \
+$(ratio "$sixel_xterm" "$cmatrix_xterm") (at most 1.5); 3840×2160 / 640×480 window, program and Xvfb, $(ratio \
     "$large" "$small") (at most 1.2), tavik's pulsing boxes $(ratio "$boxes_large" \
     "$boxes_small") (at most 1.2).")
 if [ -n "$only_targets" ]; then
