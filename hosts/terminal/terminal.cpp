@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <chrono>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -472,7 +473,7 @@ private:
 
     // The picture at 4:3 in the pixels of all rows but the last (a sixel image that reaches the
     // last row would scroll the screen), centred on cell boundaries; the runs of cells that
-    // changed are sent as one image, transparent between them.
+    // changed are sent in as few images as pay, transparent between them.
     void send_sixel_changes(std::string& out) {
         int area_width = columns * cell_width, area_height = (rows - 1) * cell_height;
         // Whole multiples of 640x480 where they fit, so that every pixel is as wide as the next.
@@ -484,10 +485,13 @@ private:
         sixel.update(width, height, cell_width, cell_height, seen, sixel_parts);
         int left = (columns - (width + cell_width - 1) / cell_width) / 2;
         int top = (rows - 1 - (height + cell_height - 1) / cell_height) / 2;
-        if (sixel_parts.empty()) return;
-        PixelRect image = covering_rect(sixel_parts);
-        append_cursor_move(out, top + image.y / cell_height, left + image.x / cell_width);
-        append_sixel(out, sixel.source(), sixel_parts);
+        for (std::span<const PixelRect> rest = sixel_parts; !rest.empty();) {
+            std::span<const PixelRect> image = rest.first(parts_of_one_image(rest));
+            PixelRect cover = covering_rect(image);
+            append_cursor_move(out, top + cover.y / cell_height, left + cover.x / cell_width);
+            append_sixel(out, sixel.source(), image);
+            rest = rest.subspan(image.size());
+        }
     }
 
     bool active = false;

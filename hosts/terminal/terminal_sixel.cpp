@@ -1,6 +1,7 @@
 #include "hosts/terminal/terminal_sixel.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cstring>
@@ -243,6 +244,21 @@ PixelRect covering_rect(std::span<const PixelRect> parts) {
         bottom = std::max(bottom, part.y + part.height);
     }
     return {left, top, right - left, bottom - top};
+}
+
+size_t parts_of_one_image(std::span<const PixelRect> parts) {
+    // xterm takes about as long to set up an image as to decode 55 000 of its pixels, drawn or
+    // transparent.
+    constexpr int64_t image_cost_pixels = 55'000;
+    auto area = [](const PixelRect& r) { return int64_t{r.width} * r.height; };
+    size_t count = 1;
+    PixelRect cover = parts[0];
+    for (; count < parts.size(); ++count) {
+        PixelRect both = covering_rect(std::array{cover, parts[count]});
+        if (area(both) - area(cover) - area(parts[count]) > image_cost_pixels) break;
+        cover = both;
+    }
+    return count;
 }
 
 void append_sixel(std::string& out, const SixelSource& source, const PixelRect& part) {

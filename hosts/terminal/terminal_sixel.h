@@ -29,10 +29,14 @@ struct SixelSource {
 // The smallest rectangle that holds all the parts.
 PixelRect covering_rect(std::span<const PixelRect> parts);
 
+// How many of the parts, from the first on, go best in one image: each part joins the image
+// while the transparent pixels it adds cost the terminal less than an image of its own would.
+size_t parts_of_one_image(std::span<const PixelRect> parts);
+
 // The parts of the picture (in its own pixels) as one sixel image of the rectangle that covers
 // them, each palette index its own colour register; pixels outside the parts are left
 // transparent, so that the terminal keeps what it shows there. A terminal pays for each image
-// it decodes far more than for the pixels in it: the changes of a frame go as one image.
+// it decodes far more than for a pixel in it, so that the changes of a frame go in few images.
 void append_sixel(std::string& out, const SixelSource& source, std::span<const PixelRect> parts);
 void append_sixel(std::string& out, const SixelSource& source, const PixelRect& part);
 void append_sixel(std::string& out, const SixelFrame& frame, const PixelRect& part);

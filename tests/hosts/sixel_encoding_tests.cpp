@@ -119,4 +119,22 @@ TEST(SixelEncoding, PartsOfOneImageDrawOnlyTheirPixels) {
     }
 }
 
+// Parts join the image before them while the transparent pixels they add stay fewer than an
+// image's cost (55 000 pixels): cells of one strip far apart, strips one under the other, and
+// cells at opposite corners of a large picture, which go alone.
+TEST(SixelEncoding, PartsJoinAnImageWhileTheyCostLessThanOne) {
+    struct Case {
+        const char* what;
+        std::vector<PixelRect> parts;
+        size_t first_image;
+    } cases[] = {
+        {"one part", {{0, 0, 10, 20}}, 1},
+        {"one strip", {{0, 0, 10, 20}, {600, 0, 10, 20}, {1200, 0, 60, 20}}, 3},
+        {"strips under each other", {{0, 0, 640, 20}, {0, 20, 640, 20}, {0, 40, 640, 20}}, 3},
+        {"a strip far below", {{0, 0, 640, 20}, {0, 20, 640, 20}, {0, 200, 640, 20}}, 2},
+        {"opposite corners", {{0, 0, 10, 20}, {1910, 1420, 10, 20}}, 1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(parts_of_one_image(c.parts), c.first_image) << c.what;
+}
+
 }  // namespace

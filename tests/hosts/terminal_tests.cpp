@@ -303,7 +303,8 @@ void draw_stripes() {
     std::fill_n(&machine.pixels[machine.height / 2 * machine.width], machine.width / 2, 9);
 }
 
-// Each change sends one image that draws only the cells it reaches, and the pixels the updates
+// Each change sends images that draw only the cells it reaches (one image, unless the cells are
+// far apart), and the pixels the updates
 // leave on the screen are those one whole picture of the end shows, in 640x480 and in 320x200
 // (rows and columns repeated).
 TEST_F(TerminalFrames, SixelUpdatesLeaveThePictureAWholeRedrawDraws) {
@@ -323,6 +324,7 @@ TEST_F(TerminalFrames, SixelUpdatesLeaveThePictureAWholeRedrawDraws) {
             const char* change;
             std::function<void()> apply;
             int cells;
+            int images = 1;
         } steps[] = {
             {"one pixel", [&] { set_pixel(5, height / 4, 14); }, 1},
             // Index 9 fills the left half of one row: 32 cells of one strip.
@@ -331,7 +333,7 @@ TEST_F(TerminalFrames, SixelUpdatesLeaveThePictureAWholeRedrawDraws) {
                  set_colour(9, {63, 0, 40});
              },
              32},
-            {"a colour set as it was", [&] { set_colour(3, machine.palette[3]); }, 0},
+            {"a colour set as it was", [&] { set_colour(3, machine.palette[3]); }, 0, 0},
             // Index 3 is the fourth of eight columns: 8 cells of every strip.
             {"a colour in every strip",
              [&] {
@@ -349,12 +351,12 @@ TEST_F(TerminalFrames, SixelUpdatesLeaveThePictureAWholeRedrawDraws) {
                  set_pixel(width - 1, 0, 12);
                  set_pixel(0, height - 1, 12);
              },
-             2},
+             2, 2},
         };
         for (const Step& step : steps) {
             step.apply();
             show();
-            EXPECT_EQ(updated.feed(pty.take()), step.cells > 0 ? 1 : 0) << step.change;
+            EXPECT_EQ(updated.feed(pty.take()), step.images) << step.change;
             EXPECT_EQ(updated.drawn(), step.cells * cell_pixels) << step.change;
         }
         // The pixel changed first, yellow (100%, 100%, 33%), where the picture shows it.
