@@ -104,35 +104,37 @@ void split_band(const SixelSource& source, const BandSpan& span, int image_left,
     }
 }
 
-// The columns of the band [top, top + rows) that the parts cover, left to right, each span
-// with the rows of the band it draws; spans that touch and draw the same rows are one.
-// edges is room for the parts' left and right edges.
-void band_spans(std::span<const PixelRect> parts, int top, int rows, std::vector<int>& edges,
-                std::vector<BandSpan>& spans) {
-    edges.clear();
-    for (const PixelRect& part : parts)
-        if (part.y < top + rows && part.y + part.height > top) {
+// The columns of a band that the parts cover, left to right, each span with the rows of the
+// band it draws; spans that touch and draw the same rows are one.
+struct BandSpans {
+    std::vector<BandSpan> parts;  // the parts that reach into the band
+    std::vector<int> edges;       // their left and right edges, sorted, each once
+    std::vector<BandSpan> spans;
+
+    void find(std::span<const PixelRect> all_parts, int top, int rows) {
+        parts.clear(), edges.clear(), spans.clear();
+        for (const PixelRect& part : all_parts) {
+            int first = std::max(part.y - top, 0), end = std::min(part.y + part.height - top, rows);
+            if (first >= end) continue;
+            parts.push_back(
+                {part.x, part.x + part.width, static_cast<uint8_t>((1 << end) - (1 << first))});
             edges.push_back(part.x);
             edges.push_back(part.x + part.width);
         }
-    std::sort(edges.begin(), edges.end());
-    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
-    spans.clear();
-    for (size_t e = 0; e + 1 < edges.size(); ++e) {
-        uint8_t drawn = 0;
-        for (const PixelRect& part : parts) {
-            if (part.x > edges[e] || part.x + part.width < edges[e + 1]) continue;
-            for (int dy = 0; dy < rows; ++dy)
-                if (top + dy >= part.y && top + dy < part.y + part.height)
-                    drawn |= static_cast<uint8_t>(1 << dy);
+        std::sort(edges.begin(), edges.end());
+        edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+        for (size_t e = 0; e + 1 < edges.size(); ++e) {
+            uint8_t drawn = 0;
+            for (const BandSpan& part : parts)
+                if (part.left <= edges[e] && part.right >= edges[e + 1]) drawn |= part.drawn;
+            if (drawn == 0) continue;
+            if (!spans.empty() && spans.back().right == edges[e] && spans.back().drawn == drawn)
+                spans.back().right = edges[e + 1];
+            else
+                spans.push_back({edges[e], edges[e + 1], drawn});
         }
-        if (drawn == 0) continue;
-        if (!spans.empty() && spans.back().right == edges[e] && spans.back().drawn == drawn)
-            spans.back().right = edges[e + 1];
-        else
-            spans.push_back({edges[e], edges[e + 1], drawn});
     }
-}
+};
 
 // Calls visit(index) for each index of present, smallest first.
 template <typename Visit>
@@ -278,12 +280,12 @@ void append_sixel(std::string& out, const SixelSource& source, std::span<const P
     append_number(out, image.height);
     std::vector<ColumnRun> runs;
     std::vector<size_t> band_ends;
-    std::vector<BandSpan> spans;
-    std::vector<int> edges;
+    BandSpans spans;
     for (int band = image.y; band < image.y + image.height; band += sixel_rows) {
         int rows = std::min(sixel_rows, image.y + image.height - band);
-        band_spans(parts, band, rows, edges, spans);
-        for (const BandSpan& span : spans) split_band(source, span, image.x, band, rows, runs);
+        spans.find(parts, band, rows);
+        for (const BandSpan& span : spans.spans)
+            split_band(source, span, image.x, band, rows, runs);
         band_ends.push_back(runs.size());
     }
     std::array<uint64_t, 4> used{};
