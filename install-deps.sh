@@ -20,7 +20,7 @@ test_packages=(
   clang-14 clang-format-14 libfuzzer-14-dev libclang-rt-14-dev
   lintian dpkg-dev desktop-file-utils file libxml2-utils appstream gifsicle linux-perf
   chromium python3-websocket python3-pil
-  sway grim wtype swayidle foot xsecurelock libxfixes-dev
+  sway grim wtype swayidle foot xsecurelock libxfixes-dev kitty
 )
 web_packages=(emscripten)
 

@@ -13,7 +13,7 @@
 // What a terminal is told to show, when the user names it; automatic: what the terminal says
 // of itself.
 enum class TerminalColours { automatic, direct, palette256, ansi16, mono };
-enum class TerminalPixels { automatic, blocks, sixel };
+enum class TerminalPixels { automatic, blocks, sixel, kitty };
 
 struct HostSettings {
     // The host --display names (launcher/choose_host.cpp lists them); "" for the automatic choice.

@@ -21,7 +21,8 @@ constexpr Choice<TerminalColours> terminal_colour_choices[] = {{"24bit", Termina
                                                                {"16", TerminalColours::ansi16},
                                                                {"mono", TerminalColours::mono}};
 constexpr Choice<TerminalPixels> terminal_pixel_choices[] = {{"blocks", TerminalPixels::blocks},
-                                                             {"sixel", TerminalPixels::sixel}};
+                                                             {"sixel", TerminalPixels::sixel},
+                                                             {"kitty", TerminalPixels::kitty}};
 
 // The value named `value` among `choices` into `chosen`; false, leaving it, when none is.
 template <class Value, size_t count>
@@ -177,14 +178,14 @@ const OptionRow rows[] = {
                     : "must be 24bit, 256, 16 or mono";
      },
      "colours sent to the terminal (default: what its terminfo entry and COLORTERM say)"},
-    {"terminal-pixels", "blocks|sixel", OptionForm::long_form,
+    {"terminal-pixels", "blocks|sixel|kitty", OptionForm::long_form,
      [](std::string_view v, HostOptions& o) -> std::string {
          return parse_choice(v, terminal_pixel_choices, o.terminal_pixels)
                     ? ""
-                    : "must be blocks or sixel";
+                    : "must be blocks, sixel or kitty";
      },
-     "graphics as character blocks or as sixel pixels (default: sixel when the terminal "
-     "reports it)"},
+     "graphics as character blocks, sixel pixels or kitty graphics pixels (default: kitty "
+     "graphics or sixel when the terminal answers that it shows them)"},
     {"language", "FILE", OptionForm::long_form,
      [](std::string_view v, HostOptions& o) { return keep_text(v, o.language); },
      "run with FILE, as when FILE ends the command line; for a screen-saver settings dialog, "

@@ -26,7 +26,9 @@
 #include "hosts/terminal/terminal_colour.h"
 #include "hosts/terminal/terminal_grid.h"
 #include "hosts/terminal/terminal_keys.h"
-#include "hosts/terminal/terminal_sixel_picture.h"
+#include "hosts/terminal/terminal_kitty.h"
+#include "hosts/terminal/terminal_picture.h"
+#include "hosts/terminal/terminal_sixel.h"
 #include "hosts/terminal/terminal_suspend.h"
 #include "platform/changes.h"
 #include "platform/machine.h"
@@ -134,6 +136,7 @@ public:
         caps.pixels = settings.terminal_pixels;
         saver = settings.saver;
         titled = terminal_has_title(facts);
+        bool kitty_query = may_ask_for_kitty_graphics(facts);
         title = HostTitle(settings.program_name);
         bool may_stop = catch_suspend_signals();
         // A saver ends on every key, the suspend character too.
@@ -145,8 +148,7 @@ public:
             fstat(STDOUT_FILENO, &terminal) == 0 && is_terminal_of(STDERR_FILENO, terminal);
         take_terminal();
         decoder = TerminalKeyDecoder(caps.utf8);
-        if (caps.pixels == TerminalPixels::automatic)
-            caps.pixels = ask_for_sixel() ? TerminalPixels::sixel : TerminalPixels::blocks;
+        if (caps.pixels == TerminalPixels::automatic) caps.pixels = ask_for_pixels(kitty_query);
         active = true;
     }
 
@@ -240,9 +242,12 @@ private:
     // terminal took none of it in a quarter of a second.
     bool give_back_terminal() {
         // A frame cut off inside a sequence is cancelled (CAN) so that what follows is read.
-        std::string leave = std::string(cut_short ? "\x18" : "") +
-                            (saver ? mouse_off_sequence : "") + leave_sequence +
-                            (titled ? pop_title_sequence : "");
+        std::string leave = std::string(cut_short ? "\x18" : "");
+        // The kitty image leaves the terminal's memory too; a picture taken again is sent whole.
+        if (kitty_shown) append_kitty_delete(leave);
+        kitty_shown = false;
+        leave += std::string(saver ? mouse_off_sequence : "") + leave_sequence +
+                 (titled ? pop_title_sequence : "");
         held = false;
         bool sent = send(leave, Steady::now() + leave_patience);
         cut_short = !sent;
@@ -312,7 +317,14 @@ private:
             cell_height = size.ws_ypixel ? size.ws_ypixel / rows : 20;
         }
         if (columns == 0 || rows == 0) columns = 80, rows = 25;
-        return columns != shown.columns || rows != shown.rows;
+        return size_changed();
+    }
+
+    // Whether the cells or their pixels differ from those last drawn: a terminal may say its
+    // pixel size only after its first size, and the pictures are placed by it.
+    bool size_changed() const {
+        return columns != shown.columns || rows != shown.rows || cell_width != shown_cell_width ||
+               cell_height != shown_cell_height;
     }
 
     void read_keys(std::vector<HostEvent>& events) {
@@ -373,11 +385,14 @@ private:
         return true;
     }
 
-    // Asks the terminal for its device attributes and waits a moment for the answer; bytes
-    // around it are keys typed meanwhile.
-    bool ask_for_sixel() {
-        if (!input_open) return false;
-        send("\x1b[c");
+    // Asks the terminal whether it shows kitty graphics (where kitty_query allows) and for its
+    // device attributes, and waits a moment for the attributes: a terminal answers in order,
+    // and one that does not know the kitty query passes over it, so the attributes come last.
+    // Bytes around the answers are keys typed meanwhile. Kitty graphics before sixel: only what
+    // changed is sent, compressed, and the colours are exact.
+    TerminalPixels ask_for_pixels(bool kitty_query) {
+        if (!input_open) return TerminalPixels::blocks;
+        send(std::string(kitty_query ? kitty_graphics_query : "") + "\x1b[c");
         auto deadline = Steady::now() + std::chrono::milliseconds(query_wait_ms);
         size_t reply = std::string::npos;
         while (reply == std::string::npos) {
@@ -386,11 +401,17 @@ private:
             if (left.count() <= 0 || !read_available(static_cast<int>(left.count()))) break;
             reply = find_attributes_reply(pending);
         }
-        if (reply == std::string::npos) return false;
+        if (reply == std::string::npos) return TerminalPixels::blocks;
         size_t end = pending.find('c', reply) + 1;
         bool sixel = attributes_list_sixel(pending.substr(reply, end - reply));
         pending.erase(reply, end - reply);
-        return sixel;
+        std::string_view kitty =
+            find_kitty_graphics_reply(std::string_view(pending).substr(0, reply));
+        bool kitty_graphics = kitty_graphics_accepted(kitty);
+        if (!kitty.empty())
+            pending.erase(static_cast<size_t>(kitty.data() - pending.data()), kitty.size());
+        if (kitty_graphics) return TerminalPixels::kitty;
+        return sixel ? TerminalPixels::sixel : TerminalPixels::blocks;
     }
 
     // Only the rows of cells that show rows the record of changes marks are drawn again (all of
@@ -398,22 +419,26 @@ private:
     // the screen is cleared and drawn whole after a resize and whenever it lost the picture.
     void draw_frame() {
         bool pixels =
-            caps.pixels == TerminalPixels::sixel && machine.mode != ScreenMode::text_80x25;
-        bool lost = columns != shown.columns || rows != shown.rows || pixels != showing_pixels ||
-                    repaint_all;
+            (caps.pixels == TerminalPixels::sixel || caps.pixels == TerminalPixels::kitty) &&
+            machine.mode != ScreenMode::text_80x25;
+        bool lost = size_changed() || pixels != showing_pixels || repaint_all;
         if (!lost && !anything_changed(seen)) return;
         std::string out;
         // Text drawn where a picture was, or the other way round, starts from a clear screen.
         if (lost) {
             repaint_all = false;
             shown = Grid();
-            sixel.forget();
+            shown_cell_width = cell_width;
+            shown_cell_height = cell_height;
+            picture.forget();
+            if (kitty_shown) append_kitty_delete(out);
+            kitty_shown = false;
             out += "\x1b[0m\x1b[2J";
         }
         showing_pixels = pixels;
         // The cells under a picture are blank from when it was placed on to when it is lost.
         if (!pixels || lost) draw_cells(lost || mode_changed(seen) || palette_changed(seen), out);
-        if (pixels) send_sixel_changes(out);
+        if (pixels) send_picture_changes(out);
         send(out);
         end_look(seen);
     }
@@ -472,9 +497,11 @@ private:
     }
 
     // The picture at 4:3 in the pixels of all rows but the last (a sixel image that reaches the
-    // last row would scroll the screen), centred on cell boundaries; the runs of cells that
-    // changed are sent in as few images as pay, transparent between them.
-    void send_sixel_changes(std::string& out) {
+    // last row would scroll the screen), centred on cell boundaries; in each row of cells the
+    // runs of cells that changed are sent: in sixel in as few images as pay, transparent
+    // between them, in kitty graphics each written over the one image, which is sent whole
+    // when it is new.
+    void send_picture_changes(std::string& out) {
         int area_width = columns * cell_width, area_height = (rows - 1) * cell_height;
         // Whole multiples of 640x480 where they fit, so that every pixel is as wide as the next.
         int scale = std::min(area_width / four_three_width, area_height / four_three_height);
@@ -482,16 +509,33 @@ private:
             scale > 0 ? four_three_width * scale : std::min(area_width, area_height * 4 / 3);
         int height = width * 3 / 4;
         if (width < 4 || height < 3) return;
-        sixel.update(width, height, cell_width, cell_height, seen, sixel_parts);
+        picture.update(width, height, cell_width, cell_height, seen, changed_parts);
         int left = (columns - (width + cell_width - 1) / cell_width) / 2;
         int top = (rows - 1 - (height + cell_height - 1) / cell_height) / 2;
-        for (std::span<const PixelRect> rest = sixel_parts; !rest.empty();) {
+        if (caps.pixels == TerminalPixels::kitty) {
+            send_kitty_changes(out, width, height, top, left);
+            return;
+        }
+        for (std::span<const PixelRect> rest = changed_parts; !rest.empty();) {
             std::span<const PixelRect> image = rest.first(parts_of_one_image(rest));
             PixelRect cover = covering_rect(image);
             append_cursor_move(out, top + cover.y / cell_height, left + cover.x / cell_width);
-            append_sixel(out, sixel.source(), image);
+            append_sixel(out, picture.source(), image);
             rest = rest.subspan(image.size());
         }
+    }
+
+    // The image whole where the terminal has none of this size, else the parts that changed.
+    void send_kitty_changes(std::string& out, int width, int height, int top, int left) {
+        if (!kitty_shown || width != kitty_width || height != kitty_height) {
+            append_cursor_move(out, top, left);
+            kitty.append_whole(out, picture.source(), width, height);
+            kitty_shown = true;
+            kitty_width = width;
+            kitty_height = height;
+            return;
+        }
+        for (const PixelRect& part : changed_parts) kitty.append_patch(out, picture.source(), part);
     }
 
     bool active = false;
@@ -514,12 +558,18 @@ private:
     ChangeCursor seen;  // the record of changes as the frame shown was drawn
     bool showing_pixels = false;
     bool repaint_all = false;
-    SixelPicture sixel;
-    std::vector<PixelRect> sixel_parts;
+    TerminalPicture picture;  // the screen as pixels, for sixel and kitty graphics alike
+    std::vector<PixelRect> changed_parts;
+    KittyImage kitty;
+    bool kitty_shown = false;  // the terminal keeps the kitty image, of this size
+    int kitty_width = 0;
+    int kitty_height = 0;
     int columns = 0;
     int rows = 0;
     int cell_width = 10;
     int cell_height = 20;
+    int shown_cell_width = 0;  // the cells' pixels when the screen was last drawn whole
+    int shown_cell_height = 0;
     Steady::time_point last_measured{};
 };
 

@@ -52,6 +52,7 @@ TerminalFacts read_terminal_facts() {
     TerminalFacts facts;
     facts.term = environment("TERM");
     facts.colorterm = environment("COLORTERM");
+    facts.multiplexer = !environment("TMUX").empty() || !environment("STY").empty();
     read_terminfo(facts);
     read_locale(facts);
     return facts;
@@ -81,6 +82,11 @@ bool terminal_has_title(const TerminalFacts& facts) {
     return facts.term != "linux" && facts.term.rfind("linux-", 0) != 0;
 }
 
+bool may_ask_for_kitty_graphics(const TerminalFacts& facts) {
+    bool multiplexer_term = facts.term.rfind("screen", 0) == 0 || facts.term.rfind("tmux", 0) == 0;
+    return !facts.multiplexer && !multiplexer_term;
+}
+
 size_t find_attributes_reply(std::string_view bytes) {
     for (size_t start = bytes.find("\x1b[?"); start != std::string_view::npos;
          start = bytes.find("\x1b[?", start + 1)) {
@@ -106,4 +112,22 @@ bool attributes_list_sixel(std::string_view reply) {
         at = next;
     }
     return false;
+}
+
+std::string_view find_kitty_graphics_reply(std::string_view bytes) {
+    constexpr std::string_view opening = "\x1b_Gi=31";
+    for (size_t start = bytes.find(opening); start != std::string_view::npos;
+         start = bytes.find(opening, start + 1)) {
+        size_t after = start + opening.size();
+        if (after < bytes.size() && bytes[after] != ';' && bytes[after] != ',') continue;
+        size_t end = bytes.find("\x1b\\", after);
+        if (end == std::string_view::npos) return {};
+        return bytes.substr(start, end + 2 - start);
+    }
+    return {};
+}
+
+bool kitty_graphics_accepted(std::string_view reply) {
+    std::string_view ending = ";OK\x1b\\";
+    return reply.size() >= ending.size() && reply.substr(reply.size() - ending.size()) == ending;
 }

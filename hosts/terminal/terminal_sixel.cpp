@@ -4,8 +4,10 @@
 #include <array>
 #include <bit>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <span>
+#include <vector>
 
 #include "platform/numbers.h"
 
@@ -77,8 +79,8 @@ int run_end(const uint8_t* const* row, int rows, int x, int width) {
 // [left, right) are coded. Columns of the source are compared, each scale picture columns
 // wide; the runs are counted in picture columns from the image's left edge and appended to
 // runs.
-void split_band(const SixelSource& source, const BandSpan& span, int image_left, int top, int rows,
-                std::vector<ColumnRun>& runs) {
+void split_band(const PictureSource& source, const BandSpan& span, int image_left, int top,
+                int rows, std::vector<ColumnRun>& runs) {
     const uint8_t* row[sixel_rows];
     const uint8_t* distinct[sixel_rows];  // the band's source rows, each once
     int distinct_rows = 0;
@@ -263,15 +265,15 @@ size_t parts_of_one_image(std::span<const PixelRect> parts) {
     return count;
 }
 
-void append_sixel(std::string& out, const SixelSource& source, const PixelRect& part) {
+void append_sixel(std::string& out, const PictureSource& source, const PixelRect& part) {
     append_sixel(out, source, {&part, 1});
 }
 
-void append_sixel(std::string& out, const SixelFrame& frame, const PixelRect& part) {
+void append_sixel(std::string& out, const ScaledFrame& frame, const PixelRect& part) {
     append_sixel(out, {frame.indices.data(), frame.width, 1, &frame.colours}, {&part, 1});
 }
 
-void append_sixel(std::string& out, const SixelSource& source, std::span<const PixelRect> parts) {
+void append_sixel(std::string& out, const PictureSource& source, std::span<const PixelRect> parts) {
     PixelRect image = covering_rect(parts);
     // P2 = 1: pixels no sixel sets keep what is under them. Raster attributes: 1:1 pixels.
     out += "\x1bP0;1;0q\"1;1;";

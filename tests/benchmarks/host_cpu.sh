@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # CPU seconds per wall second with the real clock: vortelan's procession in each host (headless,
-# window under Xvfb, terminal in tmux as blocks and as sixel pixels) beside a plain busy poll;
+# window under Xvfb, terminal in tmux as blocks and as sixel pixels, in kitty under Xvfb as kitty
+# graphics pixels, with kitty's own CPU beside it) beside a plain busy poll;
 # then the window alone, program and Xvfb, for the procession in a 640x480 window and
 # fullscreen on 1920x1080 and 3840x2160 screens, for the still screens (vortelan's final wait,
 # tavik's settings screen), for tavik's busiest effect (the pulsing boxes) in a 640x480 window
@@ -8,17 +9,19 @@
 # procession in a 640x480 window on Wayland (a headless sway drawing with pixman, as nobody
 # when run as root: sway will not run as root), program and compositor, at output scales 1 and
 # 2; the procession as sixel in xterm as a VT340 beside cmatrix in the same xterm, each program
-# and its xterm from schedstat; then the targets beside what they ask (sixel against blocks, 3840x2160 against 640x480 for
-# both programs, Wayland against X, the shared libraries a headless run maps and its start
-# time); then the cost of one window presentation and one terminal frame.
+# and its xterm from schedstat; then the targets beside what they ask (sixel and kitty graphics
+# against blocks, sixel in xterm against cmatrix in xterm, 3840x2160 against 640x480 for both
+# programs, Wayland against X, the shared libraries a headless run maps and its start time);
+# then the cost of one window presentation and one terminal frame.
 # Usage: tests/benchmarks/host_cpu.sh [BUILD-FOLDER]   (default: build)
 #   BEFORE=FOLDER                a build to show the libraries and start time of beside
 #   WINDOW_ENV="NAME=VALUE ..."  extra environment for the windowed programs (e.g. to compare
 #                                SDL_RENDER_DRIVER or LP_NUM_THREADS settings)
 #   EFFECTS="1 2 ..."            tavik's effects to measure (default: all ten)
-#   ONLY_TARGETS=1               only what the targets compare: the terminal as blocks and as
-#                                sixel, the procession and the pulsing boxes in a 640x480
-#                                window and fullscreen on 3840x2160; then the targets alone
+#   ONLY_TARGETS=1               only what the targets compare: the terminal as blocks, as
+#                                sixel and as kitty graphics, the procession and the pulsing
+#                                boxes in a 640x480 window and fullscreen on 3840x2160; then the
+#                                targets alone
 #   TARGETS_FILE=FILE            the targets as rows for speed_targets.sh (target_row.sh)
 #   PROFILE=1                    also where the two windows of the targets spend, by function,
 #                                and what they send a picture (window_profile.sh)
@@ -197,6 +200,26 @@ terminal=$(tmux -L "$socket" display -p -t 0 '#{pane_pid}')
 tmux -L "$socket" new-session -d -s sixel -x 160 -y 50 \
     "exec $vortelan --display=terminal --terminal-pixels=sixel"
 sixel=$(tmux -L "$socket" display -p -t sixel '#{pane_pid}')
+# kitty under Xvfb (Mesa's software GL), when installed: the host finds the kitty graphics
+# protocol by its query; a 2000x1540 window holds a 1920x1440 picture, as the sixel case draws.
+kitty_program=""
+if command -v kitty >/dev/null; then
+    start_xvfb 2000x1600
+    kitty_server=$server
+    DISPLAY=$display LIBGL_ALWAYS_SOFTWARE=1 kitty --config NONE -o remember_window_size=no \
+        -o initial_window_width=2000 -o initial_window_height=1540 \
+        "$vortelan" --display=terminal >/dev/null 2>&1 &
+    kitty_terminal=$!
+    pids+=("$kitty_terminal")
+    for _ in $(seq 100); do
+        kitty_program=$(pgrep -P "$kitty_terminal" -x vortelan || true)
+        [ -n "$kitty_program" ] && break
+        sleep 0.1
+    done
+    [ -n "$kitty_program" ] || echo "vortelan did not start in kitty: the kitty case is left out" >&2
+else
+    echo "no kitty: the kitty case is left out" >&2
+fi
 # A terminal toy beside it, when installed.
 toy=""
 if [ -z "$only_targets" ] && command -v cmatrix >/dev/null; then
@@ -267,6 +290,7 @@ fi
 
 declare -A start
 processes=(terminal sixel tmux_server ${toy:+toy})
+[ -z "$kitty_program" ] || processes+=(kitty_program kitty_terminal kitty_server)
 [ -n "$only_targets" ] || processes+=(headless window xvfb_pid)
 for name in "${processes[@]}"; do start[$name]=$(cpu_ticks "${!name}"); done
 declare -A xterm_programs
@@ -309,6 +333,17 @@ doc_row "vortelan's procession, terminal (tmux 160×50, 256 colours, quadrant bl
     "$blocks_rate" "$tmux_rate (both terminals)"
 doc_row "vortelan's procession, terminal as sixel pixels (tmux 160×50, a 1920×1440 picture)" \
     "$sixel_rate" "(the same server)"
+kitty_rate=""
+if [ -n "$kitty_program" ]; then
+    kitty_rate=$(per_second "${start[kitty_program]}" "$(cpu_ticks "$kitty_program")" "$measure_s")
+    kitty_own=$(per_second "${start[kitty_terminal]}" "$(cpu_ticks "$kitty_terminal")" "$measure_s")
+    kitty_xvfb=$(per_second "${start[kitty_server]}" "$(cpu_ticks "$kitty_server")" "$measure_s")
+    printf '  %-28s %s\n' "vortelan, kitty graphics" "$kitty_rate"
+    printf '  %-28s %s\n' "  kitty beside it" "$kitty_own"
+    printf '  %-28s %s\n' "  its Xvfb" "$kitty_xvfb"
+    doc_row "vortelan's procession, kitty graphics (kitty 2000×1540 under Xvfb, a 1920×1440 picture)" \
+        "$kitty_rate" "kitty $kitty_own (software GL), Xvfb $kitty_xvfb"
+fi
 if [ -n "$toy" ]; then
     toy_rate=$(per_second "${start[toy]}" "$(cpu_ticks "$toy")" "$measure_s")
     printf '  %-28s %s\n' "cmatrix, terminal (a toy)" "$toy_rate"
@@ -377,6 +412,8 @@ sixel_xterm=${xterm_both[vortelan sixel]:-0}
 cmatrix_xterm=${xterm_both[cmatrix]:-0}
 printf '  %-44s %8s  %s\n' "sixel in xterm / cmatrix, program + xterm" \
     "$(ratio "$sixel_xterm" "$cmatrix_xterm")" "at most 1.5"
+[ -z "$kitty_rate" ] || printf '  %-44s %8s  %s\n' "kitty graphics / blocks terminal, program CPU" \
+    "$(ratio "$kitty_rate" "$blocks_rate")" "at most 1.5"
 printf '  %-44s %8s  %s\n' "3840x2160 / 640x480 window, program + Xvfb" \
     "$(ratio "$large" "$small")" "at most 1.2"
 printf '  %-44s %8s  %s\n' "the same for tavik's pulsing boxes" \
@@ -387,6 +424,8 @@ target_row "sixel terminal, program CPU (tmux 160x50)" "$sixel_rate" "$blocks_ra
     "$sixel_rate" "blocks, 256 colours: $blocks_rate"
 target_row "sixel in xterm as a VT340, program + xterm" "$sixel_xterm" "$cmatrix_xterm" 1.5 \
     "$sixel_xterm" "cmatrix in the same xterm: $cmatrix_xterm"
+[ -z "$kitty_rate" ] || target_row "kitty graphics terminal, program CPU (kitty under Xvfb)" \
+    "$kitty_rate" "$blocks_rate" 1.5 "$kitty_rate" "blocks, 256 colours: $blocks_rate"
 target_row "fullscreen 3840x2160 window, program + Xvfb" "$large" "$small" 1.2 \
     "$large" "640x480 window: $small"
 target_row "tavik's pulsing boxes fullscreen 3840x2160, program + Xvfb" "$boxes_large" \

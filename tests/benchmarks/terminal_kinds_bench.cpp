@@ -123,5 +123,9 @@ BENCHMARK_CAPTURE(BM_TerminalKindFrame, sixel, C::direct, P::sixel, "C.UTF-8")
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_TerminalKindFrame, sixel_3x, C::direct, P::sixel, "C.UTF-8", 2)
     ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_TerminalKindFrame, kitty, C::direct, P::kitty, "C.UTF-8")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_TerminalKindFrame, kitty_3x, C::direct, P::kitty, "C.UTF-8", 2)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

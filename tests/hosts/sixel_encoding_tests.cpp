@@ -15,12 +15,12 @@ namespace {
 
 // A 14x9 frame of index 99 around a 12x8 part drawn in letters: a = 5, b = 200, c = 17, d = 0,
 // e = 255. The top band has long runs and colour 200's gap; the bottom band has two rows.
-SixelFrame lettered_frame() {
+ScaledFrame lettered_frame() {
     const char* part_rows[] = {
         "aaaaabbaaabb", "aaaaabbaaabb", "aaaaabbaaabb", "aaaaaccaaacc",
         "aaaaaccaaacc", "aaaaaccaaaaa", "dddddddeeeee", "deeeeeeeeeed",
     };
-    SixelFrame frame;
+    ScaledFrame frame;
     frame.width = 14;
     frame.height = 9;
     frame.indices.assign(14 * 9, 99);
@@ -61,7 +61,7 @@ TEST(SixelEncoding, ScaledScreenCodesAsItsScaledFrame) {
                 static_cast<uint8_t>(x < 12 && y < 5 ? 40 : ((x / 3) * 5 + (y / 2) * 3) % 7 * 31);
     screen[6 * screen_width + 20] = 255;
     for (int scale : {2, 3}) {
-        SixelFrame frame;
+        ScaledFrame frame;
         frame.width = screen_width * scale;
         frame.height = screen_height * scale;
         for (int y = 0; y < frame.height; ++y)
@@ -69,7 +69,7 @@ TEST(SixelEncoding, ScaledScreenCodesAsItsScaledFrame) {
                 frame.indices.push_back(screen[y / scale * screen_width + x / scale]);
         for (int index = 0; index < 256; ++index)
             frame.colours[index] = static_cast<uint32_t>(index * 0x010305);
-        const SixelSource source{screen.data(), screen_width, scale, &frame.colours};
+        const PictureSource source{screen.data(), screen_width, scale, &frame.colours};
         const PixelRect parts[] = {{0, 0, frame.width, frame.height},
                                    {1, 1, frame.width - 2, 13},
                                    {scale + 1, 4, 23, 6},
@@ -90,7 +90,7 @@ TEST(SixelEncoding, ScaledScreenCodesAsItsScaledFrame) {
 // alone draws it, and leave every other pixel of the rectangle untouched: parts in one band,
 // parts whose edges fall inside bands, touching parts, and parts of one colour far apart.
 TEST(SixelEncoding, PartsOfOneImageDrawOnlyTheirPixels) {
-    SixelFrame frame = lettered_frame();
+    ScaledFrame frame = lettered_frame();
     const std::vector<std::vector<PixelRect>> cases = {
         {{1, 1, 3, 2}, {9, 1, 4, 2}},
         {{1, 1, 12, 4}, {2, 5, 3, 4}, {8, 5, 5, 3}},

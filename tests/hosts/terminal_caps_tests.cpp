@@ -134,6 +134,50 @@ TEST(TerminalCaps, SixelFromTheDeviceAttributes) {
     }
 }
 
+// tmux shows the kitty graphics query as a pane title and screen as its status line.
+TEST(TerminalCaps, NoKittyGraphicsQueryInsideAMultiplexer) {
+    struct Case {
+        const char* term;
+        bool multiplexer;
+        bool asked;
+    };
+    const Case cases[] = {
+        {"xterm-kitty", false, true},    {"xterm-256color", false, true},
+        {"xterm-kitty", true, false},  // TMUX or STY set, whatever TERM says
+        {"tmux-256color", false, false}, {"screen.xterm-256color", false, false},
+        {"screen", false, false},
+    };
+    for (const Case& c : cases) {
+        TerminalFacts facts;
+        facts.term = c.term;
+        facts.multiplexer = c.multiplexer;
+        EXPECT_EQ(may_ask_for_kitty_graphics(facts), c.asked) << c.term << " " << c.multiplexer;
+    }
+}
+
+// The answer to the kitty graphics query among the bytes that came before the device
+// attributes: keys typed around it stay keys.
+TEST(TerminalCaps, KittyGraphicsFromTheQuerysAnswer) {
+    struct Case {
+        const char* bytes;
+        const char* reply;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"\x1b_Gi=31;OK\x1b\\", "\x1b_Gi=31;OK\x1b\\", true},  // kitty
+        {"q\x1b_Gi=31;OK\x1b\\w", "\x1b_Gi=31;OK\x1b\\", true},
+        {"\x1b_Gi=31;ENOTSUPPORTED:no\x1b\\", "\x1b_Gi=31;ENOTSUPPORTED:no\x1b\\", false},
+        {"\x1b_Gi=310;OK\x1b\\", "", false},  // another image's answer
+        {"\x1b_Gi=31;OK", "", false},         // not complete yet
+        {"", "", false},                      // a terminal that passes over the query
+    };
+    for (const Case& c : cases) {
+        std::string_view reply = find_kitty_graphics_reply(c.bytes);
+        EXPECT_EQ(reply, c.reply) << c.bytes + 1;
+        EXPECT_EQ(kitty_graphics_accepted(reply), c.accepted) << c.bytes + 1;
+    }
+}
+
 TEST(TerminalColour, NearestColourOfEachDepthAndItsSequence) {
     struct Case {
         uint32_t rgb;

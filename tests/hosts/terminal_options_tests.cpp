@@ -20,6 +20,7 @@ TEST(TerminalOptions, ColoursAndPixelsOverrideWhatIsFound) {
         {"--terminal-colours=mono", TerminalColours::mono, any_pixels},
         {"--terminal-pixels=blocks", any_colours, TerminalPixels::blocks},
         {"--terminal-pixels=sixel", any_colours, TerminalPixels::sixel},
+        {"--terminal-pixels=kitty", any_colours, TerminalPixels::kitty},
         {"--display=terminal", any_colours, any_pixels},
     };
     for (const Case& c : cases) {
@@ -35,8 +36,8 @@ TEST(TerminalOptions, ColoursAndPixelsOverrideWhatIsFound) {
     const Bad bad[] = {
         {"--terminal-colours=8", "option --terminal-colours: must be 24bit, 256, 16 or mono"},
         {"--terminal-colours", "option --terminal-colours: needs a value"},
-        {"--terminal-pixels=kitty", "option --terminal-pixels: must be blocks or sixel"},
-        {"--terminal-pixels=Sixel", "option --terminal-pixels: must be blocks or sixel"},
+        {"--terminal-pixels=iterm", "option --terminal-pixels: must be blocks, sixel or kitty"},
+        {"--terminal-pixels=Sixel", "option --terminal-pixels: must be blocks, sixel or kitty"},
     };
     for (const Bad& c : bad) EXPECT_EQ(set_host_args({c.arg, "lang.txt"}), c.error);
 }

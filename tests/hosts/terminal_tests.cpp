@@ -19,6 +19,8 @@
 #include <vector>
 
 #include "hosts/terminal/terminal.h"
+#include "hosts/terminal/terminal_kitty.h"
+#include "kitty_canvas.h"
 #include "platform/changes.h"
 #include "platform/machine.h"
 #include "platform/reset.h"
@@ -270,7 +272,7 @@ int count_of(const std::string& text, const std::string& part) {
 // A terminal that says no pixel size is taken to have 10x20-pixel cells: 100x30 cells hold
 // 640x480 in the pixels of 29 rows, 18 columns from the left and two rows from the top, sent
 // whole as one image. A changed pixel sends its cell only; the text mode is text.
-TEST_F(TerminalFrames, SixelPicturesSendOnlyTheCellsThatChanged) {
+TEST_F(TerminalFrames, TerminalPicturesSendOnlyTheCellsThatChanged) {
     set_mode(ScreenMode::graphics_640x480);
     open_terminal(TerminalPixels::sixel);
     show();
@@ -375,6 +377,77 @@ TEST_F(TerminalFrames, SixelUpdatesLeaveThePictureAWholeRedrawDraws) {
         terminal->close();
         terminal.reset();
     }
+}
+
+// Kitty graphics: the first frame sends the image whole, placed where sixel's first strip goes;
+// each change is patches of the strips it reaches, runs of cells as sixel sends them, and what
+// the patches leave is what a whole picture of the end shows. The text mode takes the image away.
+TEST_F(TerminalFrames, KittyImagesArePatchedOnlyWhereTheyChanged) {
+    for (ScreenMode mode : {ScreenMode::graphics_640x480, ScreenMode::graphics_320x200}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        reset_machine();
+        set_mode(mode);
+        draw_stripes();
+        open_terminal(TerminalPixels::kitty);
+        KittyCanvas updated;
+        show();
+        std::vector<KittyCommand> first = updated.feed(pty.take());
+        ASSERT_EQ(first.size(), 1u);
+        EXPECT_EQ(first[0].text("a"), "T");
+        EXPECT_EQ(first[0].cursor, "3;19");
+        EXPECT_EQ(updated.width, 640);
+        int width = machine.width, height = machine.height;
+        set_pixel(5, height / 4, 14);
+        show();
+        std::vector<KittyCommand> patches = updated.feed(pty.take());
+        ASSERT_EQ(patches.size(), 1u);
+        EXPECT_EQ(patches[0].text("a"), "f");
+        // Frame rows 120-139 show screen row height / 4: strip 6, the one cell of column 5.
+        EXPECT_EQ(patches[0].key("x"), 5 * 640 / width / 10 * 10);
+        EXPECT_EQ(patches[0].key("y"), 120);
+        EXPECT_EQ(patches[0].key("s"), 10);
+        EXPECT_EQ(patches[0].key("v"), 20);
+        show();
+        EXPECT_TRUE(updated.feed(pty.take()).empty());
+        set_colour(3, {10, 20, 30});  // a colour in every strip
+        set_pixel(width - 1, height - 1, 12);
+        show();
+        // The colour's band in each strip, and the corner's cell apart from it in the last.
+        std::vector<KittyCommand> recoloured = updated.feed(pty.take());
+        EXPECT_EQ(recoloured.size(), 25u);
+        for (const KittyCommand& command : recoloured) EXPECT_EQ(command.text("a"), "f");
+        EXPECT_EQ(updated.fault, "");
+        terminal->close();
+        open_terminal(TerminalPixels::kitty);
+        KittyCanvas whole;
+        show();
+        whole.feed(pty.take());
+        EXPECT_TRUE(updated.pixels() == whole.pixels());
+        set_mode(ScreenMode::text_80x25);
+        show();
+        whole.feed(pty.take());
+        EXPECT_EQ(whole.width, 0);  // deleted
+        terminal->close();
+        terminal.reset();
+    }
+}
+
+// A terminal that says its pixel size only after its first size (cells of 8x20, not the
+// 10x20 taken before) gets the picture again, whole, placed by the cells it now has.
+TEST_F(TerminalFrames, APixelSizeSaidLateMovesThePicture) {
+    set_mode(ScreenMode::graphics_640x480);
+    open_terminal(TerminalPixels::kitty);
+    show();
+    KittyCanvas canvas;
+    ASSERT_EQ(canvas.feed(pty.take()).size(), 1u);
+    winsize size{30, 100, 800, 600};
+    ioctl(STDOUT_FILENO, TIOCSWINSZ, &size);
+    show();
+    std::vector<KittyCommand> again = canvas.feed(pty.take());
+    ASSERT_EQ(again.size(), 2u);
+    EXPECT_EQ(again[0].text("a"), "d");
+    EXPECT_EQ(again[1].text("a"), "T");
+    EXPECT_EQ(again[1].cursor, "3;11");  // (100 - 640 / 8) / 2 columns in
 }
 
 }  // namespace

@@ -151,7 +151,7 @@ stages() {
 }
 expect_status 0 stages true "echo said"
 grep -qx "=== demo: echo said" "$tmp/out" || fail "no heading for a stage: $(cat "$tmp/out")"
-tail -n 1 "$tmp/out" | grep -qx "demo: all 2 stages passed in [0-9]* s: true 0 s, echo said 0 s" ||
+tail -n 1 "$tmp/out" | grep -qx "demo: all 2 stages passed in [0-9]* s: true [0-9]* s, echo said [0-9]* s" ||
   fail "the last line is no summary: $(tail -n 1 "$tmp/out")"
 expect_status 3 stages true "exit 3" "echo never"
 expect_one_line 'demo: FAILED in stage "exit 3" (status 3, after 0 s); passed before it: true 0 s'

@@ -1,4 +1,4 @@
-#include "hosts/terminal/terminal_sixel_picture.h"
+#include "hosts/terminal/terminal_picture.h"
 
 #include <algorithm>
 #include <cstring>
@@ -13,8 +13,8 @@ constexpr int split_gap_cells = 4;
 
 }  // namespace
 
-void SixelPicture::update(int width, int height, int new_cell_width, int new_cell_height,
-                          const ChangeCursor& seen, std::vector<PixelRect>& changed) {
+void TerminalPicture::update(int width, int height, int new_cell_width, int new_cell_height,
+                             const ChangeCursor& seen, std::vector<PixelRect>& changed) {
     changed.clear();
     take_colours(seen);
     bool same_place = kept && width == scaled.width && height == scaled.height &&
@@ -39,12 +39,12 @@ void SixelPicture::update(int width, int height, int new_cell_width, int new_cel
         for (const PixelRect& part : changed) scale(part);
 }
 
-SixelSource SixelPicture::source() const {
+PictureSource TerminalPicture::source() const {
     if (whole_scale > 0) return {screen.data(), screen_width, whole_scale, &scaled.colours};
     return {scaled.indices.data(), scaled.width, 1, &scaled.colours};
 }
 
-void SixelPicture::place(int width, int height, int new_cell_width, int new_cell_height) {
+void TerminalPicture::place(int width, int height, int new_cell_width, int new_cell_height) {
     scaled.width = width;
     scaled.height = height;
     cell_width = new_cell_width;
@@ -56,15 +56,16 @@ void SixelPicture::place(int width, int height, int new_cell_width, int new_cell
         width == multiple * screen_width && height == multiple * screen_height ? multiple : 0;
     scaled.indices.resize(whole_scale > 0 ? 0 : static_cast<size_t>(width) * height);
     screen.resize(static_cast<size_t>(screen_width) * screen_height);
+    // The screen pixel under each frame pixel's centre, as the window and the snapshots take it.
     screen_x.resize(width);
-    for (int x = 0; x < width; ++x) screen_x[x] = x * screen_width / width;
+    for (int x = 0; x < width; ++x) screen_x[x] = nearest_source(x, width, screen_width);
     screen_y.resize(height);
-    for (int y = 0; y < height; ++y) screen_y[y] = y * screen_height / height;
+    for (int y = 0; y < height; ++y) screen_y[y] = nearest_source(y, height, screen_height);
 }
 
 // The colours the record marks (all of them the first time) are read again; those that differ
 // from what was scaled last recolour their pixels.
-void SixelPicture::take_colours(const ChangeCursor& seen) {
+void TerminalPicture::take_colours(const ChangeCursor& seen) {
     colour_changed.fill(false);
     any_colour_changed = false;
     if (kept && !palette_changed(seen)) return;
@@ -80,7 +81,7 @@ void SixelPicture::take_colours(const ChangeCursor& seen) {
 // A screen row changed where an index differs from the one scaled last, or where it holds an
 // index whose colour changed: what is not sent again holds only indices of the colours it had.
 // A row the record does not mark holds the indices it held.
-void SixelPicture::find_changed_screen_rows(const ChangeCursor& seen) {
+void TerminalPicture::find_changed_screen_rows(const ChangeCursor& seen) {
     screen_row_changed.resize(screen_height);
     for (int y = 0; y < screen_height; ++y) {
         const uint8_t* now = &machine.pixels[static_cast<size_t>(y) * screen_width];
@@ -95,7 +96,7 @@ void SixelPicture::find_changed_screen_rows(const ChangeCursor& seen) {
 }
 
 // The runs of changed cells in the strip of frame rows [first, first + count).
-void SixelPicture::find_changed_cells(int first, int count, std::vector<PixelRect>& changed) {
+void TerminalPicture::find_changed_cells(int first, int count, std::vector<PixelRect>& changed) {
     int top = screen_y[first], bottom = screen_y[first + count - 1];
     if (std::none_of(screen_row_changed.begin() + top, screen_row_changed.begin() + bottom + 1,
                      [](bool row_changed) { return row_changed; }))
@@ -132,7 +133,7 @@ void SixelPicture::find_changed_cells(int first, int count, std::vector<PixelRec
     if (run_right >= 0) changed.push_back({run_left, first, run_right - run_left, count});
 }
 
-void SixelPicture::scale(const PixelRect& part) {
+void TerminalPicture::scale(const PixelRect& part) {
     for (int y = part.y; y < part.y + part.height; ++y) {
         uint8_t* row = &scaled.indices[static_cast<size_t>(y) * scaled.width];
         if (y > part.y && screen_y[y] == screen_y[y - 1]) {  // the row above, just scaled

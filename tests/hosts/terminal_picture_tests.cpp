@@ -1,4 +1,4 @@
-// The sixel host's scaled picture after a change: each frame pixel must hold the screen pixel
+// The terminal host's scaled picture after a change: each frame pixel must hold the screen pixel
 // nearest it, in the parts just scaled and in those kept from before.
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "hosts/terminal/terminal_sixel_picture.h"
+#include "hosts/terminal/terminal_picture.h"
 #include "platform/changes.h"
 #include "platform/machine.h"
 #include "platform/reset.h"
@@ -14,13 +14,13 @@
 
 namespace {
 
-// The first pixel of the width x height picture that is not its nearest screen pixel, as "x,y",
-// or "" when none.
-std::string first_wrong_pixel(const SixelSource& source, int width, int height) {
+// The first pixel of the width x height picture that is not the screen pixel under its centre,
+// as "x,y", or "" when none.
+std::string first_wrong_pixel(const PictureSource& source, int width, int height) {
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
-            int screen_x = x * machine.width / width;
-            int screen_y = y * machine.height / height;
+            int screen_x = nearest_source(x, width, machine.width);
+            int screen_y = nearest_source(y, height, machine.height);
             size_t at = static_cast<size_t>(y / source.scale) * source.width + x / source.scale;
             if (source.indices[at] !=
                 machine.pixels[static_cast<size_t>(screen_y) * machine.width + screen_x])
@@ -32,7 +32,7 @@ std::string first_wrong_pixel(const SixelSource& source, int width, int height) 
 // Frames two and three times the screen and not a multiple of it, in cells whose width the
 // multiple does not divide, so that parts start inside a screen pixel; the changes reach one
 // pixel, a short run and a row's ends.
-TEST(SixelPicture, ScaledPartsHoldTheNearestScreenPixels) {
+TEST(TerminalPicture, ScaledPartsHoldTheNearestScreenPixels) {
     struct Size {
         int width, height, cell_width;
     } sizes[] = {{1280, 960, 5}, {1920, 1440, 10}, {1000, 750, 7}, {640, 480, 3}};
@@ -44,7 +44,7 @@ TEST(SixelPicture, ScaledPartsHoldTheNearestScreenPixels) {
         for (int y = 0; y < machine.height; ++y)
             for (int x = 0; x < machine.width; ++x)
                 machine.pixels[y * machine.width + x] = static_cast<uint8_t>((x * 7 + y * 3) & 15);
-        SixelPicture picture;
+        TerminalPicture picture;
         ChangeCursor seen;
         std::vector<PixelRect> changed;
         picture.update(size.width, size.height, size.cell_width, 20, seen, changed);

@@ -1,16 +1,32 @@
-// The screen scaled for a sixel terminal and kept from frame to frame, so that a frame sends
-// only the cells whose pixels changed.
+// The screen scaled for a terminal that shows pixels (sixel, kitty graphics) and kept from
+// frame to frame, so that a frame sends only the cells whose pixels changed.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <vector>
 
-#include "hosts/terminal/terminal_sixel.h"
 #include "platform/changes.h"
 #include "platform/picture.h"
 
-class SixelPicture {
+// The screen scaled to width x height pixels, nearest pixel: colour indices and the palette.
+struct ScaledFrame {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> indices;
+    std::array<uint32_t, 256> colours{};  // 0xRRGGBB
+};
+
+// A picture scale times the size of indices (width columns a row) each way, nearest pixel: the
+// picture's pixel (x, y) is indices[y / scale * width + x / scale].
+struct PictureSource {
+    const uint8_t* indices = nullptr;
+    int width = 0;
+    int scale = 1;
+    const std::array<uint32_t, 256>* colours = nullptr;  // 0xRRGGBB
+};
+
+class TerminalPicture {
 public:
     // Scales the screen to width x height again where it changed in an index or a colour since
     // the last update, and gives the parts to send: in each strip of cells (cell_height rows)
@@ -21,7 +37,7 @@ public:
                 std::vector<PixelRect>& changed);
     // The picture to code the parts from: the screen copy itself where the picture is a whole
     // multiple of the screen, so that no scaled copy is made; else the scaled frame.
-    SixelSource source() const;
+    PictureSource source() const;
     // The terminal lost the picture: the next update sends all of it.
     void forget() { kept = false; }
 
@@ -35,7 +51,7 @@ private:
     bool kept = false;
     // The picture's size over the screen's where it is the same whole multiple each way, else 0.
     int whole_scale = 0;
-    SixelFrame scaled;  // its indices only where the scale is not whole
+    ScaledFrame scaled;  // its indices only where the scale is not whole
     int cell_width = 0;
     int cell_height = 0;
     // For each column and row of the frame, the screen column and row it shows.
