@@ -7,8 +7,10 @@
 #   ./run.sh --display=terminal data/russian.txt
 #   ./run.sh vortelan --scale=2
 #   ./run.sh tavik russian
-# The settings live in ~/.config/tavik (XDG_CONFIG_HOME), seeded once from data/tavik.cfg; F12
-# screenshots land in the folder you start this in (unless XDG_PICTURES_DIR names another).
+# tavik keeps its settings where the installed one does: in ~/.config/tavik (XDG_CONFIG_HOME),
+# which it seeds once from data/tavik.cfg, unless the folder you start this in holds a tavik.cfg
+# or --settings names another; F12 screenshots land in the folder you start this in (unless
+# XDG_PICTURES_DIR names another).
 # CMAKE_BUILD_PARALLEL_LEVEL limits the build's jobs.
 set -euo pipefail
 repo=$(cd "$(dirname "$0")" && pwd)
@@ -80,7 +82,4 @@ trap - EXIT
 if [ "$program" = vortelan ]; then
   exec "$repo/build/vortelan/vortelan" ${options[@]+"${options[@]}"}
 fi
-settings="${XDG_CONFIG_HOME:-$HOME/.config}/tavik"
-mkdir -p "$settings"
-[ -e "$settings/tavik.cfg" ] || cp "$repo/data/tavik.cfg" "$settings/tavik.cfg"
-exec "$repo/build/tavik/tavik" --settings="$settings" ${options[@]+"${options[@]}"} -- "$file"
+exec "$repo/build/tavik/tavik" ${options[@]+"${options[@]}"} -- "$file"

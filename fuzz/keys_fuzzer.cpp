@@ -1,5 +1,5 @@
 // The --keys parser on arbitrary strings: what it accepts is in tick order with keys a program
-// can receive, and a refused list leaves the keys as they were.
+// can receive or host keys, and a refused list leaves the keys as they were.
 #include <cstdlib>
 #include <string_view>
 
@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (keys.empty() || keys.size() > size / 3 + 1) abort();
     for (size_t i = 0; i < keys.size(); ++i) {
         if (keys[i].tick < 0 || (i > 0 && keys[i].tick < keys[i - 1].tick)) abort();
-        if (keys[i].ascii == 0 && keys[i].scan == 0) abort();
+        bool host_key = keys[i].kind != HostEventKind::key;
+        if (host_key != (keys[i].ascii == 0 && keys[i].scan == 0)) abort();
     }
     return 0;
 }

@@ -71,6 +71,12 @@ void serve_virtual_tick(const RunSettings& run, int64_t tick) {
     if (ended != (run.run_ticks && tick >= *run.run_ticks)) abort();
     auto due = std::count_if(run.keys.begin(), run.keys.end(),
                              [tick](const ScriptedKey& key) { return key.tick <= tick; });
+    // The keys after the first F9 wait for the freeze it asks for, which takes hold at a clock
+    // read, and a service point alone reaches none.
+    auto freeze = std::find_if(run.keys.begin(), run.keys.end(), [](const ScriptedKey& key) {
+        return key.kind == HostEventKind::freeze;
+    });
+    if (freeze != run.keys.end()) due = std::min(due, freeze - run.keys.begin() + 1);
     if (static_cast<int64_t>(machine.next_scripted_key) != due) abort();
 }
 

@@ -18,7 +18,7 @@ enum class TerminalPixels { automatic, blocks, sixel, kitty };
 struct HostSettings {
     // The host --display names (launcher/choose_host.cpp lists them); "" for the automatic choice.
     std::string display;
-    int scale = 1;
+    int scale = 0;  // the window as a multiple of 640x480; 0: the largest that fits comfortably
     const char* program_name = "";
     // The screen saver's rules: any key, mouse button or pointer motion ends the run (a quit
     // event, status 0), the pointer is hidden over the picture and nothing typed reaches the

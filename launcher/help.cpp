@@ -133,7 +133,7 @@ void print_help(const ProgramInfo& info) {
     print_host_keys();
     std::printf(
         "Closing the window ends the program.\n"
-        "F6, F7, F8, F9, F10 and F12 work in the terminal too.\n"
+        "F6, F7, F8, F9, F10, F12 and the steps work in the terminal too.\n"
         "Exit status: 0 normal end, 1 error stop, 2 bad host option.\n");
 }
 

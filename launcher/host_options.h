@@ -17,7 +17,7 @@ enum class SaverTarget { none, root, window };
 
 struct HostOptions {
     std::string display;  // a host of launcher/choose_host.cpp by name, "" for the automatic one
-    int scale = 1;
+    int scale = 0;        // 0: none asked for
     bool virtual_clock = false;
     std::optional<double> start_seconds;  // time of day at start, for the virtual clock only
     std::vector<ScriptedKey> keys;

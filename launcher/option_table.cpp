@@ -87,7 +87,8 @@ const OptionRow rows[] = {
          o.scale = static_cast<int>(number);
          return "";
      },
-     "window size as a multiple of 640x480"},
+     "window size as a multiple of 640x480 (default: the largest that fits the screen with room "
+     "to spare)"},
     {"keep-awake", "", OptionForm::long_form,
      [](std::string_view, HostOptions& o) { return set_flag(o.keep_awake); },
      "keep the desktop's screen saver and screen blanking off while the window is open (by "
@@ -124,7 +125,8 @@ const OptionRow rows[] = {
                                       : "must be a list of TICK:KEY, TICK from 0 to " +
                                             std::to_string(max_option_ticks);
      },
-     "scripted keys; KEY is a character or {key_names}",
+     "scripted keys; KEY is a character or {key_names}, the last four the window keys below; "
+     "headless, a run left frozen with no key due ends",
      OptionUse::every_program,
      {},
      OptionPlace::everywhere},
@@ -202,10 +204,10 @@ const OptionRow rows[] = {
     {"settings", "DIR", OptionForm::long_form,
      [](std::string_view v, HostOptions& o) { return keep_text(v, o.settings); },
      "keep {settings_file} in DIR and run there; DIR is created if needed and seeded with the "
-     "installed {settings_file} when it has none (an existing one is never replaced). File names "
-     "on the command line still mean the start folder. Default: the current folder when it "
-     "holds {settings_file}, else, when installed, $XDG_CONFIG_HOME/{program} "
-     "(~/.config/{program} when XDG_CONFIG_HOME is unset)",
+     "installed {settings_file} (run from the build folder, the source tree's) when it has none "
+     "(an existing one is never replaced). File names on the command line still mean the start "
+     "folder. Default: the current folder when it holds {settings_file}, else "
+     "$XDG_CONFIG_HOME/{program} (~/.config/{program} when XDG_CONFIG_HOME is unset)",
      OptionUse::settings_file},
     {"saver", "", OptionForm::long_form,
      [](std::string_view, HostOptions& o) { return set_flag(o.saver); },
@@ -255,7 +257,11 @@ constexpr HostKeyRow host_keys[] = {
      "save the screen as PNG in $XDG_PICTURES_DIR (else the current folder), named after the "
      "program and the time"},
     {"F10", "start recording the screen as GIF, named as F12 names screenshots; F10 again stops"},
-    {"F9", "freeze the machine (clock and keys stop); F9 resumes"},
+    {"F9", "freeze the machine at the start of the next tick (clock and keys stop); F9 resumes"},
+    {"Right", ""},
+    {"Left",
+     "while frozen (else the program's): one tick on; one tick back, the picture of that tick "
+     "as the run showed it (vortelan, rebuilt from its start; tavik cannot step back)"},
     {"F7", ""},
     {"F8",
      "step the real clock's speed down, up: 0.1, 0.125, 0.25, 0.5, 1, 2, 4, ... 64, 100 times "

@@ -14,13 +14,28 @@ namespace {
 struct NamedKey {
     std::string_view name;
     PcKey key;
+    HostEventKind kind = HostEventKind::key;
 };
 
+constexpr NamedKey host_key(std::string_view name, HostEventKind kind) { return {name, {}, kind}; }
+
+// The program's keys, then the host's own that a script may press: freezing (the arrows step
+// while frozen) and the speed.
 constexpr NamedKey named_keys[] = {
-    {"Space", pc_key::space}, {"Esc", pc_key::esc},     {"Enter", pc_key::enter},
-    {"Comma", pc_key::comma}, {"Up", pc_key::up},       {"Down", pc_key::down},
-    {"Left", pc_key::left},   {"Right", pc_key::right}, {"Backspace", pc_key::backspace},
+    {"Space", pc_key::space},
+    {"Esc", pc_key::esc},
+    {"Enter", pc_key::enter},
+    {"Comma", pc_key::comma},
+    {"Up", pc_key::up},
+    {"Down", pc_key::down},
+    {"Left", pc_key::left},
+    {"Right", pc_key::right},
+    {"Backspace", pc_key::backspace},
     {"Tab", pc_key::tab},
+    host_key("F9", HostEventKind::freeze),
+    host_key("F7", HostEventKind::slower),
+    host_key("F8", HostEventKind::faster),
+    host_key("F6", HostEventKind::normal_speed),
 };
 
 constexpr auto key_names = [] {
@@ -34,6 +49,7 @@ bool parse_key_name(std::string_view name, ScriptedKey& key) {
         if (name == named.name) {
             key.ascii = named.key.ascii;
             key.scan = named.key.scan;
+            key.kind = named.kind;
             return true;
         }
     }

@@ -20,6 +20,7 @@
 #include "launcher/outputs.h"
 #include "launcher/parse_options.h"
 #include "launcher/pictures_folder.h"
+#include "launcher/replay.h"
 #include "launcher/settings_folder.h"
 #include "launcher/settle_saver.h"
 #include "launcher/start_hints.h"
@@ -257,6 +258,7 @@ int run_program(int argc, char** argv, const ProgramInfo& info) {
     const RunSettings& start = run_settings();
     start_host(std::move(chosen.host), info.name, start.screenshot_folder);
     set_file_replaced_hook(host_file_replaced);
+    allow_replays(info);
     start_clock(start.virtual_clock, start.start_seconds, start.speed);
     int status = 0;
     launch.draws_before_entry = machine.draw_calls;

@@ -19,6 +19,10 @@
 #ifndef DATA_FROM_BIN
 #define DATA_FROM_BIN "../share"
 #endif
+// The source tree's data folder, for programs run from their build folder.
+#ifndef SOURCE_DATA_DIR
+#define SOURCE_DATA_DIR ""
+#endif
 
 namespace fs = std::filesystem;
 
@@ -69,13 +73,23 @@ void anchor_tail(const fs::path& start, std::vector<std::string>& tail) {
     tail = {absolute_in(start, joined.substr(first))};
 }
 
-}  // namespace
-
+// Where an installed program's data file is, whether it exists or not; "" when the binary's
+// folder is unknown.
 std::string installed_data_file(const ProgramInfo& info, std::string_view file) {
     std::error_code error;
     fs::path binary = fs::read_symlink("/proc/self/exe", error);
     if (error) return "";
     return (binary.parent_path() / DATA_FROM_BIN / info.name / file).lexically_normal().string();
+}
+
+}  // namespace
+
+std::string default_data_file(const ProgramInfo& info, std::string_view file) {
+    std::error_code error;
+    for (const std::string& path :
+         {installed_data_file(info, file), (fs::path(SOURCE_DATA_DIR) / file).string()})
+        if (!path.empty() && fs::path(path).is_absolute() && fs::exists(path, error)) return path;
+    return "";
 }
 
 std::string user_config_folder(std::string_view program) {
@@ -90,9 +104,9 @@ bool folder_holds(const std::string& folder, std::string_view file) {
 }
 
 std::string choose_settings_folder(std::string_view requested, std::string_view file,
-                                   std::string_view program, bool installed) {
+                                   std::string_view program, bool has_default) {
     if (!requested.empty()) return std::string(requested);
-    if (!installed || folder_holds(".", file)) return "";
+    if (!has_default || folder_holds(".", file)) return "";
     return user_config_folder(program);
 }
 
@@ -118,13 +132,12 @@ int enter_settings_folder(const ProgramInfo& info, HostOptions& options) {
             info.name, info.name, info.name);
         return 2;
     }
-    std::string default_copy = installed_data_file(info, info.settings_file);
-    std::error_code error;
-    bool installed = !default_copy.empty() && fs::exists(default_copy, error);
-    std::string folder =
-        choose_settings_folder(options.settings, info.settings_file, info.name, installed);
+    std::string default_copy = default_data_file(info, info.settings_file);
+    std::string folder = choose_settings_folder(options.settings, info.settings_file, info.name,
+                                                !default_copy.empty());
     if (folder.empty()) return 0;
     std::string problem = prepare_settings_folder(folder, info.settings_file, default_copy);
+    std::error_code error;
     fs::path start = fs::current_path(error);
     if (problem.empty() && error) problem = failure("cannot find the start folder", error.value());
     if (problem.empty() && chdir(folder.c_str()) != 0)

@@ -1,7 +1,8 @@
 // The folder a program that keeps a settings file starts in. The program reads and writes its
 // settings file in the current folder; the platform picks that folder before the program starts:
-// the --settings folder, else the start folder when it holds the file, else (for an installed
-// program) the user's config folder, seeded once from the installed default.
+// the --settings folder, else the start folder when it holds the file, else the user's config
+// folder, seeded once from the default copy (the installed one, or the source tree's for a
+// program run from its build folder).
 #pragma once
 
 #include <string>
@@ -10,10 +11,10 @@
 #include "launcher/host_options.h"
 #include "platform/program.h"
 
-// A file of an installed program's data: in share/PROGRAM beside the folder of the running
-// binary, so an installed tree can be moved to another prefix. The path, whether it exists or
-// not; "" when the binary's folder is unknown.
-std::string installed_data_file(const ProgramInfo& info, std::string_view file);
+// The default copy of one of the program's data files: the installed one, in share/PROGRAM
+// beside the folder of the running binary (so an installed tree can be moved to another prefix),
+// else the source tree's data/ for a program run from its build folder; "" when neither exists.
+std::string default_data_file(const ProgramInfo& info, std::string_view file);
 
 // $XDG_CONFIG_HOME/PROGRAM, else $HOME/.config/PROGRAM; "" when neither variable holds an
 // absolute path.
@@ -24,9 +25,10 @@ std::string user_config_folder(std::string_view program);
 bool folder_holds(const std::string& folder, std::string_view file);
 
 // The folder to start in: requested when given, else "" (stay) when the start folder holds the
-// file or no installed default exists, else the user's config folder.
+// file or there is no default copy to seed another folder with, else the user's config folder
+// ("" too when there is none).
 std::string choose_settings_folder(std::string_view requested, std::string_view file,
-                                   std::string_view program, bool installed);
+                                   std::string_view program, bool has_default);
 
 // Creates folder when needed and, when it holds no settings file, copies default_copy there as
 // file (nothing when default_copy is missing). Never replaces a file. Returns "" or what failed.

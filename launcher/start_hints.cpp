@@ -8,26 +8,12 @@
 #include "launcher/settings_folder.h"
 #include "platform/utf8.h"
 
-// The source tree's data folder, for programs run from their build folder.
-#ifndef SOURCE_DATA_DIR
-#define SOURCE_DATA_DIR ""
-#endif
-
 namespace {
 
 namespace fs = std::filesystem;
 
-// The installed copy of a data file, else the source tree's; "" when neither exists.
-std::string data_file(const ProgramInfo& info, std::string_view file) {
-    std::error_code error;
-    for (const std::string& path :
-         {installed_data_file(info, file), (fs::path(SOURCE_DATA_DIR) / file).string()})
-        if (!path.empty() && fs::path(path).is_absolute() && fs::exists(path, error)) return path;
-    return "";
-}
-
 void print_how_to_start(const ProgramInfo& info) {
-    std::string example = data_file(info, info.data_argument);
+    std::string example = default_data_file(info, info.data_argument);
     if (example.empty()) example = info.usage;
     std::fprintf(stderr, "%s: to start it here: %s %s\n", info.name, info.name, example.c_str());
 }
@@ -41,7 +27,7 @@ void print_where_options_go(const ProgramInfo& info) {
 }
 
 void print_where_a_default_is(const ProgramInfo& info) {
-    std::string default_copy = data_file(info, info.settings_file);
+    std::string default_copy = default_data_file(info, info.settings_file);
     std::error_code error;
     std::string here = fs::current_path(error).string();
     if (error)  // the folder it runs in was removed: no copy would help there

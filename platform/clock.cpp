@@ -12,6 +12,7 @@ int64_t read_counter() {
     if (clock_is_virtual()) {
         advance_idle_time();
         service_point();
+        tick_point(ticks_since_start());
         return virtual_tick_count() % ticks_per_day;
     }
     Steady::time_point now = Steady::now();
@@ -25,6 +26,7 @@ int64_t read_counter() {
         tick = tick_counter(now);
         if (tick != before) note_clock_read(tick);
     }
+    tick_point(ticks_since_start(now));
     return tick;
 }
 

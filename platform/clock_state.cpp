@@ -13,6 +13,7 @@ namespace {
 using WallClock = std::chrono::steady_clock;
 
 struct ClockState {
+    bool is_virtual = false;          // clock_detail::is_virtual, while the state is set aside
     double start_ticks = 0;           // ticks since midnight at start, with the fraction
     int64_t sixteenths = 0;           // virtual time since start, in sixteenths of a tick
     int64_t start_whole = 0;          // whole ticks since midnight at start
@@ -21,6 +22,7 @@ struct ClockState {
     WallClock::time_point started{};  // read at the start of the real clock only
     double speed = 1;
     bool paused = false;
+    double stop_elapsed = -1;  // the real ticks since start it runs on to at most; -1: none
     int64_t last_read_tick = -1;
     uint64_t last_read_writes = 0;
     int idle_reads = 0;     // reads in a row that found the last tick with nothing drawn
@@ -28,6 +30,7 @@ struct ClockState {
 };
 
 ClockState clock_state;
+ClockState clock_state_aside;  // the run's, while a replay runs on a clock of its own
 
 // A moment taken before the clock was last rebased counts as that moment, so the count never
 // goes back.
@@ -35,7 +38,9 @@ double real_elapsed_ticks(WallClock::time_point now) {
     if (clock_state.paused) return clock_state.banked_ticks;
     std::chrono::duration<double> elapsed =
         std::max(now, clock_state.started) - clock_state.started;
-    return clock_state.banked_ticks + elapsed.count() * clock_state.speed * pit_tick_rate_hz;
+    double ticks =
+        clock_state.banked_ticks + elapsed.count() * clock_state.speed * pit_tick_rate_hz;
+    return clock_state.stop_elapsed < 0 ? ticks : std::min(ticks, clock_state.stop_elapsed);
 }
 
 // Banks the ticks so far, so that a pause or a new rate counts on from here.
@@ -95,10 +100,40 @@ void start_clock(bool virtual_clock, double start_seconds, double speed) {
         clock_state.started = WallClock::now();
     }
     clock_state.start_ticks = ticks_in(start_seconds);
+    // The real clock starts its count on a tick's boundary, as the virtual clock does from a
+    // whole tick: the first tick lasts a whole tick, and the run keeps the virtual clock's
+    // timeline from its start whatever fraction of a tick the time of day had. The count lags
+    // the time of day by that fraction, less than 55 ms.
+    if (!virtual_clock) clock_state.start_ticks = std::floor(clock_state.start_ticks);
     clock_state.start_whole = static_cast<int64_t>(std::floor(clock_state.start_ticks));
     clock_state.start_fraction =
         clock_state.start_ticks - static_cast<double>(clock_state.start_whole);
     clock_detail::virtual_whole_ticks = clock_state.start_whole;
+    renew_service_point();
+}
+
+// The virtual clock from a start in ticks since midnight.
+void start_virtual_clock_at(double start_ticks) {
+    clock_state = ClockState{};
+    clock_detail::is_virtual = true;
+    clock_state.start_ticks = start_ticks;
+    clock_state.start_whole = static_cast<int64_t>(std::floor(start_ticks));
+    clock_state.start_fraction = start_ticks - static_cast<double>(clock_state.start_whole);
+    clock_detail::virtual_whole_ticks = clock_state.start_whole;
+    renew_service_point();
+}
+
+void set_clock_aside() {
+    clock_state.is_virtual = clock_detail::is_virtual;
+    clock_state_aside = clock_state;
+    start_virtual_clock_at(clock_state_aside.start_ticks);
+}
+
+void put_clock_back() {
+    clock_state = clock_state_aside;
+    clock_detail::is_virtual = clock_state.is_virtual;
+    clock_detail::virtual_whole_ticks =
+        clock_state.is_virtual ? whole_virtual_ticks() : clock_state.start_whole;
     renew_service_point();
 }
 
@@ -154,6 +189,16 @@ int64_t microseconds_to_next_sixteenth() {
 void set_clock_paused(bool paused) {
     rebase_real_clock();
     clock_state.paused = paused;
+}
+
+void stop_real_clock_at(int64_t tick) {
+    clock_state.stop_elapsed =
+        static_cast<double>(clock_state.start_whole + tick) - clock_state.start_ticks;
+}
+
+void let_real_clock_go() {
+    rebase_real_clock();
+    clock_state.stop_elapsed = -1;
 }
 
 void set_clock_speed(double speed) {

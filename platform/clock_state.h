@@ -19,6 +19,10 @@ inline bool clock_is_virtual() { return clock_detail::is_virtual; }
 inline int64_t virtual_tick_count() { return clock_detail::virtual_whole_ticks; }
 
 void start_clock(bool virtual_clock, double start_seconds, double speed);
+// For a replay: the clock as it stands set aside, and in its place the virtual clock from the
+// same start, to the fraction of a tick; and back, on from where it was set aside.
+void set_clock_aside();
+void put_clock_back();
 // Whole ticks since start at moment now.
 int64_t ticks_since_start(std::chrono::steady_clock::time_point now);
 // Whole ticks since start; only the real clock reads the wall clock for it.
@@ -47,6 +51,13 @@ int64_t microseconds_to_tick(int64_t tick);
 // The real clock held where it is (a frozen machine) or let go on from there: no tick is lost
 // or gained across the pause.
 void set_clock_paused(bool paused);
+// The real clock runs on at most to the start of tick (ticks since start), where a freeze that
+// is due takes hold: however late the program comes to its next read, a stall of the machine
+// included, it finds that tick, and the frozen picture is the virtual clock's at that tick.
+// let_real_clock_go lets it run on from where it stands. The virtual clock moves only by the
+// program's reads and needs neither.
+void stop_real_clock_at(int64_t tick);
+void let_real_clock_go();
 // The real clock's rate as a multiple of the PC's, changed from this moment on without a jump.
 void set_clock_speed(double speed);
 double clock_speed();

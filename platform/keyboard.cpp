@@ -36,6 +36,7 @@ std::string keyboard_detail::take_key_or_idle() {
         wait_for_input_while_idle();
     else
         wait_for_input(microseconds_to_next_sixteenth());
+    tick_point(ticks_since_start());
     return "";
 }
 
@@ -48,6 +49,7 @@ void wait_key() {
         else
             wait_for_input_while_idle();
         service_point();
+        tick_point(ticks_since_start());
     }
 }
 

@@ -44,6 +44,12 @@ struct ProgramInfo {
     const char* data_argument = nullptr;
     // The program's own keys, as --help lists them; nullptr for none.
     const char* keys = nullptr;
+    // The program's own state set aside while a step back replays the run from its start (and
+    // the state of a program that has not started in its place), and put back after. nullptr
+    // for a program whose runs cannot be replayed to the same pictures: a step back then says
+    // that it cannot.
+    void (*set_state_aside)() = nullptr;
+    void (*put_state_back)() = nullptr;
 };
 
 // Thrown only by the platform and caught only where a run starts: every end unwinds to main so

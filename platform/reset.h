@@ -12,9 +12,13 @@
 //                                         virtual_whole_ticks (clock_state.h), its quick copy;
 //                                         set by start_clock
 //   host_state       (service_point.cpp)  the host the machine is shown on and what the core
-//                                         keeps of it (the last show, freezing, the capture
-//                                         calls, a recording the host key started); set by
-//                                         start_host and close_host
+//                                         keeps of it (the last show, freezing and steps, the
+//                                         keys delivered, the capture calls, a recording the
+//                                         host key started); set by start_host and close_host;
+//                                         with host_state_aside and clock_state_aside, the
+//                                         run's while a step back replays it, and replay_hook,
+//                                         set by the launcher
+//   service_detail::tick_begun (service_point.h)  the tick of the last tick point
 //   service_detail::serviced_tick (quick_service_point.h)  the tick of the last full service
 //                                         point, for the quick one
 //   channels, file_replaced_hook (file_channels.cpp)  the open DOS files, and what closing a
@@ -25,7 +29,7 @@
 //                                         set_run_settings replaces them
 // Beside the core: capture's recorder, the record settings and capture_detail::last_error
 // (capture/), tavik's player (player_state.cpp, reset_tavik) and vortelan's sieve (sieve.cpp,
-// reset_vortelan).
+// reset_vortelan, with sieve_aside for a replay).
 #pragma once
 
 // Back to the machine a program starts on: text mode, empty key buffer, the random generator's

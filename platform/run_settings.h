@@ -8,10 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/host.h"
+
+// A key of --keys: a key for the program, or one of the host's own (freeze, the speed).
 struct ScriptedKey {
     int64_t tick = 0;   // ticks after start at which the key enters the buffer
     uint8_t ascii = 0;  // 0 for an extended key
     uint8_t scan = 0;
+    HostEventKind kind = HostEventKind::key;
 };
 
 struct RunSettings {

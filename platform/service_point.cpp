@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/changes.h"
 #include "platform/headless_host.h"
 #include "platform/key_buffer.h"
 #include "platform/machine.h"
@@ -32,7 +33,18 @@ struct HostState {
     ScreenCapture capture;
     uint64_t shown_writes = 0;
     bool redraw = true;  // the host must show the screen again, changed or not
+    // A freeze takes hold at the first tick point of a tick, before anything of the tick is
+    // drawn, so that the frozen picture is the one a run on the virtual clock shows at that tick.
+    bool freeze_due = false;
+    int64_t tick_begun = -1;  // service_detail::tick_begun, while the state is set aside
     bool frozen = false;
+    int64_t frozen_tick = 0;
+    // While frozen, a step back shows the picture of an earlier tick, rebuilt by a replay of the
+    // run, and the run's own machine waits aside until the steps come back to it.
+    std::unique_ptr<Machine> run_machine;
+    int64_t stepped_tick = 0;  // the tick whose picture shows while frozen
+    // The keys that reached the program, with the ticks they came at: what a replay feeds it.
+    std::vector<ScriptedKey> delivered_keys;
     std::string recording;  // the file a recording started by the host key goes to, if any
     // What report_file said of the run's files, as it said it, for the end.
     std::vector<std::string> file_reports;
@@ -42,6 +54,8 @@ struct HostState {
 };
 
 HostState host_state;
+HostState host_state_aside;  // the run's, while a replay runs on a host of its own
+ReplayHook replay_hook = nullptr;
 
 bool picture_pending() {
     return machine.screen_writes != host_state.shown_writes || host_state.redraw;
@@ -67,9 +81,10 @@ void show_host_status() {
     host_state.host->show_status(clock_speed(), host_state.frozen, !host_state.recording.empty());
 }
 
-void set_frozen(bool frozen) {
-    host_state.frozen = frozen;
-    set_clock_paused(frozen);
+// A frozen machine's picture is shown before the status that names it, so that what the
+// title or status line says is already on the screen.
+void show_frozen_picture() {
+    if (!shown_by_ticks() && picture_pending()) show(Steady::now());
     show_host_status();
 }
 
@@ -124,10 +139,135 @@ void toggle_recording() {
     show_host_status();
 }
 
+void apply(const HostEvent& event);
+
+// Hands a key to the program and notes it for a replay; a frozen machine takes none.
+void deliver_key(PcKey key) {
+    if (host_state.frozen) return;
+    push_key(key.ascii, key.scan);
+    host_state.delivered_keys.push_back({ticks_since_start(), key.ascii, key.scan});
+}
+
+// The scripted keys due by tick, each applied as the host's own would be. A freeze that must
+// wait for the next tick holds the rest back until it takes hold.
+void deliver_scripted_keys(int64_t tick) {
+    const std::vector<ScriptedKey>& keys = run_settings().keys;
+    while (machine.next_scripted_key < keys.size() &&
+           keys[machine.next_scripted_key].tick <= tick && !host_state.freeze_due) {
+        const ScriptedKey& key = keys[machine.next_scripted_key++];
+        apply({key.kind, {key.ascii, key.scan}});
+    }
+}
+
+bool scripted_key_due(int64_t tick) {
+    const std::vector<ScriptedKey>& keys = run_settings().keys;
+    return machine.next_scripted_key < keys.size() && keys[machine.next_scripted_key].tick <= tick;
+}
+
+// The machine shows a picture other than the one drawn last: everything is shown anew.
+void show_all_anew() {
+    mark_mode_switch();
+    host_state.redraw = true;
+}
+
+// Back to the run's own picture from one a step back showed; the place in the script is kept.
+void show_run_machine() {
+    if (!host_state.run_machine) return;
+    size_t script_at = machine.next_scripted_key;
+    machine = *host_state.run_machine;
+    machine.next_scripted_key = script_at;
+    host_state.run_machine.reset();
+    host_state.stepped_tick = host_state.frozen_tick;
+    show_all_anew();
+}
+
+// Shows the picture of an earlier tick, rebuilt by a replay from the start of the run with the
+// keys it had; the run's own machine waits aside.
+void show_replayed_tick(int64_t tick) {
+    if (!host_state.run_machine) host_state.run_machine = std::make_unique<Machine>(machine);
+    size_t script_at = machine.next_scripted_key;
+    replay_hook(tick, host_state.delivered_keys);
+    machine.next_scripted_key = script_at;
+    host_state.stepped_tick = tick;
+    show_all_anew();
+}
+
+void freeze_at(int64_t tick) {
+    host_state.freeze_due = false;
+    host_state.frozen = true;
+    host_state.frozen_tick = tick;
+    host_state.stepped_tick = tick;
+    set_clock_paused(true);
+    let_real_clock_go();
+    show_frozen_picture();
+}
+
+// A freeze is due at the start of the next tick; the real clock goes no further than that.
+void freeze_at_next_tick(int64_t tick) {
+    host_state.freeze_due = true;
+    stop_real_clock_at(tick + 1);
+}
+
+void resume() {
+    show_run_machine();
+    host_state.frozen = false;
+    set_clock_paused(false);
+    show_host_status();
+}
+
+// F9: a running machine freezes at the start of the next tick; a frozen one goes on from the
+// tick it was frozen at.
+void toggle_freeze() {
+    if (host_state.frozen) {
+        resume();
+    } else if (host_state.freeze_due) {
+        host_state.freeze_due = false;
+        let_real_clock_go();
+    } else {
+        freeze_at_next_tick(ticks_since_start());
+    }
+}
+
+// A step on shows the next tick: from a replayed picture the next one, up to the run's own,
+// and from there the run goes on to its next tick and freezes again.
+void step_on() {
+    if (host_state.stepped_tick + 1 < host_state.frozen_tick) {
+        show_replayed_tick(host_state.stepped_tick + 1);
+        show_frozen_picture();
+    } else if (host_state.run_machine) {
+        show_run_machine();
+        show_frozen_picture();
+    } else {
+        host_state.frozen = false;
+        set_clock_paused(false);
+        freeze_at_next_tick(host_state.frozen_tick);
+    }
+}
+
+void step_back() {
+    if (host_state.stepped_tick == 0) return;
+    if (!replay_hook) {
+        host_state.host->show_notice(std::string(host_state.program_name) + " cannot step back");
+        return;
+    }
+    show_replayed_tick(host_state.stepped_tick - 1);
+    show_frozen_picture();
+}
+
+// While frozen, the arrows step the run instead of reaching the program.
+void apply_key(PcKey key) {
+    if (host_state.frozen && key == pc_key::right)
+        step_on();
+    else if (host_state.frozen && key == pc_key::left)
+        step_back();
+    else
+        deliver_key(key);
+}
+
 void apply(const HostEvent& event) {
     switch (event.kind) {
         case HostEventKind::key:
-            if (!host_state.frozen) push_key(event.key.ascii, event.key.scan);  // keys stop with it
+            apply_key(event.key);
             break;
         case HostEventKind::quit:
             // A screen saver's SIGTERM usually comes with its window's end: the signal wins.
@@ -136,7 +276,7 @@ void apply(const HostEvent& event) {
         case HostEventKind::interrupt:
             switch_off(128 + SIGINT);
         case HostEventKind::freeze:
-            set_frozen(!host_state.frozen);
+            toggle_freeze();
             break;
         case HostEventKind::slower:
             change_speed(stepped_speed(clock_speed(), false));
@@ -159,17 +299,34 @@ void apply(const HostEvent& event) {
     }
 }
 
+// The host's events in the order they came. Those after a freeze that waits for the next tick
+// wait with it, to be applied while it holds: the keys typed after F9 or a step are the frozen
+// machine's.
 void apply_events() {
     std::vector<HostEvent> events;
     std::swap(events, host_state.events);
-    for (const HostEvent& event : events) apply(event);
+    auto next = events.begin();
+    while (next != events.end() && !host_state.freeze_due) apply(*next++);
+    host_state.events.insert(host_state.events.begin(), next, events.end());
 }
 
-// A frozen machine waits here, inside a service point, with its clock held: only the host's
-// keys work, and the end of the host or a signal still ends the program.
-void hold_while_frozen() {
+// A frozen machine waits here, at the tick point that began the tick, with its clock held:
+// only the host's keys and the scripted keys due work, and the end of the host or a signal
+// still ends the program. A host no key comes from ends the run once no scripted key is due:
+// nothing could make it go on.
+void hold_frozen(int64_t tick) {
+    freeze_at(tick);
     while (host_state.frozen) {
         end_on_signal();
+        if (scripted_key_due(tick)) {
+            deliver_scripted_keys(tick);
+            continue;
+        }
+        if (!host_state.events.empty()) {
+            apply_events();
+            continue;
+        }
+        if (!host_state.host->delivers_keys()) switch_off();
         show_if_due();
         if (host_state.host->wait_input(Steady::now() + frozen_poll, host_state.events))
             apply_events();
@@ -181,15 +338,6 @@ void pump_input(Steady::time_point now) {
     host_state.last_pump = now;
     host_state.host->wait_input(now, host_state.events);
     apply_events();
-    hold_while_frozen();
-}
-
-void deliver_scripted_keys(int64_t now) {
-    const std::vector<ScriptedKey>& keys = run_settings().keys;
-    while (machine.next_scripted_key < keys.size() && keys[machine.next_scripted_key].tick <= now) {
-        push_key(keys[machine.next_scripted_key].ascii, keys[machine.next_scripted_key].scan);
-        ++machine.next_scripted_key;
-    }
 }
 
 void use_host(std::unique_ptr<Host> host) {
@@ -209,6 +357,7 @@ void start_host(std::unique_ptr<Host> chosen, const char* program_name,
     host_state.program_name = program_name;
     host_state.screenshot_folder = std::move(screenshot_folder);
     host_state.capture = capture;
+    service_detail::tick_begun = -1;
     renew_service_point();
 }
 
@@ -270,7 +419,6 @@ void wait_for_input(int64_t timeout_us) {
         if (until <= now && until == deadline) return;
         if (host_state.host->wait_input(until, host_state.events)) {
             apply_events();
-            hold_while_frozen();
             return;
         }
     }
@@ -283,6 +431,7 @@ void wait_for_input_while_idle() {
         wait_us =
             std::min(wait_us, microseconds_to_tick(options.keys[machine.next_scripted_key].tick));
     if (options.run_ticks) wait_us = std::min(wait_us, microseconds_to_tick(*options.run_ticks));
+    if (host_state.freeze_due) wait_us = std::min(wait_us, microseconds_to_next_tick());
     wait_for_input(wait_us);
 }
 
@@ -292,6 +441,39 @@ void host_beep() { host_state.host->beep(); }
 
 void host_file_replaced(const std::string& path) { host_state.host->file_replaced(path); }
 
+namespace {
+
+// The tick the machine is frozen at, and the earlier one a step back shows.
+std::string frozen_text() {
+    std::string text = "frozen at tick " + std::to_string(host_state.frozen_tick);
+    if (host_state.stepped_tick != host_state.frozen_tick)
+        text += ", showing " + std::to_string(host_state.stepped_tick);
+    return text + (replay_hook ? ": F9 resumes, Right/Left step" : ": F9 resumes, Right steps");
+}
+
+}  // namespace
+
+void begin_tick(int64_t tick) {
+    service_detail::tick_begun = tick;
+    if (host_state.freeze_due) hold_frozen(tick);
+}
+
+void set_replay_hook(ReplayHook hook) { replay_hook = hook; }
+
+void set_host_aside() {
+    host_state.tick_begun = service_detail::tick_begun;
+    host_state_aside = std::move(host_state);
+    host_state = HostState{};
+    use_host(nullptr);
+    service_detail::tick_begun = -1;
+}
+
+void put_host_back() {
+    host_state = std::move(host_state_aside);
+    service_detail::tick_begun = host_state.tick_begun;
+    renew_service_point();
+}
+
 std::string host_status_text(double speed, bool frozen, bool recording) {
     std::string text;
     auto add = [&text](const std::string& note) { text += (text.empty() ? "" : ", ") + note; };
@@ -300,7 +482,7 @@ std::string host_status_text(double speed, bool frozen, bool recording) {
         std::snprintf(speed_text, sizeof speed_text, "speed %gx", speed);
         add(speed_text);
     }
-    if (frozen) add("frozen: F9 resumes");
+    if (frozen) add(frozen_text());
     if (recording) add("recording: F10 stops");
     return text;
 }

@@ -11,6 +11,7 @@
 #include "platform/host.h"
 #include "platform/program.h"
 #include "platform/quick_service_point.h"
+#include "platform/run_settings.h"
 
 // What a run writes of its screen besides the end's files, supplied by the capture library:
 // screenshots as PNG, the frames of --record and recordings started and stopped by a host key.
@@ -49,6 +50,30 @@ inline void service_point() {
     if (virtual_tick_count() == service_detail::serviced_tick && !signal_pending()) return;
     full_service_point();
 }
+// Rebuilds in the machine the picture a run showed at tick (ticks since start), by running the
+// program from its start on the virtual clock with the keys it had, each entering the buffer at
+// its tick; everything else stays as it was. A step back while frozen calls it; without one
+// (the default) a step back only says that the program cannot.
+using ReplayHook = void (*)(int64_t tick, std::vector<ScriptedKey> keys);
+void set_replay_hook(ReplayHook hook);
+// For a replay: the run's host and what the core keeps of it set aside, the headless host in
+// their place with nothing frozen, recorded or captured; and back.
+void set_host_aside();
+void put_host_back();
+
+namespace service_detail {
+// The tick of the last tick point.
+inline int64_t tick_begun = -1;
+}  // namespace service_detail
+
+// A tick point: where the program's time moves on, a clock read about to answer tick or an idle
+// key poll, tick being the ticks since start. The first of a tick comes before the program
+// draws anything of that tick: a freeze that is due (F9, a step on) takes hold there.
+void begin_tick(int64_t tick);
+inline void tick_point(int64_t tick) {
+    if (tick != service_detail::tick_begun) begin_tick(tick);
+}
+
 // Shows the screen now, whatever the frame interval (a mode switch).
 void show_screen_now();
 // Waits for input at most timeout_us microseconds, showing a changed screen when its frame is
@@ -63,7 +88,9 @@ void host_beep();
 void host_file_replaced(const std::string& path);
 
 // What the host keys changed, as a host shows it (a window's title, the page's status line):
-// "speed 2x, frozen: F9 resumes, recording: F10 stops"; empty when none of them holds.
+// "speed 2x, frozen at tick 40: F9 resumes, Right/Left step, recording: F10 stops" (with
+// ", showing 38" after the tick while a step back shows an earlier one, and "Right steps" for a
+// program that cannot step back); empty when none of them holds.
 std::string host_status_text(double speed, bool frozen, bool recording);
 
 // A screenshot's or a recording's file in folder: the program's name and the local time, a

@@ -10,9 +10,14 @@ const char* const keys =
 }  // namespace
 
 int main(int argc, char** argv) {
-    ProgramInfo info{
-        "vortelan", "",      "Animates the sieve of Eratosthenes on a grid of 1000 numbers.",
-        run_sieve,  nullptr, nullptr,
-        keys};
+    ProgramInfo info{"vortelan",
+                     "",
+                     "Animates the sieve of Eratosthenes on a grid of 1000 numbers.",
+                     run_sieve,
+                     nullptr,
+                     nullptr,
+                     keys,
+                     set_sieve_aside,
+                     put_sieve_back};
     return run_program(argc, argv, info);
 }

@@ -131,6 +131,19 @@ Sieve& sieve() {
 
 void reset_sieve() { sieve() = Sieve{}; }
 
+namespace {
+
+Sieve sieve_aside;  // the run's, while a replay runs
+
+}  // namespace
+
+void set_sieve_aside() {
+    sieve_aside = sieve();
+    reset_sieve();
+}
+
+void put_sieve_back() { sieve() = sieve_aside; }
+
 void reset_vortelan() {
     reset_machine();
     reset_sieve();

@@ -42,6 +42,10 @@ void reset_sieve();
 // reset_sieve): every vortelan test fixture starts here.
 void reset_vortelan();
 
+// For a replay of the run: the sieve set aside, a fresh one in its place; and back.
+void set_sieve_aside();
+void put_sieve_back();
+
 std::span<int16_t> block_slot(int slot);
 
 bool is_unmarked(int16_t n);

@@ -16,6 +16,7 @@
 
 #include "hosts/browser/browser_keys.h"
 #include "hosts/browser/canvas_changes.h"
+#include "platform/clock_state.h"
 #include "platform/picture.h"
 #include "platform/service_point.h"
 
@@ -29,9 +30,9 @@ EM_JS(void, page_present, (const uint8_t* rgba, int width, int height, const int
       });
 
 // Gives the browser a turn for at most milliseconds, ended early by a key press or a canvas given
-// back empty; 1 when one came.
-EM_ASYNC_JS(int, page_wait, (double milliseconds),
-            { return await Module.page.wait(milliseconds); });
+// back empty; 1 when one came. The wait may end up to slack milliseconds late.
+EM_ASYNC_JS(int, page_wait, (double milliseconds, double slack),
+            { return await Module.page.wait(milliseconds, slack); });
 
 EM_JS(int, page_key_waiting, (), { return Module.page.keys.length > 0 ? 1 : 0; });
 
@@ -61,6 +62,14 @@ namespace {
 // The page presents at the display's rate; this is the most the core asks of it.
 constexpr auto frame = std::chrono::microseconds(1000000 / 60);
 constexpr int longest_key_name = 64;
+using Milliseconds = std::chrono::duration<double, std::milli>;
+
+// How much later than until a wait may end and the program still find the tick it would find at
+// until: up to the next tick boundary. None on the virtual clock, which the wall never reaches.
+Milliseconds tick_slack(Steady::time_point until, Steady::time_point now) {
+    std::chrono::microseconds to_boundary{microseconds_to_tick(ticks_since_start(until) + 1)};
+    return std::max<Milliseconds>(now + to_boundary - until, {});
+}
 
 class BrowserHost final : public Host {
 public:
@@ -83,8 +92,8 @@ public:
         Steady::time_point now = Steady::now();
         bool came;
         if (until > now || now - last_turn >= frame) {
-            std::chrono::duration<double, std::milli> wait = std::max(until - now, {});
-            came = page_wait(wait.count()) != 0;
+            Milliseconds wait = std::max(until - now, {});
+            came = page_wait(wait.count(), tick_slack(until, now).count()) != 0;
             last_turn = Steady::now();
         } else {
             came = page_key_waiting() != 0;

@@ -45,12 +45,15 @@ const settingsKeys = [
 ];
 // The screenshot (F2) and the recording (F10) on every screen.
 const captureKeys = [['shot', 'F2'], ['rec', 'F10']];
+// F9 freezes the machine and lets it go on; while frozen the arrows step it a tick back and on.
+const freezeKeys = [['freeze', 'F9'], ['← tick', 'ArrowLeft'], ['tick →', 'ArrowRight']];
 const barKeys = {
   tavik: {
-    graphics: [['Space', 'text: '], ['M', 'text:m'], ['Esc', 'Escape']].concat(captureKeys),
+    graphics: [['Space', 'text: '], ['M', 'text:m'], ['Esc', 'Escape']].concat(freezeKeys,
+                                                                               captureKeys),
     text: settingsKeys.concat(captureKeys),
   },
-  vortelan: {graphics: [['key', 'text: ']].concat(captureKeys),
+  vortelan: {graphics: [['key', 'text: ']].concat(freezeKeys, captureKeys),
              text: [['key', 'text: ']].concat(captureKeys)},
 };
 
@@ -97,6 +100,7 @@ const page = {
   hostMade: false,  // set when the program has made its host, and so will close it
   stillStart: false,  // freeze the program at its first wait
   turn: new MessageChannel(),  // a turn for the browser with no timer's delay
+  spins: 0,         // turns taken through messages past a wait's first, spinning it out
 
   // Puts rectangles of the picture on the canvas at once: the picture is width x height RGBA
   // bytes at address in the program's memory, rects its [x, y, width, height, ...] that changed.
@@ -120,14 +124,19 @@ const page = {
     if (this.pictures++ === 0) this.firstPicture = performance.now();
   },
 
-  // Resolves with 1 when a key (or a redraw) came within milliseconds, else 0. A timer serves a wait only
-  // where it can be on time: the browser gives one no sooner than timerGranularity, so a
-  // shorter wait (a zero wait is one turn) takes turns through messages, which come without a
-  // timer's delay, until performance.now() says it is over.
-  wait(milliseconds) {
+  // Resolves with 1 when a key (or a redraw) came within milliseconds, else 0; the wait may end
+  // up to slack milliseconds late and the program still see the same tick. A timer serves a wait
+  // where its lateness cannot show: the browser gives one no sooner than timerGranularity, so a
+  // shorter wait takes a timer when the slack holds that delay and as much again for the
+  // browser's turn (at the PC's rate a tick is 55 ms). Else, and for a zero wait (one turn), it
+  // takes turns through messages, which come without a timer's delay, until performance.now()
+  // says it is over: at 20 times the rate a tick is shorter than a timer's delay.
+  wait(milliseconds, slack) {
     this.freezeIfStill(milliseconds);
     if (this.keys.length > 0 || this.redraw) return Promise.resolve(1);
     const end = performance.now() + milliseconds;
+    const timed = milliseconds >= timerGranularity ||
+                  (milliseconds > 0 && slack >= 2 * timerGranularity);
     return new Promise(resolve => {
       let timer = null;
       const done = came => {
@@ -137,13 +146,17 @@ const page = {
         resolve(came);
       };
       this.wake = () => done(1);
-      if (milliseconds >= timerGranularity) {
+      if (timed) {
         timer = setTimeout(() => done(0), milliseconds);
         return;
       }
       this.turn.port1.onmessage = () => {
-        if (performance.now() >= end) done(0);
-        else this.turn.port2.postMessage(0);
+        if (performance.now() >= end) {
+          done(0);
+        } else {
+          ++this.spins;
+          this.turn.port2.postMessage(0);
+        }
       };
       this.turn.port2.postMessage(0);
     });

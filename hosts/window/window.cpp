@@ -185,16 +185,17 @@ public:
         return true;
     }
 
-    // The window opens on the first screen, at most as large as the part of it windows may use: a
-    // larger one would take memory for pixels nobody sees (315 MB at --scale=16). A window the
-    // user asked a scale for that the screen cannot hold says so once.
+    // The window opens on the first screen, at the scale asked for or else the largest that fits
+    // it comfortably, and at most as large as the part of it windows may use: a larger one would
+    // take memory for pixels nobody sees (315 MB at --scale=16). A window the user asked a scale
+    // for that the screen cannot hold says so once.
     static WindowSize opening_size(const HostSettings& settings) {
-        int scale = std::max(settings.scale, 1);
         SDL_Rect usable{};
         if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {};
+        int scale = settings.scale > 0 ? settings.scale : comfortable_scale(usable.w, usable.h);
         WindowSize size = fitted_window_size(scale, usable.w, usable.h);
         bool lowered = size.width < four_three_width * scale;
-        if (lowered && scale > 1 && settings.display != "fullscreen")
+        if (lowered && settings.scale > 1 && settings.display != "fullscreen")
             std::fprintf(stderr,
                          "%s: --scale=%d does not fit the %dx%d screen: the window is %dx%d\n",
                          settings.program_name, scale, usable.w, usable.h, size.width, size.height);

@@ -9,10 +9,12 @@
 # procession in a 640x480 window on Wayland (a headless sway drawing with pixman, as nobody
 # when run as root: sway will not run as root), program and compositor, at output scales 1 and
 # 2; the procession as sixel in xterm as a VT340 beside cmatrix in the same xterm, each program
-# and its xterm from schedstat; then the targets beside what they ask (sixel and kitty graphics
-# against blocks, sixel in xterm against cmatrix in xterm, 3840x2160 against 640x480 for both
-# programs, Wayland against X, the shared libraries a headless run maps and its start time);
-# then the cost of one window presentation and one terminal frame.
+# and its xterm; then the targets beside what they ask (sixel and kitty graphics against blocks,
+# sixel in xterm against cmatrix in xterm, 3840x2160 against 640x480 for both programs, Wayland
+# against X, the shared libraries a headless run maps and its start time); then the cost of one
+# window presentation and one terminal frame.
+# Every figure is the median of three consecutive windows of MEASURE_SECONDS (10 by default)
+# each, shown with the spread of the three, from the scheduler's nanoseconds of every thread.
 # Usage: tests/benchmarks/host_cpu.sh [BUILD-FOLDER]   (default: build)
 #   BEFORE=FOLDER                a build to show the libraries and start time of beside
 #   WINDOW_ENV="NAME=VALUE ..."  extra environment for the windowed programs (e.g. to compare
@@ -37,20 +39,29 @@ tavik=$build/tavik/tavik
 benchmarks=$build/tests/benchmarks
 settle_s=${SETTLE_SECONDS:-12}   # the sieve is over after about 9 s; the procession takes 99 s
 measure_s=${MEASURE_SECONDS:-10}
+windows=3
 effects=${EFFECTS:-1 2 3 4 5 6 7 8 9 10}
 read -r -a window_env <<<"${WINDOW_ENV:-}"
-hz=$(getconf CLK_TCK)
 socket=host-cpu-$$
 work=$(mktemp -d)
 servers=()
 pids=()
 
+# Kills those of the pids given that are still running jobs of this shell: a job that has ended
+# was reaped at once, and its pid may by now be another process's.
+kill_running() {
+    local running=" $(jobs -pr | tr '\n' ' ') " pid
+    for pid in "$@"; do
+        [[ $running == *" $pid "* ]] && kill "$pid" 2>/dev/null
+    done
+    return 0
+}
 # The programs end before the X servers they show on.
 cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    kill_running "${pids[@]}"
     for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
     tmux -L "$socket" kill-server 2>/dev/null || true
-    for pid in "${servers[@]}"; do kill "$pid" 2>/dev/null || true; done
+    kill_running "${servers[@]}"
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -66,7 +77,8 @@ doc_rows=()
 doc_row() { doc_rows+=("| $1 | $2 | ${3:-} |"); }
 write_docs() {
     [ "${WRITE_DOCS:-}" = 1 ] || return 0
-    local mode="${measure_s} s after ${settle_s} s${only_targets:+, targets only}"
+    local mode="median of $windows windows of ${measure_s} s after ${settle_s} s"
+    mode+="${only_targets:+, targets only}"
     mode+="${EFFECTS:+, effects $EFFECTS}${WINDOW_ENV:+, $WINDOW_ENV}"
     {
         echo "| case | program | X server / tmux |"
@@ -79,13 +91,47 @@ write_docs() {
 }
 doc_targets=()
 
-# Time a process spent on a CPU, in nanoseconds (schedstat: not rounded to clock ticks).
-cpu_ns() { awk '{ print $1 }' "/proc/$1/schedstat"; }
-per_second_ns() { awk -v a="$1" -v b="$2" -v s="$3" 'BEGIN { printf "%.4f", (b - a) / 1e9 / s }'; }
+# The CPU time of a process in nanoseconds: the scheduler's count of each of its threads, where
+# /proc/PID/stat counts 10-ms clock ticks, which a process a few percent busy collects only a few
+# of a second. A thread that ends within a window is not counted, one that starts is counted whole.
+cpu_ns() {
+    cat "/proc/$1"/task/*/schedstat 2>/dev/null | awk '{ ns += $1 } END { printf "%.0f", ns }'
+}
+per_second() { awk -v a="$1" -v b="$2" -v s="$3" 'BEGIN { printf "%.4f", (b - a) / 1e9 / s }'; }
 
-# User plus system time of a process, in clock ticks.
-cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
-per_second() { awk -v a="$1" -v b="$2" -v hz="$hz" -v s="$3" 'BEGIN { printf "%.4f", (b - a) / hz / s }'; }
+# The processes measured, by key, and their CPU (and the wall clock) at the edges of the windows.
+declare -A watched samples
+wall_samples=""
+sample_watched() {
+    wall_samples+="$(date +%s%N) "
+    local key
+    for key in "${!watched[@]}"; do samples[$key]+="$(cpu_ns "${watched[$key]}") "; done
+}
+
+# CPU seconds per wall second of the KEYs together in each window, as a list.
+window_rates() {
+    local key lists=("$wall_samples")
+    for key; do lists+=("${samples[$key]}"); done
+    printf '%s\n' "${lists[@]}" | awk 'NR == 1 { n = split($0, wall); next }
+        { split($0, ns); for (i = 2; i <= n; i++) used[i] += ns[i] - ns[i - 1] }
+        END { for (i = 2; i <= n; i++) printf "%s%.4f", (i > 2 ? " " : ""), used[i] / (wall[i] - wall[i - 1]) }'
+}
+# Each window's ratio of two lists.
+window_ratios() {
+    printf '%s\n%s\n' "$1" "$2" | awk 'NR == 1 { n = split($0, a) } NR == 2 { split($0, b) }
+        END { for (i = 1; i <= n; i++) printf "%s%s", (i > 1 ? " " : ""), (b[i] > 0 ? sprintf("%.2f", a[i] / b[i]) : "-") }'
+}
+median() {
+    tr ' ' '\n' <<<"$1" | sort -g | awk '{ v[NR] = $1 } END {
+        printf "%.4f", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+# A list as its median and spread: "0.0050 (0.0049-0.0052, 6 %)", the spread's share of the median.
+figure() {
+    tr ' ' '\n' <<<"$1" | sort -g | awk '{ v[NR] = $1 } END {
+        m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+        f = m >= 0.1 ? "%.2f" : "%.4f"
+        printf f " (" f "-" f ", %.0f %%)", m, v[1], v[NR], (m > 0 ? (v[NR] - v[1]) / m * 100 : 0) }'
+}
 
 # Starts Xvfb with a screen of $1 on a display number it picks; sets server and display.
 start_xvfb() {
@@ -272,49 +318,52 @@ window_case "tavik pulsing boxes 640x480 window" 1024x768 "$folder" "$tavik" --d
     english.txt
 window_case "tavik pulsing boxes 3840x2160 full" 3840x2160 "$folder" "$tavik" \
     --display=fullscreen english.txt
-wayland_case "vortelan 640x480 Wayland" 1 "$vortelan" --display=window
-wayland_case "vortelan 640x480 Wayland x2" 2 "$vortelan" --display=window
+wayland_case "vortelan 640x480 Wayland" 1 "$vortelan" --display=window --scale=1
+wayland_case "vortelan 640x480 Wayland x2" 2 "$vortelan" --display=window --scale=1
 [ -n "$only_targets" ] || comparison_cases
 
 busy_rate=""
 if [ -z "$only_targets" ]; then
     sleep 2
-    busy_start=$(cpu_ticks "$busy")
+    busy_start=$(cpu_ns "$busy")
     sleep 2
-    busy_rate=$(per_second "$busy_start" "$(cpu_ticks "$busy")" 2)
+    busy_rate=$(per_second "$busy_start" "$(cpu_ns "$busy")" 2)
     kill "$busy"
     sleep $((settle_s - 4))
 else
     sleep "$settle_s"
 fi
 
-declare -A start
 processes=(terminal sixel tmux_server ${toy:+toy})
 [ -z "$kitty_program" ] || processes+=(kitty_program kitty_terminal kitty_server)
 [ -n "$only_targets" ] || processes+=(headless window xvfb_pid)
-for name in "${processes[@]}"; do start[$name]=$(cpu_ticks "${!name}"); done
-declare -A xterm_programs
-for name in "${xterm_names[@]}"; do
-    xterm_programs[$name]=$(pgrep -P "${xterm_pids[$name]}" | head -n1)
-    start[t:$name]=$(cpu_ns "${xterm_pids[$name]}")
-    start[c:$name]=$(cpu_ns "${xterm_programs[$name]}")
-done
+for name in "${processes[@]}"; do watched[$name]=${!name}; done
 for name in "${case_names[@]}"; do
-    start[p:$name]=$(cpu_ticks "${case_program[$name]}")
-    start[x:$name]=$(cpu_ticks "${case_server[$name]}")
+    watched[p:$name]=${case_program[$name]}
+    watched[x:$name]=${case_server[$name]}
 done
+for name in "${xterm_names[@]}"; do
+    watched[t:$name]=${xterm_pids[$name]}
+    watched[c:$name]=$(pgrep -P "${xterm_pids[$name]}" | head -n1)
+done
+measured_s=$(awk -v w="$windows" -v s="$measure_s" 'BEGIN { print w * s }')
 if [ -n "${PROFILE:-}" ]; then
     for name in "${profiled[@]}"; do
-        profile_start "$name" "$measure_s" "${case_program[$name]}" "${case_server[$name]}"
+        profile_start "$name" "$measured_s" "${case_program[$name]}" "${case_server[$name]}"
     done
 fi
-sleep "$measure_s"
+sample_watched
+for _ in $(seq "$windows"); do
+    sleep "$measure_s"
+    sample_watched
+done
 [ -z "${PROFILE:-}" ] || profile_stop
-echo "CPU seconds per wall second over ${measure_s} s of the procession (real clock):"
+echo "CPU seconds per wall second of the procession (real clock), the median of $windows windows" \
+    "of ${measure_s} s (their spread):"
 if [ -z "$only_targets" ]; then
-    headless_rate=$(per_second "${start[headless]}" "$(cpu_ticks "$headless")" "$measure_s")
-    window_rate=$(per_second "${start[window]}" "$(cpu_ticks "$window")" "$measure_s")
-    xvfb_rate=$(per_second "${start[xvfb_pid]}" "$(cpu_ticks "$xvfb_pid")" "$measure_s")
+    headless_rate=$(figure "$(window_rates headless)")
+    window_rate=$(figure "$(window_rates window)")
+    xvfb_rate=$(figure "$(window_rates xvfb_pid)")
     printf '  %-28s %s\n' "plain busy poll" "$busy_rate"
     printf '  %-28s %s\n' "vortelan, headless" "$headless_rate"
     printf '  %-28s %s\n' "vortelan, window" "$window_rate"
@@ -323,66 +372,70 @@ if [ -z "$only_targets" ]; then
     doc_row "vortelan's procession, headless" "$headless_rate"
     doc_row "vortelan's procession, window 1024×768 screen" "$window_rate" "$xvfb_rate"
 fi
-blocks_rate=$(per_second "${start[terminal]}" "$(cpu_ticks "$terminal")" "$measure_s")
-sixel_rate=$(per_second "${start[sixel]}" "$(cpu_ticks "$sixel")" "$measure_s")
-tmux_rate=$(per_second "${start[tmux_server]}" "$(cpu_ticks "$tmux_server")" "$measure_s")
-printf '  %-28s %s\n' "vortelan, terminal" "$blocks_rate"
-printf '  %-28s %s\n' "vortelan, terminal sixel" "$sixel_rate"
+blocks_rates=$(window_rates terminal)
+sixel_rates=$(window_rates sixel)
+blocks_rate=$(median "$blocks_rates")
+sixel_rate=$(median "$sixel_rates")
+tmux_rate=$(figure "$(window_rates tmux_server)")
+printf '  %-28s %s\n' "vortelan, terminal" "$(figure "$blocks_rates")"
+printf '  %-28s %s\n' "vortelan, terminal sixel" "$(figure "$sixel_rates")"
 printf '  %-28s %s\n' "  tmux server beside it" "$tmux_rate"
 doc_row "vortelan's procession, terminal (tmux 160×50, 256 colours, quadrant blocks)" \
-    "$blocks_rate" "$tmux_rate (both terminals)"
+    "$(figure "$blocks_rates")" "$tmux_rate (both terminals)"
 doc_row "vortelan's procession, terminal as sixel pixels (tmux 160×50, a 1920×1440 picture)" \
-    "$sixel_rate" "(the same server)"
-kitty_rate=""
+    "$(figure "$sixel_rates")" "(the same server)"
+kitty_rates=""
 if [ -n "$kitty_program" ]; then
-    kitty_rate=$(per_second "${start[kitty_program]}" "$(cpu_ticks "$kitty_program")" "$measure_s")
-    kitty_own=$(per_second "${start[kitty_terminal]}" "$(cpu_ticks "$kitty_terminal")" "$measure_s")
-    kitty_xvfb=$(per_second "${start[kitty_server]}" "$(cpu_ticks "$kitty_server")" "$measure_s")
-    printf '  %-28s %s\n' "vortelan, kitty graphics" "$kitty_rate"
+    kitty_rates=$(window_rates kitty_program)
+    kitty_own=$(figure "$(window_rates kitty_terminal)")
+    kitty_xvfb=$(figure "$(window_rates kitty_server)")
+    printf '  %-28s %s\n' "vortelan, kitty graphics" "$(figure "$kitty_rates")"
     printf '  %-28s %s\n' "  kitty beside it" "$kitty_own"
     printf '  %-28s %s\n' "  its Xvfb" "$kitty_xvfb"
     doc_row "vortelan's procession, kitty graphics (kitty 2000×1540 under Xvfb, a 1920×1440 picture)" \
-        "$kitty_rate" "kitty $kitty_own (software GL), Xvfb $kitty_xvfb"
+        "$(figure "$kitty_rates")" "kitty $kitty_own (software GL), Xvfb $kitty_xvfb"
 fi
 if [ -n "$toy" ]; then
-    toy_rate=$(per_second "${start[toy]}" "$(cpu_ticks "$toy")" "$measure_s")
+    toy_rate=$(figure "$(window_rates toy)")
     printf '  %-28s %s\n' "cmatrix, terminal (a toy)" "$toy_rate"
     doc_row "\`cmatrix\` in tmux 160×50, a terminal toy" "$toy_rate"
 fi
 
-echo "xterm as a VT340 (110x40 cells, a 640x480 picture), CPU seconds per wall second (schedstat):"
-printf '  %-28s %8s %8s %8s\n' "case" "program" "xterm" "both"
+echo "xterm as a VT340 (110x40 cells, a 640x480 picture), CPU seconds per wall second, the" \
+    "median of $windows windows of ${measure_s} s (their spread):"
+printf '  %-16s %-30s %-30s %s\n' "case" "program" "xterm" "both"
 declare -A xterm_both
 for name in "${xterm_names[@]}"; do
-    program_rate=$(per_second_ns "${start[c:$name]}" "$(cpu_ns "${xterm_programs[$name]}")" \
-        "$measure_s")
-    xterm_rate=$(per_second_ns "${start[t:$name]}" "$(cpu_ns "${xterm_pids[$name]}")" \
-        "$measure_s")
-    xterm_both[$name]=$(awk -v a="$program_rate" -v b="$xterm_rate" 'BEGIN { print a + b }')
-    printf '  %-28s %8s %8s %8s\n' "$name" "$program_rate" "$xterm_rate" "${xterm_both[$name]}"
-    doc_row "$name in xterm as a VT340, 110×40 (program, then xterm)" "$program_rate" "$xterm_rate"
+    xterm_both[$name]=$(window_rates "c:$name" "t:$name")
+    program_text=$(figure "$(window_rates "c:$name")")
+    xterm_text=$(figure "$(window_rates "t:$name")")
+    printf '  %-16s %-30s %-30s %s\n' "$name" "$program_text" "$xterm_text" \
+        "$(figure "${xterm_both[$name]}")"
+    doc_row "$name in xterm as a VT340, 110×40 (program, then xterm)" "$program_text" "$xterm_text"
 done
 
-echo "The window, CPU seconds per wall second over ${measure_s} s after ${settle_s} s${WINDOW_ENV:+ ($WINDOW_ENV)}:"
-printf '  %-28s %8s %8s\n' "case" "program" "server"
+echo "The window, CPU seconds per wall second, the median of $windows windows of ${measure_s} s" \
+    "after ${settle_s} s (their spread)${WINDOW_ENV:+ ($WINDOW_ENV)}:"
+printf '  %-36s %-30s %s\n' "case" "program" "server"
 declare -A both program_rates server_rates
 for name in "${case_names[@]}"; do
-    program_rate=$(per_second "${start[p:$name]}" "$(cpu_ticks "${case_program[$name]}")" "$measure_s")
-    server_rate=$(per_second "${start[x:$name]}" "$(cpu_ticks "${case_server[$name]}")" "$measure_s")
+    program_rate=$(median "$(window_rates "p:$name")")
+    server_rate=$(median "$(window_rates "x:$name")")
     program_rates[$name]=$program_rate
     server_rates[$name]=$server_rate
-    both[$name]=$(awk -v a="$program_rate" -v b="$server_rate" 'BEGIN { print a + b }')
-    printf '  %-28s %8s %8s\n' "$name" "$program_rate" "$server_rate"
-    doc_row "$name" "$program_rate" "$server_rate"
+    both[$name]=$(window_rates "p:$name" "x:$name")
+    program_text=$(figure "$(window_rates "p:$name")")
+    server_text=$(figure "$(window_rates "x:$name")")
+    printf '  %-36s %-30s %s\n' "$name" "$program_text" "$server_text"
+    doc_row "$name" "$program_text" "$server_text"
 done
 if [ -n "${PROFILE:-}" ]; then
     for name in "${profiled[@]}"; do
         profile_report "$name" "${case_program[$name]}" "${program_rates[$name]}" \
-            "${server_rates[$name]}" "$measure_s"
+            "${server_rates[$name]}" "$measured_s"
     done
 fi
 
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
 # The shared libraries a headless run maps, and the mean wall time of a run of one tick.
 mapped_libraries() {
     "$1" --display=none >/dev/null &
@@ -403,40 +456,51 @@ small=${both[vortelan 640x480 window]}
 large=${both[vortelan 3840x2160 full]}
 boxes_small=${both[tavik pulsing boxes 640x480 window]}
 boxes_large=${both[tavik pulsing boxes 3840x2160 full]}
-x_window=${program_rates[vortelan 640x480 window]}
-wayland_window=${program_rates[vortelan 640x480 Wayland]:-0}
-echo "Targets:"
-printf '  %-44s %8s  %s\n' "sixel / blocks terminal, program CPU" \
-    "$(ratio "$sixel_rate" "$blocks_rate")" "at most 1.5"
-sixel_xterm=${xterm_both[vortelan sixel]:-0}
-cmatrix_xterm=${xterm_both[cmatrix]:-0}
-printf '  %-44s %8s  %s\n' "sixel in xterm / cmatrix, program + xterm" \
-    "$(ratio "$sixel_xterm" "$cmatrix_xterm")" "at most 1.5"
-[ -z "$kitty_rate" ] || printf '  %-44s %8s  %s\n' "kitty graphics / blocks terminal, program CPU" \
-    "$(ratio "$kitty_rate" "$blocks_rate")" "at most 1.5"
-printf '  %-44s %8s  %s\n' "3840x2160 / 640x480 window, program + Xvfb" \
-    "$(ratio "$large" "$small")" "at most 1.2"
-printf '  %-44s %8s  %s\n' "the same for tavik's pulsing boxes" \
-    "$(ratio "$boxes_large" "$boxes_small")" "at most 1.2"
-printf '  %-44s %8s  %s\n' "Wayland / X window 640x480, program CPU" \
-    "$(ratio "$wayland_window" "$x_window")" "at most 1.5"
+x_window=$(window_rates "p:vortelan 640x480 window")
+wayland_window="0 0 0"
+[ -z "${watched[p:vortelan 640x480 Wayland]:-}" ] ||
+    wayland_window=$(window_rates "p:vortelan 640x480 Wayland")
+sixel_ratios=$(window_ratios "$sixel_rates" "$blocks_rates")
+large_ratios=$(window_ratios "$large" "$small")
+boxes_ratios=$(window_ratios "$boxes_large" "$boxes_small")
+wayland_ratios=$(window_ratios "$wayland_window" "$x_window")
+sixel_xterm=${xterm_both[vortelan sixel]:-0 0 0}
+cmatrix_xterm=${xterm_both[cmatrix]:-0 0 0}
+xterm_ratios=$(window_ratios "$sixel_xterm" "$cmatrix_xterm")
+echo "Targets, the median of each window's ratio (their spread):"
+printf '  %-46s %-22s %s\n' "sixel / blocks terminal, program CPU" "$(figure "$sixel_ratios")" \
+    "at most 1.5"
+printf '  %-46s %-22s %s\n' "sixel in xterm / cmatrix, program + xterm" \
+    "$(figure "$xterm_ratios")" "at most 1.5"
+[ -z "$kitty_rates" ] || printf '  %-46s %-22s %s\n' \
+    "kitty graphics / blocks terminal, program CPU" \
+    "$(figure "$(window_ratios "$kitty_rates" "$blocks_rates")")" "at most 1.5"
+printf '  %-46s %-22s %s\n' "3840x2160 / 640x480 window, program + Xvfb" \
+    "$(figure "$large_ratios")" "at most 1.2"
+printf '  %-46s %-22s %s\n' "the same for tavik's pulsing boxes" "$(figure "$boxes_ratios")" \
+    "at most 1.2"
+printf '  %-46s %-22s %s\n' "Wayland / X window 640x480, program CPU" \
+    "$(figure "$wayland_ratios")" "at most 1.5"
 target_row "sixel terminal, program CPU (tmux 160x50)" "$sixel_rate" "$blocks_rate" 1.5 \
-    "$sixel_rate" "blocks, 256 colours: $blocks_rate"
-target_row "sixel in xterm as a VT340, program + xterm" "$sixel_xterm" "$cmatrix_xterm" 1.5 \
-    "$sixel_xterm" "cmatrix in the same xterm: $cmatrix_xterm"
-[ -z "$kitty_rate" ] || target_row "kitty graphics terminal, program CPU (kitty under Xvfb)" \
-    "$kitty_rate" "$blocks_rate" 1.5 "$kitty_rate" "blocks, 256 colours: $blocks_rate"
-target_row "fullscreen 3840x2160 window, program + Xvfb" "$large" "$small" 1.2 \
-    "$large" "640x480 window: $small"
-target_row "tavik's pulsing boxes fullscreen 3840x2160, program + Xvfb" "$boxes_large" \
-    "$boxes_small" 1.2 "$boxes_large" "640x480 window: $boxes_small"
-target_row "640x480 window on Wayland (sway), program CPU" "$wayland_window" "$x_window" 1.5 \
-    "$wayland_window" "on X (Xvfb): $x_window"
-doc_targets+=("Targets: sixel / blocks terminal, program CPU, $(ratio "$sixel_rate" \
-    "$blocks_rate") (at most 1.5); sixel in xterm / cmatrix in xterm, program and xterm, \
-$(ratio "$sixel_xterm" "$cmatrix_xterm") (at most 1.5); 3840×2160 / 640×480 window, program and Xvfb, $(ratio \
-    "$large" "$small") (at most 1.2), tavik's pulsing boxes $(ratio "$boxes_large" \
-    "$boxes_small") (at most 1.2).")
+    "$(figure "$sixel_rates")" "blocks, 256 colours: $(figure "$blocks_rates")"
+target_row "sixel in xterm as a VT340, program + xterm" "$(median "$sixel_xterm")" \
+    "$(median "$cmatrix_xterm")" 1.5 "$(figure "$sixel_xterm")" \
+    "cmatrix in the same xterm: $(figure "$cmatrix_xterm")"
+[ -z "$kitty_rates" ] || target_row "kitty graphics terminal, program CPU (kitty under Xvfb)" \
+    "$(median "$kitty_rates")" "$blocks_rate" 1.5 "$(figure "$kitty_rates")" \
+    "blocks, 256 colours: $(figure "$blocks_rates")"
+target_row "fullscreen 3840x2160 window, program + Xvfb" "$(median "$large")" \
+    "$(median "$small")" 1.2 "$(figure "$large")" "640x480 window: $(figure "$small")"
+target_row "tavik's pulsing boxes fullscreen 3840x2160, program + Xvfb" \
+    "$(median "$boxes_large")" "$(median "$boxes_small")" 1.2 "$(figure "$boxes_large")" \
+    "640x480 window: $(figure "$boxes_small")"
+target_row "640x480 window on Wayland (sway), program CPU" "$(median "$wayland_window")" \
+    "$(median "$x_window")" 1.5 "$(figure "$wayland_window")" "on X (Xvfb): $(figure "$x_window")"
+doc_targets+=("Targets, the median of each window's ratio (their spread): sixel / blocks" \
+    "terminal, program CPU, $(figure "$sixel_ratios") (at most 1.5); sixel in xterm / cmatrix" \
+    "in xterm, program and xterm, $(figure "$xterm_ratios") (at most 1.5); 3840×2160 / 640×480" \
+    "window, program and Xvfb, $(figure "$large_ratios") (at most 1.2), tavik's pulsing boxes" \
+    "$(figure "$boxes_ratios") (at most 1.2).")
 if [ -n "$only_targets" ]; then
     write_docs
     exit 0
@@ -447,7 +511,7 @@ if [ -n "${BEFORE:-}" ]; then
     before_vortelan=$(cd "$BEFORE" && pwd)/vortelan/vortelan
     libraries+="; before: $(mapped_libraries "$before_vortelan") libraries, start $(start_ms "$before_vortelan")"
 fi
-printf '  %-44s %s\n' "vortelan headless: shared libraries mapped" "$libraries"
+printf '  %-46s %s\n' "vortelan headless: shared libraries mapped" "$libraries"
 doc_targets+=("" "A headless vortelan maps $libraries (mean of 100 runs of one tick).")
 write_docs
 

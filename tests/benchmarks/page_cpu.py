@@ -7,8 +7,13 @@ colour once a tick (and a 16x16 box of the page itself doing the same). Then the
 run-ticks 1966 on the final picture, which the native build shows from tick 1940 (a figure of
 the machine's load, so it is measured here and not in the browser tests).
 
+Every figure is the median of three consecutive windows, shown with their spread: the static
+page's windows are long (it costs a few milliseconds now and then, so a short window reads ten
+times more or less than the next) and begin late (the browser's own work of about 0.15 s once, 20
+to 30 s after its start, is over by then), the others' --measure seconds after --settle.
+
     /usr/bin/python3 tests/benchmarks/page_cpu.py [--site build-web] [--settle 12] [--measure 10]
-        [--only-targets] [--targets FILE]
+        [--static-settle 40] [--static-measure 60] [--only-targets] [--targets FILE]
 
 --only-targets leaves out the page's own box and the final picture held; --targets FILE appends the targets, and the
 box as the floor beside them, as rows for speed_targets.sh (tab-separated: what, ours, its
@@ -21,6 +26,7 @@ import os
 import re
 import sys
 import time
+from statistics import median
 
 REPO = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..')
 sys.path.insert(0, os.path.join(REPO, 'tests', 'browser'))
@@ -98,14 +104,35 @@ def measure(browser, seconds):
     return sum(kinds.values()), kinds
 
 
-# The rows shown, for docs/performance.md: what, all of Chromium, renderer, GPU process.
+WINDOWS = 3
+
+
+def measure_windows(browser, seconds):
+    """measure over WINDOWS consecutive windows of seconds: the median of all Chromium and of
+    each kind of process, and the totals of the windows."""
+    results = [measure(browser, seconds) for _ in range(WINDOWS)]
+    totals = [total for total, _ in results]
+    names = set(name for _, window in results for name in window)
+    kinds = {name: median([window.get(name, 0) for _, window in results]) for name in names}
+    return median(totals), kinds, totals
+
+
+def spread(values):
+    """The windows' least and most, and how far apart they are as a share of their median."""
+    share = (max(values) - min(values)) / median(values) * 100 if median(values) > 0 else 0
+    return '%.4f-%.4f, %.0f %%' % (min(values), max(values), share)
+
+
+# The rows shown, for docs/performance.md: what, all of Chromium, its spread, renderer, GPU
+# process.
 shown_rows = []
 
 
-def show(name, total, kinds):
+def show(name, total, kinds, totals):
     parts = ', '.join('%s %.4f' % (k, v) for k, v in sorted(kinds.items()) if v >= 0.00005)
-    print('  %-34s %.4f  (%s)' % (name, total, parts))
-    shown_rows.append((name, total, kinds.get('renderer', 0), kinds.get('gpu-process', 0)))
+    print('  %-34s %.4f (%s)  (%s)' % (name, total, spread(totals), parts))
+    shown_rows.append((name, total, spread(totals), kinds.get('renderer', 0),
+                       kinds.get('gpu-process', 0)))
 
 
 # The cheapest change a page can show, at the rate of the procession's pictures: a 16x16
@@ -136,7 +163,12 @@ def main():
                                                        'build-web'))
     parser.add_argument('--settle', type=float, default=12,
                         help='seconds before measuring (the sieve is over after about 9)')
-    parser.add_argument('--measure', type=float, default=10)
+    parser.add_argument('--measure', type=float, default=10,
+                        help='seconds of each window of the pages that change')
+    parser.add_argument('--static-settle', type=float, default=40,
+                        help="seconds before measuring the static page, after the browser's start")
+    parser.add_argument('--static-measure', type=float, default=60,
+                        help="seconds of each window of the static page")
     parser.add_argument('--only-targets', action='store_true',
                         help='leave out the final picture held')
     parser.add_argument('--targets', metavar='FILE', help='append the targets to FILE as rows')
@@ -144,36 +176,43 @@ def main():
     site = chromium.Site(os.path.abspath(options.site))
     browser = chromium.Browser()
     try:
-        print('CPU seconds per wall second of all Chromium processes over %g s after %g s:'
-              % (options.measure, options.settle))
+        print('CPU seconds per wall second of all Chromium processes after %g s, the median of'
+              ' %d windows of %g s (the static page %g s after %g s), their spread and the median'
+              ' of each kind of process:' % (options.settle, WINDOWS, options.measure,
+                                               options.static_measure, options.static_settle))
         browser.call('Page.navigate', url=site.url('index.html'))
         browser.wait_for('document.readyState === "complete"')
-        time.sleep(options.settle)
-        static, kinds = measure(browser, options.measure)
-        show('static page (index.html)', static, kinds)
+        time.sleep(options.static_settle)
+        static, kinds, totals = measure_windows(browser, options.static_measure)
+        show('static page (index.html)', static, kinds, totals)
+        static_totals = totals
         if not options.only_targets:
             browser.call('Page.navigate', url=BLINKING_BOX)
             time.sleep(options.settle)
             show('a 16x16 box changing colour %.1f Hz' % TICK_RATE_HZ,
-                 *measure(browser, options.measure))
+                 *measure_windows(browser, options.measure))
         browser.call('Page.navigate', url=BLINKING_CANVAS)
         time.sleep(options.settle)
-        box, kinds = measure(browser, options.measure)
-        show('a 16x16 canvas changing colour %.1f Hz' % TICK_RATE_HZ, box, kinds)
+        box, kinds, box_totals = measure_windows(browser, options.measure)
+        show('a 16x16 canvas changing colour %.1f Hz' % TICK_RATE_HZ, box, kinds, box_totals)
         browser.open(site.url('vortelan.html'))
         time.sleep(options.settle)
         pictures = browser.evaluate('Module.page.pictures')
-        procession, kinds = measure(browser, options.measure)
-        pictures = (browser.evaluate('Module.page.pictures') - pictures) / options.measure
+        spins = browser.evaluate('Module.page.spins')
+        procession, kinds, procession_totals = measure_windows(browser, options.measure)
+        measured = WINDOWS * options.measure
+        pictures = (browser.evaluate('Module.page.pictures') - pictures) / measured
+        spins = (browser.evaluate('Module.page.spins') - spins) / measured
         if browser.evaluate('document.body.dataset.state') != 'running':
             raise SystemExit('page_cpu.py: vortelan ended before the measure did')
-        show('vortelan, procession', procession, kinds)
+        show('vortelan, procession', procession, kinds, procession_totals)
         if not options.only_targets:
             browser.open(site.url('vortelan.html?speed=100'))
             time.sleep(options.settle)
-            show('vortelan, final picture held', *measure(browser, options.measure))
+            show('vortelan, final picture held', *measure_windows(browser, options.measure))
         print('  %-34s %.4f' % ('reference: static page x10', static * 10))
-        print('  pictures drawn a second in the procession: %.1f' % pictures)
+        print('  pictures drawn a second in the procession: %.1f; turns spun a second waiting'
+              ' out short waits: %.1f' % (pictures, spins))
         rounds = [keeps_pace_at_twenty(browser, site) for _ in range(3)]
         print('  ?speed=20&run-ticks=1966 ends on the final picture (native: from tick 1940): '
               '%d of %d runs' % (sum(rounds), len(rounds)))
@@ -181,39 +220,49 @@ def main():
         browser.close()
         site.close()
     if options.targets:
-        write_targets(options.targets, static, box, procession, rounds)
+        write_targets(options.targets, (static, static_totals), (box, box_totals),
+                      (procession, procession_totals), rounds)
     if os.environ.get('WRITE_DOCS') == '1':
-        mode = '%g s after %g s%s' % (options.measure, options.settle,
-                                      ', targets only' if options.only_targets else '')
+        mode = 'median of %d windows of %g s after %g s (the static page %g s after %g s)%s' % (
+            WINDOWS, options.measure, options.settle, options.static_measure,
+            options.static_settle,
+            ', targets only' if options.only_targets else '')
         write_doc_block(os.path.join(REPO, 'docs', 'performance.md'), 'page_cpu',
-                        doc_table(pictures, rounds), 'tests/benchmarks/page_cpu.py', mode)
+                        doc_table(pictures, spins, rounds), 'tests/benchmarks/page_cpu.py', mode)
 
 
-def doc_table(pictures, rounds):
+def doc_table(pictures, spins, rounds):
     """What was shown, as the table docs/performance.md gives, and the pace's runs."""
-    rows = ['| page | CPU | of which renderer / GPU process |', '|---|---|---|']
-    for name, total, renderer, gpu in shown_rows:
-        rows.append('| %s | %.3f | %.3f / %.3f |' % (name, total, renderer, gpu))
+    rows = ['| page | CPU | its windows | of which renderer / GPU process |', '|---|---|---|---|']
+    for name, total, windows, renderer, gpu in shown_rows:
+        rows.append('| %s | %.4f | %s | %.4f / %.4f |' % (name, total, windows, renderer, gpu))
     return '\n'.join(rows) + '\n\n' + (
-        'The procession drew %.1f pictures a second; `vortelan.html?speed=20&run-ticks=1966` '
-        'ended on the final picture (which the native build shows from tick 1940) in %d of %d '
-        'runs.\n' % (pictures, sum(rounds), len(rounds)))
+        'The procession drew %.1f pictures a second and spun %.1f turns a second waiting out '
+        'short waits; `vortelan.html?speed=20&run-ticks=1966` ended on the final picture (which '
+        'the native build shows from tick 1940) in %d of %d runs.\n'
+        % (pictures, spins, sum(rounds), len(rounds)))
 
 
-def write_targets(path, static, box, procession, rounds):
-    """The page's targets and the floor beside them, as rows for speed_targets.sh."""
+def write_targets(path, static_windows, box_windows, procession_windows, rounds):
+    """The page's targets and the floor beside them, as rows for speed_targets.sh: each figure
+    a median and the totals of its windows."""
+    static, box, procession = static_windows[0], box_windows[0], procession_windows[0]
+
+    def figure(windows):
+        return '%.4f (%s)' % (windows[0], spread(windows[1]))
+
     def ratio(value):
         return '%.2f' % (value / static) if static > 0 else '-'
 
     def within(value, limit):
         return 'met' if static > 0 and float(ratio(value)) <= limit else 'NOT MET'
 
-    reference = 'static page: %.4f' % static
+    reference = 'static page: ' + figure(static_windows)
     rows = [
-        ("vortelan's procession on the page, all Chromium CPU", '%.4f' % procession, reference,
-         ratio(procession), 'at most 10x', within(procession, 10)),
-        ('  floor: a 16x16 canvas changing colour %.1f Hz' % TICK_RATE_HZ, '%.4f' % box, reference,
-         ratio(box), '(what any change costs)', '-'),
+        ("vortelan's procession on the page, all Chromium CPU", figure(procession_windows),
+         reference, ratio(procession), 'at most 10x', within(procession, 10)),
+        ('  floor: a 16x16 canvas changing colour %.1f Hz' % TICK_RATE_HZ, figure(box_windows),
+         reference, ratio(box), '(what any change costs)', '-'),
         ('the page at ?speed=20, final picture by run-ticks 1966',
          '%d of %d runs' % (sum(rounds), len(rounds)), 'native: from tick 1940', '-',
          'every run', 'met' if all(rounds) else 'NOT MET'),

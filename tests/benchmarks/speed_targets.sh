@@ -4,7 +4,7 @@
 # Builds both (a build folder of another type is refused), runs the scripts that measure the
 # targets in their targets-only mode (host_cpu.sh, recording_bench.sh, page_cpu.py) and the
 # rotating rings against their reference (the benchmarks program), and ends with one table:
-# what, ours, its reference, the ratio, the target, met or not. About four minutes.
+# what, ours, its reference, the ratio, the target, met or not. About ten minutes.
 #   tests/benchmarks/speed_targets.sh [BUILD-FOLDER]     (default: build)
 #   WRITE_DOCS=1   also write the table into docs/performance.md (block speed_targets, through
 #                  tools/update_doc_block.py); the scripts it runs write none of theirs, as
@@ -82,7 +82,7 @@ rings() {
         "$(printf '%.0f us' "$run")" "$(printf 'reference: %.0f us' "$array")"
 }
 
-measure "terminal and window CPU (host_cpu.sh, 30 s after 12)" \
+measure "terminal and window CPU (host_cpu.sh, three windows of 30 s after 12)" \
     env ONLY_TARGETS=1 MEASURE_SECONDS=30 "$benchmarks/host_cpu.sh" "$build"
 measure "recording (recording_bench.sh)" env ONLY_TARGETS=1 "$benchmarks/recording_bench.sh" "$build"
 measure "the page (page_cpu.py)" /usr/bin/python3 "$benchmarks/page_cpu.py" \

@@ -171,12 +171,37 @@ class HostKeys(PageTest):
         self.open('vortelan.html')
         status = 'document.getElementById("status").textContent'
         self.browser.press('F9', 'F9', 120)
-        self.browser.wait_for(status + ' === "frozen: F9 resumes"')
+        self.browser.wait_for('/^frozen at tick [0-9]+: F9 resumes, Right\\/Left step$/.test(%s)'
+                              % status)
         held = self.browser.evaluate('Module.page.pictures')
         time.sleep(1)
         self.assertEqual(held, self.browser.evaluate('Module.page.pictures'))
         self.browser.press('F9', 'F9', 120)
         self.browser.wait_for(status + ' === "" && Module.page.pictures > %d' % held)
+
+    def test_steps_on_and_back_show_the_virtual_clocks_pictures(self):
+        """Frozen at tick 300 of the real clock by the address's keys, the arrows step on and
+        back: each tick reached shows the headless run's picture of that tick, pixel for pixel,
+        and the status line names it."""
+        self.open('vortelan.html?keys=300:F9')
+        status = 'document.getElementById("status").textContent'
+        frozen = shown = 300
+        for key, key_code, times in [(None, 0, 0), ('ArrowRight', 39, 3), ('ArrowLeft', 37, 5),
+                                     ('ArrowRight', 39, 2)]:
+            for _ in range(times):
+                self.browser.press(key, key, key_code)
+                if key == 'ArrowLeft':
+                    shown -= 1
+                elif shown < frozen:
+                    shown += 1
+                else:
+                    frozen = shown = frozen + 1
+            with self.subTest(key=key, shown=shown):
+                said = 'frozen at tick %d%s: F9 resumes, Right/Left step' % (
+                    frozen, '' if shown == frozen else ', showing %d' % shown)
+                self.browser.wait_for('%s === "%s"' % (status, said), timeout=60)
+                picture = headless_snapshot('vortelan', '--run-ticks=%d' % shown)
+                self.browser.wait_for(canvas_is(picture))
 
     def test_f8_and_f7_step_the_speed_and_f6_gives_the_pcs_back(self):
         self.open('vortelan.html')
@@ -838,7 +863,7 @@ class ReducedMotion(PageTest):
             self.open('tavik.html')
             self.browser.wait_for('document.body.dataset.frozen === "true"')
             self.browser.wait_for(canvas_is(headless_snapshot('tavik', '--run-ticks=1')))
-            self.assertEqual('frozen: F9 resumes', self.status())
+            self.assertRegex(self.status(), r'^frozen at tick [0-9]+: F9 resumes, Right steps$')
             self.assertEqual(['▶ play', 'Frozen from the start: this device asks for reduced '
                               'motion.'], [self.shown_text('#play'), self.shown_text('#still-why')])
             self.browser.evaluate('document.getElementById("play").click()')
@@ -948,7 +973,8 @@ class Phone(PageTest):
         left, top, width, height = self.browser.box('#screen')
         self.assertEqual(390, width)
         self.assertAlmostEqual(width / height, 4 / 3, delta=0.01)
-        for screen, keys in [('effects', ['text: ', 'text:m', 'Escape', 'F2', 'F10']),
+        for screen, keys in [('effects', ['text: ', 'text:m', 'Escape', 'F9', 'ArrowLeft',
+                                          'ArrowRight', 'F2', 'F10']),
                              ('settings', ['ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight',
                                            'text:+', 'text:-', 'text:*', 'text:/', 'text: ',
                                            'text:s', 'Enter', 'Escape', 'F2', 'F10'])]:
@@ -1020,8 +1046,9 @@ class Phone(PageTest):
 
     def test_keys_button_hides_and_shows_the_bar(self):
         self.open('vortelan.html')
-        self.assertEqual(['text: ', 'F2', 'F10'], self.shown_keys())
-        for shown in ([], ['text: ', 'F2', 'F10']):
+        bar = ['text: ', 'F9', 'ArrowLeft', 'ArrowRight', 'F2', 'F10']
+        self.assertEqual(bar, self.shown_keys())
+        for shown in ([], bar):
             self.browser.tap_on('#keys-toggle')
             self.browser.wait_for('document.getElementById("keys").hidden === %s'
                                   % ('true' if not shown else 'false'))

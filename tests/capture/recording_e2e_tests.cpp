@@ -37,7 +37,9 @@ TEST(RecordingRun, TheFileIsCompleteHoweverTheProgramEnds) {
                                          "--record=" + (folder / "run.gif").string()};
         args.insert(args.end(), c.options.begin(), c.options.end());
         args.push_back(std::string(PROJECT_DATA_DIR) + "/english.txt");
-        RunResult result = run_binary(TAVIK_BINARY, args, folder.path());
+        // No config folder to fall back on: without its own tavik.cfg the run stops.
+        RunResult result = run_binary(TAVIK_BINARY, args, folder.path(), std::chrono::seconds(120),
+                                      no_config_folder);
         EXPECT_EQ(result.status, c.status) << result.err;
         if (c.centiseconds == 0) {
             EXPECT_EQ(folder_entries(folder.path()), std::vector<std::string>{});

@@ -1,6 +1,7 @@
 // Screen-saver mode under Xvfb: drawing into an existing window with the 4:3 picture kept, ending
 // on any key, button or pointer motion, and a run under xscreensaver itself.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "platform/font.h"
+#include "support/png_reader.h"
 #include "support/pointer_image.h"
 #include "support/xvfb.h"
 
@@ -209,25 +211,48 @@ TEST_F(SaverOnScreen, WithFpsTheFrameRateShowsInTheWindowsCorner) {
         << "the counter reads \"" << counter << "\": " << program.errors();
 }
 
+// Whether the window whose top-left corner is at left, top shows picture pixel for pixel in its
+// first rows.
+bool shows_picture(const Screenshot& shot, int left, int top, const PngImage& picture, int rows) {
+    for (int y = 0; y < rows; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+            auto c = picture.rgb_at(x, y);
+            if (shot.at(left + x, top + y) != Rgb{c[0], c[1], c[2]}) return false;
+        }
+    }
+    return true;
+}
+
 // The counter is the window's alone: the end snapshot of a window run that showed it holds the
-// same bytes as one without. Both runs end on the final picture, which waits for a key.
+// same bytes as one without. Each run ends once its window shows the final picture, which waits
+// for a key: on the real clock the ticks it takes to get there grow with the machine's load.
 TEST_F(SaverOnScreen, TheFrameRateIsNeverInSnapshots) {
+    std::string final_path = (dir / "final.png").string();
+    ASSERT_EQ(run_binary(VORTELAN_BINARY,
+                         {"--display=none", "--clock=virtual", "--snapshot=" + final_path})
+                  .status,
+              0);
+    PngImage final_picture;
+    ASSERT_TRUE(read_png(final_path, final_picture));
+    // The 640x480 window, centred on the display; the counter takes its bottom rows.
+    constexpr int left = (display_width - 640) / 2, top = (display_height - 480) / 2;
+    constexpr int rows_above_counter = 480 - 32;
     for (std::string name : {"plain", "fps"}) {
-        std::vector<std::string> args{"--display=window", "--speed=100", "--run-ticks=8000",
+        std::vector<std::string> args{"--display=window", "--speed=100",
                                       "--snapshot=" + (dir / (name + ".png")).string()};
         if (name == "fps") args.push_back("-fps");
         Background program(display.name(), VORTELAN_BINARY, args, dir);
-        if (name == "fps") {
-            // The 640x480 window, centred on the display.
-            constexpr int left = (display_width - 640) / 2, bottom = (display_height + 480) / 2;
-            std::string counter;
-            for (int attempt = 0; attempt < 100 && counter.empty(); ++attempt) {
-                std::this_thread::sleep_for(100ms);
-                counter = frame_rate_counter(take_screenshot(display.name(), dir), left, bottom);
-            }
-            EXPECT_NE(counter, "") << "the window showed no counter";
+        bool shown = false;
+        for (int attempt = 0; attempt < 600 && !shown; ++attempt) {
+            std::this_thread::sleep_for(100ms);
+            Screenshot shot = take_screenshot(display.name(), dir);
+            shown = shows_picture(shot, left, top, final_picture, rows_above_counter) &&
+                    (name == "plain" || !frame_rate_counter(shot, left, top + 480).empty());
         }
-        ASSERT_EQ(program.wait_for_end(60s), 0) << program.errors();
+        EXPECT_TRUE(shown) << name << ": the window never showed the final picture"
+                           << (name == "fps" ? " and its counter" : "");
+        program.send(SIGTERM);
+        ASSERT_EQ(program.wait_for_end(60s), 128 + SIGTERM) << program.errors();
     }
     std::string plain = read_whole_file(dir / "plain.png");
     EXPECT_FALSE(plain.empty());
@@ -302,6 +327,7 @@ protected:
             binary = "/usr/bin/setpriv";
         }
         environment.emplace_back("HOME", home.string());
+        environment.emplace_back("XDG_CONFIG_HOME", (home / ".config").string());
         return std::make_unique<Background>(screen(), binary, args, dir, environment);
     }
 

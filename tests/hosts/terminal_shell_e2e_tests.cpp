@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -84,6 +85,11 @@ protected:
     bool title_becomes(const std::string& wanted) {
         return comes_true([&] { return title() == wanted; });
     }
+    // Whether the title comes to say that vortelan is frozen, at whatever tick.
+    bool title_becomes_frozen() {
+        std::regex frozen(R"(vortelan \(frozen at tick [0-9]+: F9 resumes, Right/Left step\))");
+        return comes_true([&] { return std::regex_match(title(), frozen); });
+    }
     std::string pane_text() { return tmux("capture-pane -p -J -t 0"); }
     // What the pane's cells show, whichever of ink and paper draws a block.
     std::vector<CellLook> pane_cells() {
@@ -135,7 +141,7 @@ TEST_F(ShellPane, TheTitleSaysWhatTheKeysDidAndTheEndLeavesTheFilesPaths) {
     ASSERT_TRUE(start_vortelan()) << pane_text();
     EXPECT_EQ(title(), "vortelan");
     press("F9");
-    EXPECT_TRUE(title_becomes("vortelan (frozen: F9 resumes)")) << title();
+    EXPECT_TRUE(title_becomes_frozen()) << title();
     press("F9");
     EXPECT_TRUE(title_becomes("vortelan")) << title();
     press("F12");
@@ -177,7 +183,8 @@ TEST_F(ShellPane, AStopGivesTheTerminalBackAndFgDrawsThePictureAgain) {
         // The shell goes on with a line when its job stops: fg says the status.
         ASSERT_TRUE(start_vortelan("sh run.sh")) << pane_text();
         press("F9");
-        ASSERT_TRUE(title_becomes("vortelan (frozen: F9 resumes)")) << title();
+        ASSERT_TRUE(title_becomes_frozen()) << title();
+        std::string frozen_title = title();
         std::vector<CellLook> picture = still_picture();
         if (by_key)
             press("C-z");
@@ -197,7 +204,7 @@ TEST_F(ShellPane, AStopGivesTheTerminalBackAndFgDrawsThePictureAgain) {
         EXPECT_TRUE(comes_true([&] { return pane_cells() == picture; }))
             << "the picture after fg:\n"
             << pane_text();
-        EXPECT_EQ(title(), "vortelan (frozen: F9 resumes)");
+        EXPECT_EQ(title(), frozen_title);
         press("F9");
         press("Escape");
         EXPECT_EQ(file_line("status"), "0\n");

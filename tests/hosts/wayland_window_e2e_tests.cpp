@@ -370,7 +370,7 @@ TEST_F(WaylandWindow, HostKeysAndTheTitleAreAsOnX) {
     const Case cases[] = {
         {"F7", "vortelan (speed 64x)"},
         {"F8", "vortelan (speed 100x)"},
-        {"F9", "vortelan (speed 100x, frozen: F9 resumes)"},
+        {"F9", "vortelan (speed 100x, frozen at tick "},
         {"F9", "vortelan (speed 100x)"},
         {"F10", "vortelan (speed 100x, recording: F10 stops)"},
         {"F10", "vortelan (speed 100x)"},

@@ -215,18 +215,26 @@ std::pair<int, int> window_size(const std::string& display) {
     return size;
 }
 
-// A window is never larger than the screen: a scale the screen cannot hold opens at the largest
-// whole scale that fits, saying so, and a screen smaller than the picture gets the largest 4:3
-// window it holds.
+// Without --scale the window takes the largest whole scale that leaves room around it. A window
+// is never larger than the screen: a scale the screen cannot hold opens at the largest whole
+// scale that fits, saying so, and a screen smaller than the picture gets the largest 4:3 window
+// it holds.
 TEST(WindowOpening, TheWindowFitsTheScreen) {
     if (std::string(VORTELAN_BINARY).empty()) GTEST_SKIP() << "vortelan is not built";
     struct Case {
         int screen_width, screen_height;
-        const char* scale;
+        const char* scale;  // "" for none
         std::pair<int, int> window;
         const char* note;  // on standard error, "" for none
     };
     const Case cases[] = {
+        {640, 480, "", {640, 480}, ""},
+        {1280, 1024, "", {640, 480}, ""},  // 1280x960 would leave no room for a title bar
+        {1920, 1080, "", {1280, 960}, ""},
+        {3840, 2160, "", {2560, 1920}, ""},
+        {600, 400, "", {532, 399}, ""},
+        {1920, 1080, "--scale=1", {640, 480}, ""},  // a scale asked for wins
+        {3840, 2160, "--scale=3", {1920, 1440}, ""},
         {1400,
          1000,
          "--scale=16",
@@ -241,7 +249,9 @@ TEST(WindowOpening, TheWindowFitsTheScreen) {
         VirtualDisplay display{c.screen_width, c.screen_height};
         if (display.name().empty()) GTEST_SKIP() << "Xvfb cannot start: no window test";
         TempDir dir;
-        Background program(display.name(), VORTELAN_BINARY, {"--display=window", c.scale}, dir);
+        std::vector<std::string> args{"--display=window"};
+        if (*c.scale) args.push_back(c.scale);
+        Background program(display.name(), VORTELAN_BINARY, args, dir);
         EXPECT_EQ(window_size(display.name()), c.window);
         EXPECT_EQ(program.errors(), c.note);
     }

@@ -40,11 +40,15 @@ protected:
     bool keys(const std::string& names, const std::string& title = "^vortelan") {
         return run_xdotool(display.name(), title, "windowfocus --sync key --delay 100 " + names);
     }
-    // Whether the window's title becomes exactly title.
+    // Whether the window's title becomes exactly title, where FROZEN stands for what a frozen
+    // machine's title says, at whatever tick it froze.
     bool has_title(const std::string& title) {
         std::string pattern = std::regex_replace(title, std::regex(R"([().])"), R"(\$&)");
+        pattern = std::regex_replace(pattern, std::regex("FROZEN"), frozen_pattern);
         return run_xdotool(display.name(), "^" + pattern + "$", "> /dev/null");
     }
+    static constexpr const char* frozen_pattern =
+        "frozen at tick [0-9]+: F9 resumes, Right/Left step";
     // Keys that end the program: its window may go before they are released, and the server
     // would keep them held for the next program on it.
     void final_keys(const std::string& names) {
@@ -62,7 +66,7 @@ TEST_F(WindowKeysOnScreen, FreezeHoldsThePictureAndDropsTheProgramsKeys) {
     auto program = start();
     ASSERT_TRUE(find_cell_zero(shot));
     ASSERT_TRUE(keys("F9"));
-    ASSERT_TRUE(has_title("vortelan (frozen: F9 resumes)"));
+    ASSERT_TRUE(has_title("vortelan (FROZEN)"));
     Screenshot frozen = take_screenshot(display.name(), dir);
     ASSERT_TRUE(keys("Escape space"));
     std::this_thread::sleep_for(1500ms);
@@ -84,7 +88,7 @@ TEST_F(WindowKeysOnScreen, SpeedKeysShowTheSpeedInTheTitle) {
     ASSERT_TRUE(keys("F8"));
     EXPECT_TRUE(has_title("vortelan (speed 2x)"));
     ASSERT_TRUE(keys("F7 F7 F9"));
-    EXPECT_TRUE(has_title("vortelan (speed 0.5x, frozen: F9 resumes)"));
+    EXPECT_TRUE(has_title("vortelan (speed 0.5x, FROZEN)"));
     ASSERT_TRUE(keys("F9 F6"));
     EXPECT_TRUE(has_title("vortelan"));
     ASSERT_TRUE(keys("F8 F8 F8 F8 F8 F8 F8 F8"));
@@ -164,10 +168,11 @@ TEST_F(WindowKeysOnScreen, TheTitleNamesAScreenshotForAFewSeconds) {
     ASSERT_TRUE(keys("F9 F12"));
     auto shown = std::chrono::steady_clock::now();
     EXPECT_TRUE(run_xdotool(display.name(),
-                            R"(^vortelan \(frozen: F9 resumes, screenshot vortelan-[0-9]{8}-)"
-                            R"([0-9]{6}\.png\)$)",
+                            R"(^vortelan \()" + std::string(frozen_pattern) +
+                                R"(, screenshot vortelan-[0-9]{8}-)"
+                                R"([0-9]{6}\.png\)$)",
                             "> /dev/null"));
-    EXPECT_TRUE(has_title("vortelan (frozen: F9 resumes)"));
+    EXPECT_TRUE(has_title("vortelan (FROZEN)"));
     EXPECT_GE(std::chrono::steady_clock::now() - shown, 2s)
         << "the notice went before it could be read";
     final_keys("F9 Escape");

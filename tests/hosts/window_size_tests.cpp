@@ -1,4 +1,5 @@
-// The size a window opens at for a scale on a screen of a given usable size.
+// The size a window opens at for a scale on a screen of a given usable size, and the scale it
+// takes when none is asked for.
 #include <gtest/gtest.h>
 
 #include "hosts/window/window_size.h"
@@ -26,6 +27,24 @@ TEST(WindowSize, TheScaleWithinTheScreenKeepingFourByThree) {
                                   << c.screen_height << " gave " << size.width << "x"
                                   << size.height;
     }
+}
+
+// 64 pixels on either axis stay free for the window's title bar and borders.
+TEST(WindowSize, TheComfortableScaleLeavesRoomAroundTheWindow) {
+    struct Case {
+        int screen_width, screen_height, scale;
+    };
+    const Case cases[] = {
+        {1920, 1080, 2}, {1920, 1053, 2},  // a full HD screen, and one with a panel
+        {1344, 1024, 2}, {1343, 1024, 1},  // the width leaves just enough room, then not
+        {1344, 1023, 1}, {1280, 1024, 1},  // the height too
+        {3840, 2160, 4}, {7680, 4320, 8},  // 4K: the height rules
+        {640, 480, 1},   {320, 240, 1},    // no room for more: 1, fitted afterwards
+        {0, 0, 1},                         // no screen size known
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(comfortable_scale(c.screen_width, c.screen_height), c.scale)
+            << c.screen_width << "x" << c.screen_height;
 }
 
 }  // namespace

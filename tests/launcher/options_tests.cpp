@@ -117,7 +117,7 @@ TEST(OptionsTest, GoodOptions) {
         {{"--display=terminal", "lang.txt", "--scale=2"},
          [](const HostOptions& o) {
              EXPECT_EQ(o.display, "terminal");
-             EXPECT_EQ(o.scale, 1);  // after the first argument, options are the tail's
+             EXPECT_EQ(o.scale, 0);  // after the first argument, options are the tail's
              EXPECT_EQ(o.tail, (std::vector<std::string>{"lang.txt", "--scale=2"}));
          }},
         {{"--scale=2", "--", "--keys=x", "lang"},

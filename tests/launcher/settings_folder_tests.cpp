@@ -75,7 +75,7 @@ TEST_F(SettingsFolderTest, ChoiceKeepsAStartFolderThatHoldsTheFile) {
     set_variable("XDG_CONFIG_HOME", "/x/config");
     EXPECT_EQ(choose_settings_folder("", "tavik.cfg", "tavik", true), "/x/config/tavik");
     EXPECT_EQ(choose_settings_folder("", "tavik.cfg", "tavik", false), "")
-        << "a program that is not installed has no default to seed";
+        << "without a default copy there is nothing to seed another folder with";
     EXPECT_EQ(choose_settings_folder("mine", "tavik.cfg", "tavik", true), "mine");
 
     write_file("TAVIK.CFG", "1,0,0\r\n");  // found by the program's own case-blind lookup

@@ -196,11 +196,11 @@ TEST_F(FirstRun, AnOptionAfterTheFileIsToldToGoBeforeIt) {
     EXPECT_EQ(run.err.find(options_hint), std::string::npos) << run.err;
 }
 
-// A folder without tavik.cfg: the error, then where a default is and the option that picks
-// another folder. Other error stops add nothing.
+// A folder without tavik.cfg and no config folder to take instead: the error, then where a
+// default is and the option that picks another folder. Other error stops add nothing.
 TEST_F(FirstRun, AMissingTavikCfgSaysWhereADefaultIs) {
-    RunResult run =
-        run_binary(TAVIK_BINARY, {"--display=none", PROJECT_DATA_DIR "/english.txt"}, start.path());
+    RunResult run = run_binary(TAVIK_BINARY, {"--display=none", PROJECT_DATA_DIR "/english.txt"},
+                               start.path(), std::chrono::seconds(120), no_config_folder);
     EXPECT_EQ(run.status, 1);
     std::string hint = "\ntavik: " + fs::canonical(start.path()).string() +
                        " has no tavik.cfg: copy the default " PROJECT_DATA_DIR

@@ -217,4 +217,45 @@ TEST(ServicePointTest, AFailedScreenshotOrRecordingSaysWhy) {
     }
 }
 
+// A host that keeps what the core tells it to show: the status and the notices.
+class TellingHost final : public Host {
+public:
+    explicit TellingHost(std::vector<std::string>& told) : told_(told) {}
+    Steady::duration frame_interval() const override { return {}; }
+    void show() override {}
+    bool wait_input(Steady::time_point, std::vector<HostEvent>&) override { return false; }
+    void beep() override {}
+    void show_status(double speed, bool frozen, bool recording) override {
+        told_.push_back(host_status_text(speed, frozen, recording));
+    }
+    void show_notice(const std::string& text) override { told_.push_back(text); }
+    bool delivers_keys() const override { return false; }
+    void close() override {}
+
+private:
+    std::vector<std::string>& told_;
+};
+
+// Without a replay a step back only says the program cannot, and the title offers no step back;
+// a step on still goes on a tick. Frozen with no scripted key left, a host no key comes from ends
+// the run.
+TEST(ServicePointTest, WithoutAReplayAStepBackSaysTheProgramCannot) {
+    reset_machine();
+    set_replay_hook(nullptr);
+    ASSERT_EQ(set_host_args({"--clock=virtual", "--keys=5:F9,5:Left,5:Right"}), "");
+    std::vector<std::string> told;
+    start_host(std::make_unique<TellingHost>(told), "test", ".");
+    start_clock(true, 0, 1);
+    try {
+        for (;;) tick_byte();
+    } catch (const ProgramEnd& end) {
+        EXPECT_EQ(end.status, 0);
+    }
+    EXPECT_EQ(told, (std::vector<std::string>{"frozen at tick 5: F9 resumes, Right steps",
+                                              "test cannot step back",
+                                              "frozen at tick 6: F9 resumes, Right steps"}));
+    close_host();
+    set_host_args({});
+}
+
 }  // namespace

@@ -252,11 +252,12 @@ const BadInput tavik_cases[] = {
      "tavik: unknown option --\\x01\\xff" + try_help},
 };
 
-// Host options that end a good run quickly; bad options come after them and win.
+// Host options that end a good run quickly; bad options come after them and win. With no config
+// folder to fall back on, the start folder's tavik.cfg is the only one.
 RunResult run(const std::string& binary, const BadInput& c, const fs::path& folder) {
     std::vector<std::string> args = {"--display=none", "--clock=virtual", "--run-ticks=30"};
     args.insert(args.end(), c.args.begin(), c.args.end());
-    return run_binary(binary, args, folder, std::chrono::seconds(60));
+    return run_binary(binary, args, folder, std::chrono::seconds(60), no_config_folder);
 }
 
 void check(const std::string& binary, const BadInput& c) {

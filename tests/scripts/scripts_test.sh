@@ -8,8 +8,10 @@
 set -euo pipefail
 source=$(cd "$1" && pwd)
 tmp=$(mktemp -d)
-started=()  # the servers and socket holders still to stop
-trap 'kill ${started[@]+"${started[@]}"} 2>/dev/null || true; rm -rf "$tmp"' EXIT
+# The end stops the servers and socket holders still running, as this shell's jobs: a pid kept
+# from their start may by then name another process (once a job has ended and been reaped, the
+# system gives its pid to the next process that starts), which a kill must not reach.
+trap 'kill $(jobs -pr) 2>/dev/null || true; rm -rf "$tmp"' EXIT
 failures=0
 
 fail() {
@@ -116,7 +118,6 @@ sys.stdin.read()'
 }
 # Bash forgets holder_PID once the coprocess ends, so the pid is kept here.
 holder_pid=$holder_PID
-started+=("$holder_pid")
 read -r -t 20 -u "${holder[0]}" port
 expect_status 1 timeout 20 "$clone/web.sh" serve "$port"
 expect_one_line "web.sh: cannot serve on 127.0.0.1:$port: Address already in use"
@@ -126,7 +127,6 @@ wait "$holder_pid" || true
 # A free port: the line that says where, then the site from there.
 coproc server { exec "$clone/web.sh" serve 0 2>"$tmp/server-log"; }
 server_pid=$server_PID
-started+=("$server_pid")
 line=
 read -r -t 20 -u "${server[0]}" line || true
 url=$(grep -o 'http://127.0.0.1:[0-9]*/' <<<"$line" || true)
@@ -143,7 +143,8 @@ rm -rf "$clone/build-web"
 # --- test.sh's stages --------------------------------------------------------------------------
 # Each stage is named as it starts; a failure names its stage, its status and what passed before
 # it, and ends the script with that status; a run that passes ends on one line with every
-# stage's time.
+# stage's time. Times are whole seconds of the clock, so even a stage this short may take 1 s
+# (when a second ticks while it runs) or more on a loaded machine.
 stages() {
   bash -c 'stages_script=demo; source "$1"; shift
     for command in "$@"; do run_stage "$command" sh -c "$command"; done; report_stages' \
@@ -154,7 +155,9 @@ grep -qx "=== demo: echo said" "$tmp/out" || fail "no heading for a stage: $(cat
 tail -n 1 "$tmp/out" | grep -qx "demo: all 2 stages passed in [0-9]* s: true [0-9]* s, echo said [0-9]* s" ||
   fail "the last line is no summary: $(tail -n 1 "$tmp/out")"
 expect_status 3 stages true "exit 3" "echo never"
-expect_one_line 'demo: FAILED in stage "exit 3" (status 3, after 0 s); passed before it: true 0 s'
+[ "$(wc -l <"$tmp/err")" -eq 1 ] &&
+  grep -qxE 'demo: FAILED in stage "exit 3" \(status 3, after [0-9]+ s\); passed before it: true [0-9]+ s' "$tmp/err" ||
+  fail "no line naming the failed stage and the one before: $(cat "$tmp/err")"
 grep -q never "$tmp/out" && fail "a stage ran after a failed one"
 
 # --- run.sh before it builds ------------------------------------------------------------------

@@ -10,6 +10,17 @@
 
 namespace {
 
+// The test's own config folder, named in its environment before any test runs, removed at its
+// end.
+class OwnConfigHome {
+public:
+    OwnConfigHome() { setenv("XDG_CONFIG_HOME", folder_.path().c_str(), 1); }
+
+private:
+    TempDir folder_;
+};
+const OwnConfigHome own_config_home;
+
 std::string stream_path(const TempDir& streams, int fd) {
     return (streams / (fd == STDOUT_FILENO ? "stdout" : "stderr")).string();
 }
@@ -84,8 +95,9 @@ std::string ChildProcess::errors() const {
 }
 
 RunResult run_binary(const std::string& binary, const std::vector<std::string>& args,
-                     const std::filesystem::path& workdir, std::chrono::seconds timeout) {
-    ChildProcess child(binary, args, workdir);
+                     const std::filesystem::path& workdir, std::chrono::seconds timeout,
+                     const Environment& environment) {
+    ChildProcess child(binary, args, workdir, environment);
     std::optional<int> status = child.wait_for_end(timeout);
     if (!status) {
         child.send(SIGKILL);

@@ -1,5 +1,8 @@
 // Programs run as child processes of a test: started in the background to be signalled and
-// waited for, or run to completion.
+// waited for, or run to completion. Whatever a test starts (these children, and what system()
+// or a tmux server runs) has a config folder of the test's own: XDG_CONFIG_HOME names a fresh
+// folder of the test process, so no test reads or writes the user's settings, and tavik takes
+// its settings folder there as it would in a new user's home.
 #pragma once
 
 #include <sys/types.h>
@@ -14,6 +17,10 @@
 #include "support/temp_dir.h"
 
 using Environment = std::vector<std::pair<std::string, std::string>>;
+
+// For a child with no config folder at all (as where no HOME is set): tavik then keeps to the
+// folder it starts in, and stops there when that folder holds no tavik.cfg.
+inline const Environment no_config_folder = {{"XDG_CONFIG_HOME", ""}, {"HOME", ""}};
 
 // A program started with args in folder (the test's current folder when empty), with the
 // variables of environment set on top of the test's own. Its standard input is /dev/null; its
@@ -53,8 +60,10 @@ struct RunResult {
     std::string err;  // standard error
 };
 
-// Runs binary with args in workdir (the current folder when empty) to its end and collects
-// what it did; kills it after timeout.
+// Runs binary with args in workdir (the current folder when empty), with the variables of
+// environment set on top of the test's own, to its end and collects what it did; kills it after
+// timeout.
 RunResult run_binary(const std::string& binary, const std::vector<std::string>& args,
                      const std::filesystem::path& workdir = {},
-                     std::chrono::seconds timeout = std::chrono::seconds(120));
+                     std::chrono::seconds timeout = std::chrono::seconds(120),
+                     const Environment& environment = {});

@@ -153,6 +153,7 @@ public:
         return {{"XDG_RUNTIME_DIR", runtime_.string()},
                 {"WAYLAND_DISPLAY", wayland_socket_},
                 {"HOME", files_.string()},
+                {"XDG_CONFIG_HOME", (files_ / ".config").string()},
                 {"PATH", "/usr/bin:/bin"},
                 {"SDL_AUDIODRIVER", "dummy"},
                 {"ASAN_OPTIONS", asan_options()}};
