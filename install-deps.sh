@@ -16,7 +16,8 @@ run_packages=(
 )
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb x11-apps xdotool tmux xterm xfonts-base xscreensaver procps util-linux
+  xvfb x11-apps xdotool tmux xterm xfonts-base xscreensaver xscreensaver-data-extra procps
+  util-linux
   clang-14 clang-format-14 libfuzzer-14-dev libclang-rt-14-dev
   lintian dpkg-dev desktop-file-utils file libxml2-utils appstream gifsicle linux-perf cmatrix
   chromium python3-websocket python3-pil

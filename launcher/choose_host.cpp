@@ -33,23 +33,49 @@ HostOpening choose_automatic_host(const HostSettings& settings) {
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 
-#include "hosts/layer_shell/layer_shell.h"
-#include "hosts/terminal/terminal.h"
-#include "hosts/window/window.h"
+#include "hosts/host_module.h"
+#include "launcher/modules.h"
 #include "launcher/unseen_host.h"
 #include "platform/headless_host.h"
 
 namespace {
 
+// The host of the module `name`, loaded now: a run loads the libraries of the host it shows
+// itself through and of no other. A module that cannot be loaded is a broken install, said
+// on standard error even where the automatic choice goes on to the next host.
+HostOpening open_loaded_host(const char* name, const HostSettings& settings,
+                             bool say_load_failure = false) {
+    ModuleEntry loaded = load_module(name, host_module_symbol);
+    if (!loaded.entry) {
+        if (say_load_failure)
+            std::fprintf(stderr, "%s: %s\n", settings.program_name, loaded.failure.c_str());
+        return {nullptr, loaded.failure};
+    }
+    return static_cast<const HostModule*>(loaded.entry)->make(settings);
+}
+
+HostOpening window_host(const HostSettings& settings) {
+    return open_loaded_host("window", settings);
+}
+
+HostOpening layer_shell_host(const HostSettings& settings) {
+    return open_loaded_host("layer-shell", settings);
+}
+
+HostOpening terminal_host(const HostSettings& settings) {
+    return open_loaded_host("terminal", settings);
+}
+
 // Every host, in the order --help lists them: a new host is one row here.
 constexpr HostChoice hosts[] = {
-    {"window", make_window_host},
-    {"fullscreen", make_window_host},
-    {"overlay", make_layer_shell_host},
-    {"background", make_layer_shell_host},
-    {"terminal", make_terminal_host},
+    {"window", window_host},
+    {"fullscreen", window_host},
+    {"overlay", layer_shell_host},
+    {"background", layer_shell_host},
+    {"terminal", terminal_host},
     {"none",
      [](const HostSettings&) {
          return HostOpening{make_headless_host(), {}};
@@ -68,9 +94,11 @@ bool graphical_session() {
 
 HostOpening choose_automatic_host(const HostSettings& settings) {
     if (graphical_session())
-        if (HostOpening window = make_window_host(settings); window.host) return window;
+        if (HostOpening window = open_loaded_host("window", settings, true); window.host)
+            return window;
     if (isatty(STDOUT_FILENO))
-        if (HostOpening terminal = make_terminal_host(settings); terminal.host) return terminal;
+        if (HostOpening terminal = open_loaded_host("terminal", settings, true); terminal.host)
+            return terminal;
     return {make_unseen_host(settings.program_name), {}};
 }
 

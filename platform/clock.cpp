@@ -19,7 +19,9 @@ int64_t read_counter() {
     service_point(now);
     int64_t tick = tick_counter(now);
     if (note_clock_read(tick)) {
-        wait_for_input(microseconds_to_next_tick());
+        // To the end of the tick this read found, not of the tick at some later moment: a
+        // process held up before it sleeps (a loaded machine) wakes on the tick it waits for.
+        wait_for_input_until(moment_of_tick(ticks_since_start(now) + 1));
         now = Steady::now();
         service_point(now);
         int64_t before = tick;

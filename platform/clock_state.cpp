@@ -163,21 +163,28 @@ bool note_clock_read(int64_t tick) {
     clock_state.reads_in_tick = same_tick ? clock_state.reads_in_tick + 1 : 1;
     clock_state.last_read_tick = tick;
     clock_state.last_read_writes = machine.draw_calls;
-    return clock_state.idle_reads >= 2 || clock_state.reads_in_tick > reads_per_tick;
+    return clock_state.idle_reads >= idle_reads_before_sleep ||
+           clock_state.reads_in_tick > reads_per_tick;
+}
+
+WallClock::time_point moment_of_tick(int64_t tick) {
+    if (clock_state.paused) return WallClock::now() + std::chrono::hours(24);
+    double boundary = static_cast<double>(clock_state.start_whole + tick);
+    double ticks_after_start = boundary - clock_state.start_ticks - clock_state.banked_ticks;
+    std::chrono::duration<double> after_start(ticks_after_start /
+                                              (pit_tick_rate_hz * clock_state.speed));
+    // Rounded up and a microsecond on, so that the count taken at the moment is the tick's.
+    return clock_state.started + std::chrono::ceil<WallClock::duration>(after_start) +
+           std::chrono::microseconds(1);
 }
 
 int64_t microseconds_to_tick(int64_t tick) {
     if (clock_is_virtual()) return 0;
     constexpr int64_t a_day_us = int64_t{86400} * 1000000;
-    if (clock_state.paused) return a_day_us;
-    double boundary = static_cast<double>(clock_state.start_whole + tick);
-    double to_tick = boundary - exact_real_ticks(WallClock::now());
-    if (to_tick <= 0) return 0;
-    double us = to_tick / (pit_tick_rate_hz * clock_state.speed) * 1e6;
-    return std::min(static_cast<int64_t>(us) + 1, a_day_us);
+    auto to_tick = moment_of_tick(tick) - WallClock::now();
+    if (to_tick <= WallClock::duration::zero()) return 0;
+    return std::min(std::chrono::ceil<std::chrono::microseconds>(to_tick).count(), a_day_us);
 }
-
-int64_t microseconds_to_next_tick() { return microseconds_to_tick(ticks_since_start() + 1); }
 
 int64_t microseconds_to_next_sixteenth() {
     if (clock_is_virtual() || clock_state.paused) return 0;

@@ -39,8 +39,10 @@ void skip_virtual_ticks(int64_t ticks);
 // makes.
 bool note_clock_read(int64_t tick);
 
-// Microseconds until the real tick counter next changes.
-int64_t microseconds_to_next_tick();
+// The moment on the wall clock just after the real clock reaches tick (ticks since start), taken
+// from the clock's start and rate alone: a wait for it ends on that tick however late it began.
+// A day from now when the clock is paused; any moment when it is virtual.
+std::chrono::steady_clock::time_point moment_of_tick(int64_t tick);
 // Microseconds until the real clock next passes a sixteenth of a tick, the time the virtual
 // clock gives an idle key poll.
 int64_t microseconds_to_next_sixteenth();

@@ -13,6 +13,12 @@
 // tick are a spin, and the read sleeps to the next tick.
 inline constexpr int reads_per_tick = sixteenths_per_tick;
 
+// A read that finds the tick of the read before it with nothing drawn since is idle; the third
+// idle read in a row is a program polling a wait, and sleeps to the next tick. Not the second: a
+// wait whose target has already come ends on its first read, and the read that sets the next
+// target right after it must find that same tick, not the next, or the frame lasts a tick more.
+inline constexpr int idle_reads_before_sleep = 3;
+
 // An idle key poll takes a sixteenth of a tick, as on the virtual clock, so that an effect's key
 // checks between steps that draw nothing keep their timeline; once idle polls have gone on this
 // long the screen is still, and a poll waits for input until the core must act.

@@ -404,12 +404,20 @@ Steady::time_point service_moment() {
 
 void full_service_point() { service_point(service_moment()); }
 
+// Out of the frame pacing: the new screen's first picture, drawn right after the switch, does
+// not wait a frame interval behind the cleared screen (a window's first picture among them).
 void show_screen_now() {
-    if (!shown_by_ticks()) show(service_moment());
+    if (shown_by_ticks()) return;
+    Steady::time_point paced_show = host_state.last_show;
+    show(service_moment());
+    host_state.last_show = paced_show;
 }
 
 void wait_for_input(int64_t timeout_us) {
-    auto deadline = Steady::now() + std::chrono::microseconds(timeout_us);
+    wait_for_input_until(Steady::now() + std::chrono::microseconds(timeout_us));
+}
+
+void wait_for_input_until(Steady::time_point deadline) {
     for (;;) {
         show_if_due();
         auto now = Steady::now();
@@ -431,7 +439,8 @@ void wait_for_input_while_idle() {
         wait_us =
             std::min(wait_us, microseconds_to_tick(options.keys[machine.next_scripted_key].tick));
     if (options.run_ticks) wait_us = std::min(wait_us, microseconds_to_tick(*options.run_ticks));
-    if (host_state.freeze_due) wait_us = std::min(wait_us, microseconds_to_next_tick());
+    if (host_state.freeze_due)
+        wait_us = std::min(wait_us, microseconds_to_tick(ticks_since_start() + 1));
     wait_for_input(wait_us);
 }
 

@@ -74,11 +74,13 @@ inline void tick_point(int64_t tick) {
     if (tick != service_detail::tick_begun) begin_tick(tick);
 }
 
-// Shows the screen now, whatever the frame interval (a mode switch).
+// Shows the screen now, whatever the frame interval and without counting in it (a mode switch).
 void show_screen_now();
 // Waits for input at most timeout_us microseconds, showing a changed screen when its frame is
 // due; the input that came is applied.
 void wait_for_input(int64_t timeout_us);
+// The same until deadline.
+void wait_for_input_until(Steady::time_point deadline);
 // For a program that waits for a key with nothing else to do: waits for input until the core
 // must act (a scripted key or the run-ticks limit is due, a frame to show), or a while at most.
 void wait_for_input_while_idle();

@@ -2,8 +2,9 @@
 # Every speed target beside its reference, from the build users run: the native programs as
 # run.sh and the Debian package build them (RelWithDebInfo) and the site as web.sh builds it.
 # Builds both (a build folder of another type is refused), runs the scripts that measure the
-# targets in their targets-only mode (host_cpu.sh, recording_bench.sh, page_cpu.py) and the
-# rotating rings against their reference (the benchmarks program), and ends with one table:
+# targets in their targets-only mode (host_cpu.sh, recording_bench.sh, page_cpu.py), the
+# rotating rings against their reference (the benchmarks program) and the start beside deco and
+# munch (start_bench.sh), and ends with one table:
 # what, ours, its reference, the ratio, the target, met or not. About ten minutes.
 #   tests/benchmarks/speed_targets.sh [BUILD-FOLDER]     (default: build)
 #   WRITE_DOCS=1   also write the table into docs/performance.md (block speed_targets, through
@@ -51,7 +52,7 @@ if [ ! -f "$build/CMakeCache.txt" ] &&
 fi
 build=$(cd "$build" && pwd)
 echo "Building $build (RelWithDebInfo) and the site in $repo/build-web"
-cmake --build "$build" --target tavik vortelan benchmarks >"$log" 2>&1 ||
+cmake --build "$build" --target tavik vortelan benchmarks first_picture >"$log" 2>&1 ||
     { cat "$log" >&2; echo "speed_targets.sh: the build of $build failed" >&2; exit 1; }
 "$repo/web.sh" >"$log" 2>&1 ||
     { cat "$log" >&2; echo "speed_targets.sh: ./web.sh failed to build the site" >&2; exit 1; }
@@ -88,6 +89,7 @@ measure "recording (recording_bench.sh)" env ONLY_TARGETS=1 "$benchmarks/recordi
 measure "the page (page_cpu.py)" /usr/bin/python3 "$benchmarks/page_cpu.py" \
     --site "$repo/build-web" --only-targets --targets "$TARGETS_FILE"
 measure "rotating rings (benchmarks)" rings
+measure "start (start_bench.sh)" "$benchmarks/start_bench.sh" "$build"
 
 echo
 echo "Speed targets ($build, RelWithDebInfo; the page from $repo/build-web):"

@@ -124,7 +124,7 @@ TEST_F(FootOnSway, TheFinalPictureIsTheSnapshotInSixelPixels) {
     PngImage snapshot;
     ASSERT_TRUE(read_png(reference, snapshot));
 
-    fs::path vortelan = sway->copy_in(VORTELAN_BINARY, true);
+    fs::path vortelan = sway->copy_program_in(VORTELAN_BINARY);
     auto foot =
         sway->start("/usr/bin/foot", {"--window-size-pixels=1400x1100", "--", vortelan.string(),
                                       "--display=terminal", "--clock=virtual"});

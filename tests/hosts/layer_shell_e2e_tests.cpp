@@ -86,7 +86,7 @@ protected:
                              << "(./install-deps.sh test installs it)";
         sway.emplace(first_width, first_height);
         ASSERT_TRUE(sway->ready()) << sway->why_not();
-        vortelan = sway->copy_in(VORTELAN_BINARY, true).string();
+        vortelan = sway->copy_program_in(VORTELAN_BINARY).string();
     }
 
     // vortelan's final picture, as a headless run leaves it.

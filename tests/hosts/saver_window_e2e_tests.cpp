@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "support/pointer_image.h"
+#include "support/program_copy.h"
 #include "support/sway.h"
 #include "support/xvfb.h"
 
@@ -97,7 +98,7 @@ TEST_F(SaverWindow, XsecurelockRunsItAndEndsItWhenUnlocked) {
     constexpr uid_t nobody = 65534;
     fs::path files = dir / "files";
     fs::create_directory(files);
-    fs::copy_file(VORTELAN_BINARY, files / "vortelan");
+    copy_program(VORTELAN_BINARY, files);
     fs::path snapshot = files / "end.png";
     std::ofstream(files / "saver_vortelan") << "#!/bin/sh\nexec " << (files / "vortelan").string()
                                             << " --saver --snapshot=" << snapshot.string() << "\n";
@@ -149,7 +150,7 @@ TEST(SaverOnWayland, AKeyEndsTheWindowAndTheFullscreenSaver) {
         SCOPED_TRACE(display);
         HeadlessSway sway;
         if (!sway.ready()) GTEST_SKIP() << "headless sway did not start: " << sway.why_not();
-        fs::path vortelan = sway.copy_in(VORTELAN_BINARY, true);
+        fs::path vortelan = sway.copy_program_in(VORTELAN_BINARY);
         auto program = sway.start(vortelan.string(), {display, "--saver"});
         bool mapped = false;
         for (int attempt = 0; attempt < 300 && !mapped; ++attempt) {

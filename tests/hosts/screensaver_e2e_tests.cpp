@@ -23,6 +23,7 @@
 #include "platform/font.h"
 #include "support/png_reader.h"
 #include "support/pointer_image.h"
+#include "support/program_copy.h"
 #include "support/xvfb.h"
 
 namespace {
@@ -271,8 +272,8 @@ protected:
         fs::copy_file(fs::path(PROJECT_DATA_DIR) / "tavik.cfg", game / "tavik.cfg");
         fs::copy_file(fs::path(PROJECT_DATA_DIR) / "english.txt", game / "english.txt");
         // The build folder may not be open to nobody, so the hacks run from copies here.
-        fs::copy_file(TAVIK_BINARY, game / "tavik");
-        fs::copy_file(VORTELAN_BINARY, game / "vortelan");
+        copy_program(TAVIK_BINARY, game);
+        copy_program(VORTELAN_BINARY, game);
         if (geteuid() == 0) {
             chmod(dir.path().c_str(), 0755);
             for (const fs::path& path : {home, game, game / "tavik.cfg", game / "english.txt",

@@ -117,8 +117,8 @@ protected:
             GTEST_SKIP() << "sway is not installed (./install-deps.sh test): no Wayland test";
         sway.emplace();
         ASSERT_TRUE(sway->ready()) << sway->why_not();
-        vortelan = sway->copy_in(VORTELAN_BINARY, true).string();
-        tavik = sway->copy_in(TAVIK_BINARY, true).string();
+        vortelan = sway->copy_program_in(VORTELAN_BINARY).string();
+        tavik = sway->copy_program_in(TAVIK_BINARY).string();
         for (const char* file : {"tavik.cfg", "english.txt"})
             sway->copy_in(fs::path(PROJECT_DATA_DIR) / file);
     }

@@ -137,6 +137,15 @@ expect_status 0 "$prefix/bin/tavik" "${headless[@]}"
 expect_status 0 "$prefix/bin/vortelan" "${headless[@]}"
 [ ! -e "$XDG_CONFIG_HOME/vortelan" ] || fail "vortelan made a settings folder"
 
+# The modules are found from the installed program, through the hack folder's link too: capture
+# writes the picture, and each host loads and then finds no display here.
+expect_status 0 "$prefix/libexec/xscreensaver/vortelan" "${headless[@]}" --snapshot=end.png
+file -b end.png | grep -q '^PNG image data' || fail "the installed vortelan wrote no snapshot"
+for display in window overlay terminal; do
+    expect_status 1 "$prefix/bin/vortelan" --display=$display --run-ticks=1
+    if grep -q 'cannot load' "$tmp/err"; then fail "--display=$display: $(cat "$tmp/err")"; fi
+done
+
 if [ "$failures" -ne 0 ]; then
     echo "$failures install checks failed" >&2
     exit 1

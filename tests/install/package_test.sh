@@ -47,7 +47,8 @@ for file in usr/bin/tavik usr/bin/vortelan usr/share/tavik/english.txt \
     usr/share/man/man6/tavik.6.gz usr/share/doc/tavik-vortelan/copyright \
     usr/share/xscreensaver/config/tavik.xml usr/libexec/xscreensaver/vortelan \
     usr/share/icons/hicolor/64x64/apps/tavik.png \
-    usr/share/metainfo/io.github.tavik_vortelan.tavik.metainfo.xml; do
+    usr/share/metainfo/io.github.tavik_vortelan.tavik.metainfo.xml \
+    usr/lib/tavik-vortelan/modules/{window,layer-shell,terminal,capture}.so; do
     [ -e "$root/$file" ] || fail "/$file is not installed"
 done
 [ -z "$(find "$root" -path "$root/var" -prune -o ! -path "$root" ! -path "$root/usr*" -print)" ] ||

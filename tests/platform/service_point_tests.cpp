@@ -92,6 +92,33 @@ TEST(ServicePointTest, OnlyAQuietHostOnTheVirtualClockSkipsServicePointsWithinAT
     }
 }
 
+// A mode switch shows the cleared screen at once, out of the frame pacing: the new screen's first
+// picture, drawn right after it, is not held a frame interval behind it (a window's first
+// picture), and a picture shown on the pacing still holds the next one back.
+TEST(ServicePointTest, TheFirstPictureAfterAModeSwitchIsNotHeldBehindTheSwitch) {
+    reset_machine();
+    ASSERT_EQ(set_host_args({"--display=none"}), "");
+    start_clock(false, 0, 1);
+    HostCalls calls;
+    start_host(
+        std::make_unique<CountingHost>(calls, HostTraits{true, true, false, std::chrono::hours(1)}),
+        "test", ".");
+    auto draw_and_poll = [] {
+        plot(1, 1, 2);
+        poll_key();
+    };
+    set_mode(ScreenMode::graphics_640x480);
+    EXPECT_EQ(calls.shows, 1) << "the switch";
+    draw_and_poll();
+    EXPECT_EQ(calls.shows, 2) << "the first picture after the switch";
+    draw_and_poll();
+    EXPECT_EQ(calls.shows, 2) << "the next, within the frame interval";
+    set_mode(ScreenMode::graphics_320x200);
+    draw_and_poll();
+    EXPECT_EQ(calls.shows, 3) << "a switch within the interval of a paced picture";
+    close_host();
+}
+
 // Before a host is started and after it is closed the machine runs on the headless host: the
 // calls a program makes go on and reach no closed host.
 TEST(ServicePointTest, AClosedHostIsNotReachedAgain) {

@@ -19,6 +19,7 @@
 
 #include "support/child_process.h"
 #include "support/png_reader.h"
+#include "support/program_copy.h"
 #include "support/temp_dir.h"
 
 class HeadlessSway {
@@ -76,6 +77,13 @@ public:
         std::filesystem::path copy = files_ / file.filename();
         std::filesystem::copy_file(file, copy, std::filesystem::copy_options::overwrite_existing);
         ::chmod(copy.c_str(), executable ? 0755 : 0644);
+        give_to_user(copy);
+        return copy;
+    }
+
+    // Copies a program and its modules into files() for the compositor's user.
+    std::filesystem::path copy_program_in(const std::filesystem::path& binary) const {
+        std::filesystem::path copy = copy_program(binary, files_);
         give_to_user(copy);
         return copy;
     }

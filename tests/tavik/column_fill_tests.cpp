@@ -1,13 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <thread>
+#include <vector>
+
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/program.h"
 #include "platform/reset.h"
 #include "platform/screen.h"
+#include "platform/service_point.h"
 #include "support/host_args.h"
 #include "tavik/config/effect_table.h"
+#include "tavik/effect_kit/frame_pacing.h"
 #include "tavik/effect_kit/palette.h"
 #include "tavik/effects/column_fill.h"
 #include "tavik/effects/effects.h"
@@ -16,6 +22,52 @@
 namespace {
 
 int pixel(int x, int y) { return machine.pixels[y * 320 + x]; }
+
+// What a run asked its host to wait for, as its frames' tick targets tell.
+struct FrameWaits {
+    int looked_at = 0;       // waits begun while the pending frame's tick was still ahead
+    int between_frames = 0;  // waits with no frame pending: after one frame's end, before the next
+    int past_target = 0;     // waits until past the tick the pending frame waits for
+};
+
+// From tick byte `from` to tick byte `to` the short way round, -128..127.
+int byte_distance(int from, int to) { return (to - from + 384) % 256 - 128; }
+
+int tick_byte_at(Steady::time_point moment) {
+    return static_cast<int>(tick_counter(moment) & 0xFF);
+}
+
+// A headless host that looks at every wait the run asks of it. A wait begun after the pending
+// frame's tick has passed (a process held up on a loaded machine) is not looked at: it ends at
+// once.
+class FrameWatchingHost final : public Host {
+public:
+    explicit FrameWatchingHost(FrameWaits& waits) : waits_(waits) {}
+    Steady::duration frame_interval() const override { return {}; }
+    void show() override {}
+    bool wait_input(Steady::time_point until, std::vector<HostEvent>&) override {
+        look_at(until);
+        std::this_thread::sleep_until(until);
+        return false;
+    }
+    void beep() override {}
+    bool delivers_keys() const override { return false; }
+    bool needs_wall_clock() const override { return false; }
+    void close() override {}
+
+private:
+    void look_at(Steady::time_point until) {
+        int target = player().tick_target;
+        if (target == no_tick_target) {
+            ++waits_.between_frames;
+            return;
+        }
+        if (byte_distance(tick_byte_at(Steady::now()), target) <= 0) return;
+        ++waits_.looked_at;
+        if (byte_distance(target, tick_byte_at(until)) > 0) ++waits_.past_target;
+    }
+    FrameWaits& waits_;
+};
 
 class ColumnFillTest : public ::testing::Test {
 protected:
@@ -96,14 +148,21 @@ TEST_F(ColumnFillTest, FillsTheWholeScreenAtMostThreeHundredPixelsATick) {
     EXPECT_GE(ticks_since_start(), 15 + 212);
 }
 
-// The real clock keeps that timeline: at half the rate the fill would take twice the ticks. The
-// upper bound leaves room for a loaded machine.
-TEST_F(ColumnFillTest, OnTheRealClockFillsThreeHundredPixelsATick) {
+// The real clock keeps that timeline (here at eight times the PC's rate): every wait the fill
+// asks of its host belongs to a frame and ends on the tick that frame waits for, never a tick
+// later. The waits are looked at rather than the fill's length, which a loaded machine
+// stretches by the ticks it holds the process for.
+TEST_F(ColumnFillTest, OnTheRealClockEveryWaitEndsOnItsFramesTick) {
     start_clock(false, 0, 8);
+    FrameWaits waits;
+    start_host(std::make_unique<FrameWatchingHost>(waits), "test", ".");
     run_column_fill();
+    close_host();
     EXPECT_EQ(check_columns_grow_from_the_top(), 64000);
     EXPECT_GE(ticks_since_start(), 15 + 212);
-    EXPECT_LE(ticks_since_start(), (15 + 213) * 1.15 + 2);
+    EXPECT_GT(waits.looked_at, 0);
+    EXPECT_EQ(waits.between_frames, 0);
+    EXPECT_EQ(waits.past_target, 0);
 }
 
 TEST_F(ColumnFillTest, SpaceEndsTheFillWithEveryColumnGrownFromTheTop) {
