@@ -19,7 +19,7 @@ test_packages=(
   xvfb x11-apps xdotool tmux xterm xfonts-base xscreensaver xscreensaver-data-extra procps
   util-linux
   clang-14 clang-format-14 libfuzzer-14-dev libclang-rt-14-dev
-  lintian dpkg-dev desktop-file-utils file libxml2-utils appstream gifsicle linux-perf
+  lintian dpkg-dev desktop-file-utils file libxml2-utils appstream gifsicle linux-perf cmatrix
   chromium python3-websocket python3-pil
   sway grim wtype swayidle foot xsecurelock libxfixes-dev kitty
 )

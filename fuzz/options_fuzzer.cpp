@@ -33,7 +33,7 @@ std::vector<std::string> split_at_nul(const uint8_t* data, size_t size) {
 }
 
 void check_accepted(const HostOptions& options) {
-    if (options.scale < 1 || options.scale > 16) abort();
+    if (options.scale < 0 || options.scale > 16) abort();  // 0: the host chooses
     if (!(options.speed >= 0.1 && options.speed <= 100)) abort();
     if (options.start_seconds && (*options.start_seconds < 0 || *options.start_seconds >= 86400))
         abort();

@@ -171,8 +171,11 @@ WallClock::time_point moment_of_tick(int64_t tick) {
     if (clock_state.paused) return WallClock::now() + std::chrono::hours(24);
     double boundary = static_cast<double>(clock_state.start_whole + tick);
     double ticks_after_start = boundary - clock_state.start_ticks - clock_state.banked_ticks;
-    std::chrono::duration<double> after_start(ticks_after_start /
-                                              (pit_tick_rate_hz * clock_state.speed));
+    // A tick far beyond any run (the last of 2^40 at a tenth of the speed) is held to about 30
+    // years, which the wall clock's nanoseconds can still count.
+    constexpr double farthest_seconds = 1e9;
+    std::chrono::duration<double> after_start(
+        std::min(ticks_after_start / (pit_tick_rate_hz * clock_state.speed), farthest_seconds));
     // Rounded up and a microsecond on, so that the count taken at the moment is the tick's.
     return clock_state.started + std::chrono::ceil<WallClock::duration>(after_start) +
            std::chrono::microseconds(1);

@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <chrono>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -497,8 +498,9 @@ private:
 
     // The picture at 4:3 in the pixels of all rows but the last (a sixel image that reaches the
     // last row would scroll the screen), centred on cell boundaries; in each row of cells the
-    // runs of cells that changed are sent: in sixel each as an image of its own, in kitty
-    // graphics each written over the one image, which is sent whole when it is new.
+    // runs of cells that changed are sent: in sixel in as few images as pay, transparent
+    // between them, in kitty graphics each written over the one image, which is sent whole
+    // when it is new.
     void send_picture_changes(std::string& out) {
         int area_width = columns * cell_width, area_height = (rows - 1) * cell_height;
         // Whole multiples of 640x480 where they fit, so that every pixel is as wide as the next.
@@ -514,9 +516,12 @@ private:
             send_kitty_changes(out, width, height, top, left);
             return;
         }
-        for (const PixelRect& part : changed_parts) {
-            append_cursor_move(out, top + part.y / cell_height, left + part.x / cell_width);
-            append_sixel(out, picture.source(), part);
+        for (std::span<const PixelRect> rest = changed_parts; !rest.empty();) {
+            std::span<const PixelRect> image = rest.first(parts_of_one_image(rest));
+            PixelRect cover = covering_rect(image);
+            append_cursor_move(out, top + cover.y / cell_height, left + cover.x / cell_width);
+            append_sixel(out, picture.source(), image);
+            rest = rest.subspan(image.size());
         }
     }
 

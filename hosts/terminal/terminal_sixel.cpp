@@ -1,9 +1,13 @@
 #include "hosts/terminal/terminal_sixel.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
+#include <span>
+#include <vector>
 
 #include "platform/numbers.h"
 
@@ -23,6 +27,13 @@ struct ColumnRun {
     int colours = 0;
     std::array<uint8_t, sixel_rows> colour{};
     std::array<uint8_t, sixel_rows> sixel{};
+};
+
+// Columns [left, right) of a band, in picture columns, and the rows of the band drawn in them.
+struct BandSpan {
+    int left = 0;
+    int right = 0;
+    uint8_t drawn = 0;
 };
 
 // One colour's sixel in one run of a band.
@@ -64,10 +75,12 @@ int run_end(const uint8_t* const* row, int rows, int x, int width) {
 
 // A band's columns split where a column differs from the one before: a picture of few colours
 // has few runs however wide it is, and each colour's line is coded by runs, not by pixels.
-// Columns of the source are compared, each scale picture columns wide; the runs are counted in
-// picture columns from the part's left edge and appended to runs.
-void split_band(const PictureSource& source, const PixelRect& part, int top, int rows,
-                std::vector<ColumnRun>& runs) {
+// Only the band's rows in drawn (a bit for each, the top one lowest) of the picture columns
+// [left, right) are coded. Columns of the source are compared, each scale picture columns
+// wide; the runs are counted in picture columns from the image's left edge and appended to
+// runs.
+void split_band(const PictureSource& source, const BandSpan& span, int image_left, int top,
+                int rows, std::vector<ColumnRun>& runs) {
     const uint8_t* row[sixel_rows];
     const uint8_t* distinct[sixel_rows];  // the band's source rows, each once
     int distinct_rows = 0;
@@ -76,22 +89,54 @@ void split_band(const PictureSource& source, const PixelRect& part, int top, int
         if (distinct_rows == 0 || distinct[distinct_rows - 1] != row[dy])
             distinct[distinct_rows++] = row[dy];
     }
-    int right = part.x + part.width;
-    int last = (right - 1) / source.scale + 1;
-    for (int column = part.x / source.scale; column < last;) {
-        ColumnRun run{std::max(column * source.scale, part.x) - part.x};
+    int last = (span.right - 1) / source.scale + 1;
+    for (int column = span.left / source.scale; column < last;) {
+        ColumnRun run{std::max(column * source.scale, span.left) - image_left};
         for (int dy = 0; dy < rows; ++dy) {
+            if (!(span.drawn >> dy & 1)) continue;
             int i = 0;
             while (i < run.colours && run.colour[i] != row[dy][column]) ++i;
             if (i == run.colours) run.colour[run.colours++] = row[dy][column];
             run.sixel[i] |= static_cast<uint8_t>(1 << dy);
         }
         int end = run_end(distinct, distinct_rows, column, last);
-        run.count = std::min(end * source.scale, right) - part.x - run.start;
+        run.count = std::min(end * source.scale, span.right) - image_left - run.start;
         runs.push_back(run);
         column = end;
     }
 }
+
+// The columns of a band that the parts cover, left to right, each span with the rows of the
+// band it draws; spans that touch and draw the same rows are one.
+struct BandSpans {
+    std::vector<BandSpan> parts;  // the parts that reach into the band
+    std::vector<int> edges;       // their left and right edges, sorted, each once
+    std::vector<BandSpan> spans;
+
+    void find(std::span<const PixelRect> all_parts, int top, int rows) {
+        parts.clear(), edges.clear(), spans.clear();
+        for (const PixelRect& part : all_parts) {
+            int first = std::max(part.y - top, 0), end = std::min(part.y + part.height - top, rows);
+            if (first >= end) continue;
+            parts.push_back(
+                {part.x, part.x + part.width, static_cast<uint8_t>((1 << end) - (1 << first))});
+            edges.push_back(part.x);
+            edges.push_back(part.x + part.width);
+        }
+        std::sort(edges.begin(), edges.end());
+        edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+        for (size_t e = 0; e + 1 < edges.size(); ++e) {
+            uint8_t drawn = 0;
+            for (const BandSpan& part : parts)
+                if (part.left <= edges[e] && part.right >= edges[e + 1]) drawn |= part.drawn;
+            if (drawn == 0) continue;
+            if (!spans.empty() && spans.back().right == edges[e] && spans.back().drawn == drawn)
+                spans.back().right = edges[e + 1];
+            else
+                spans.push_back({edges[e], edges[e + 1], drawn});
+        }
+    }
+};
 
 // Calls visit(index) for each index of present, smallest first.
 template <typename Visit>
@@ -193,20 +238,56 @@ void append_number(std::string& out, int number) {
 
 }  // namespace
 
-void append_sixel(std::string& out, const ScaledFrame& frame, const PixelRect& part) {
-    append_sixel(out, {frame.indices.data(), frame.width, 1, &frame.colours}, part);
+PixelRect covering_rect(std::span<const PixelRect> parts) {
+    if (parts.empty()) return {};
+    int left = parts[0].x, top = parts[0].y;
+    int right = left + parts[0].width, bottom = top + parts[0].height;
+    for (const PixelRect& part : parts) {
+        left = std::min(left, part.x), top = std::min(top, part.y);
+        right = std::max(right, part.x + part.width);
+        bottom = std::max(bottom, part.y + part.height);
+    }
+    return {left, top, right - left, bottom - top};
+}
+
+size_t parts_of_one_image(std::span<const PixelRect> parts) {
+    // xterm takes about as long to set up an image as to decode 55 000 of its pixels, drawn or
+    // transparent.
+    constexpr int64_t image_cost_pixels = 55'000;
+    auto area = [](const PixelRect& r) { return int64_t{r.width} * r.height; };
+    size_t count = 1;
+    PixelRect cover = parts[0];
+    for (; count < parts.size(); ++count) {
+        PixelRect both = covering_rect(std::array{cover, parts[count]});
+        if (area(both) - area(cover) - area(parts[count]) > image_cost_pixels) break;
+        cover = both;
+    }
+    return count;
 }
 
 void append_sixel(std::string& out, const PictureSource& source, const PixelRect& part) {
+    append_sixel(out, source, {&part, 1});
+}
+
+void append_sixel(std::string& out, const ScaledFrame& frame, const PixelRect& part) {
+    append_sixel(out, {frame.indices.data(), frame.width, 1, &frame.colours}, {&part, 1});
+}
+
+void append_sixel(std::string& out, const PictureSource& source, std::span<const PixelRect> parts) {
+    PixelRect image = covering_rect(parts);
     // P2 = 1: pixels no sixel sets keep what is under them. Raster attributes: 1:1 pixels.
     out += "\x1bP0;1;0q\"1;1;";
-    append_number(out, part.width);
+    append_number(out, image.width);
     out += ';';
-    append_number(out, part.height);
+    append_number(out, image.height);
     std::vector<ColumnRun> runs;
     std::vector<size_t> band_ends;
-    for (int band = part.y; band < part.y + part.height; band += sixel_rows) {
-        split_band(source, part, band, std::min(sixel_rows, part.y + part.height - band), runs);
+    BandSpans spans;
+    for (int band = image.y; band < image.y + image.height; band += sixel_rows) {
+        int rows = std::min(sixel_rows, image.y + image.height - band);
+        spans.find(parts, band, rows);
+        for (const BandSpan& span : spans.spans)
+            split_band(source, span, image.x, band, rows, runs);
         band_ends.push_back(runs.size());
     }
     std::array<uint64_t, 4> used{};

@@ -8,9 +8,11 @@
 # and fullscreen on 3840x2160 and for each of tavik's effects, paced, in a 640x480 window; the
 # procession in a 640x480 window on Wayland (a headless sway drawing with pixman, as nobody
 # when run as root: sway will not run as root), program and compositor, at output scales 1 and
-# 2; then the targets beside what they ask (sixel and kitty graphics against blocks, 3840x2160
-# against 640x480 for both programs, Wayland against X, the shared libraries a headless run maps
-# and its start time); then the cost of one window presentation and one terminal frame.
+# 2; the procession as sixel in xterm as a VT340 beside cmatrix in the same xterm, each program
+# and its xterm; then the targets beside what they ask (sixel and kitty graphics against blocks,
+# sixel in xterm against cmatrix in xterm, 3840x2160 against 640x480 for both programs, Wayland
+# against X, the shared libraries a headless run maps and its start time); then the cost of one
+# window presentation and one terminal frame.
 # Every figure is the median of three consecutive windows of MEASURE_SECONDS (10 by default)
 # each, shown with the spread of the three, from the scheduler's nanoseconds of every thread.
 # Usage: tests/benchmarks/host_cpu.sh [BUILD-FOLDER]   (default: build)
@@ -198,6 +200,32 @@ wayland_case() {
     pids+=("$!")
 }
 
+# A real sixel terminal: xterm as a VT340, 110x40 cells of 6x13 pixels (a 640x480 picture, 1:1,
+# in the pixels of 39 rows), on an Xvfb of its own, running a name's command; the xterm's pid in
+# xterm_pids.
+xterm_names=()
+declare -A xterm_pids
+xterm_case() {
+    local name=$1
+    shift
+    if ! command -v xterm >/dev/null; then
+        echo "no xterm: the case \"$name\" is left out" >&2
+        return
+    fi
+    start_xvfb 1024x768
+    DISPLAY=$display LANG=C.UTF-8 xterm -ti vt340 -geometry 110x40+0+0 -e "$@" \
+        >/dev/null 2>&1 &
+    xterm_pids[$name]=$!
+    xterm_names+=("$name")
+    pids+=("$!")
+}
+xterm_case "vortelan sixel" "$vortelan" --display=terminal
+if command -v cmatrix >/dev/null; then
+    xterm_case "cmatrix" cmatrix
+else
+    echo "no cmatrix: the reference for the sixel terminal is left out" >&2
+fi
+
 # A busy poll, headless and a window for comparison.
 if [ -z "$only_targets" ]; then
     ( while :; do :; done ) &
@@ -314,6 +342,10 @@ for name in "${case_names[@]}"; do
     watched[p:$name]=${case_program[$name]}
     watched[x:$name]=${case_server[$name]}
 done
+for name in "${xterm_names[@]}"; do
+    watched[t:$name]=${xterm_pids[$name]}
+    watched[c:$name]=$(pgrep -P "${xterm_pids[$name]}" | head -n1)
+done
 measured_s=$(awk -v w="$windows" -v s="$measure_s" 'BEGIN { print w * s }')
 if [ -n "${PROFILE:-}" ]; then
     for name in "${profiled[@]}"; do
@@ -369,6 +401,19 @@ if [ -n "$toy" ]; then
     doc_row "\`cmatrix\` in tmux 160×50, a terminal toy" "$toy_rate"
 fi
 
+echo "xterm as a VT340 (110x40 cells, a 640x480 picture), CPU seconds per wall second, the" \
+    "median of $windows windows of ${measure_s} s (their spread):"
+printf '  %-16s %-30s %-30s %s\n' "case" "program" "xterm" "both"
+declare -A xterm_both
+for name in "${xterm_names[@]}"; do
+    xterm_both[$name]=$(window_rates "c:$name" "t:$name")
+    program_text=$(figure "$(window_rates "c:$name")")
+    xterm_text=$(figure "$(window_rates "t:$name")")
+    printf '  %-16s %-30s %-30s %s\n' "$name" "$program_text" "$xterm_text" \
+        "$(figure "${xterm_both[$name]}")"
+    doc_row "$name in xterm as a VT340, 110×40 (program, then xterm)" "$program_text" "$xterm_text"
+done
+
 echo "The window, CPU seconds per wall second, the median of $windows windows of ${measure_s} s" \
     "after ${settle_s} s (their spread)${WINDOW_ENV:+ ($WINDOW_ENV)}:"
 printf '  %-36s %-30s %s\n' "case" "program" "server"
@@ -419,9 +464,14 @@ sixel_ratios=$(window_ratios "$sixel_rates" "$blocks_rates")
 large_ratios=$(window_ratios "$large" "$small")
 boxes_ratios=$(window_ratios "$boxes_large" "$boxes_small")
 wayland_ratios=$(window_ratios "$wayland_window" "$x_window")
+sixel_xterm=${xterm_both[vortelan sixel]:-0 0 0}
+cmatrix_xterm=${xterm_both[cmatrix]:-0 0 0}
+xterm_ratios=$(window_ratios "$sixel_xterm" "$cmatrix_xterm")
 echo "Targets, the median of each window's ratio (their spread):"
 printf '  %-46s %-22s %s\n' "sixel / blocks terminal, program CPU" "$(figure "$sixel_ratios")" \
     "at most 1.5"
+printf '  %-46s %-22s %s\n' "sixel in xterm / cmatrix, program + xterm" \
+    "$(figure "$xterm_ratios")" "at most 1.5"
 [ -z "$kitty_rates" ] || printf '  %-46s %-22s %s\n' \
     "kitty graphics / blocks terminal, program CPU" \
     "$(figure "$(window_ratios "$kitty_rates" "$blocks_rates")")" "at most 1.5"
@@ -433,6 +483,9 @@ printf '  %-46s %-22s %s\n' "Wayland / X window 640x480, program CPU" \
     "$(figure "$wayland_ratios")" "at most 1.5"
 target_row "sixel terminal, program CPU (tmux 160x50)" "$sixel_rate" "$blocks_rate" 1.5 \
     "$(figure "$sixel_rates")" "blocks, 256 colours: $(figure "$blocks_rates")"
+target_row "sixel in xterm as a VT340, program + xterm" "$(median "$sixel_xterm")" \
+    "$(median "$cmatrix_xterm")" 1.5 "$(figure "$sixel_xterm")" \
+    "cmatrix in the same xterm: $(figure "$cmatrix_xterm")"
 [ -z "$kitty_rates" ] || target_row "kitty graphics terminal, program CPU (kitty under Xvfb)" \
     "$(median "$kitty_rates")" "$blocks_rate" 1.5 "$(figure "$kitty_rates")" \
     "blocks, 256 colours: $(figure "$blocks_rates")"
@@ -444,7 +497,8 @@ target_row "tavik's pulsing boxes fullscreen 3840x2160, program + Xvfb" \
 target_row "640x480 window on Wayland (sway), program CPU" "$(median "$wayland_window")" \
     "$(median "$x_window")" 1.5 "$(figure "$wayland_window")" "on X (Xvfb): $(figure "$x_window")"
 doc_targets+=("Targets, the median of each window's ratio (their spread): sixel / blocks" \
-    "terminal, program CPU, $(figure "$sixel_ratios") (at most 1.5); 3840×2160 / 640×480" \
+    "terminal, program CPU, $(figure "$sixel_ratios") (at most 1.5); sixel in xterm / cmatrix" \
+    "in xterm, program and xterm, $(figure "$xterm_ratios") (at most 1.5); 3840×2160 / 640×480" \
     "window, program and Xvfb, $(figure "$large_ratios") (at most 1.2), tavik's pulsing boxes" \
     "$(figure "$boxes_ratios") (at most 1.2).")
 if [ -n "$only_targets" ]; then

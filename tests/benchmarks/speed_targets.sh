@@ -19,7 +19,7 @@ source "$benchmarks/target_row.sh"
 # Everything the measurements start, checked before any of them runs, so that a missing tool
 # is named here and not found halfway.
 missing=()
-for tool in chromium Xvfb tmux gifsicle xdotool emcc; do
+for tool in chromium Xvfb tmux xterm cmatrix gifsicle xdotool emcc; do
     command -v "$tool" >/dev/null || missing+=("$tool")
 done
 /usr/bin/python3 -c 'import PIL, websocket' 2>/dev/null ||

@@ -20,6 +20,7 @@ public:
     // Returns the number of sixel images drawn.
     int feed(const std::string& bytes) {
         int images = 0;
+        drawn_ = 0;
         for (size_t i = 0; i + 1 < bytes.size(); ++i) {
             if (bytes[i] != '\x1b') continue;
             if (bytes[i + 1] == '[') {
@@ -39,6 +40,8 @@ public:
     // The colour at (x, y) as the register set it: its percentages as 0xRRGGBB.
     uint32_t at(int x, int y) const { return pixels_[static_cast<size_t>(y) * width_ + x]; }
     const std::vector<uint32_t>& pixels() const { return pixels_; }
+    // The pixels the images of the last feed set, each time it set one.
+    int drawn() const { return drawn_; }
 
 private:
     void control(char final, const std::string& arguments) {
@@ -91,10 +94,12 @@ private:
     void set(int x, int y, uint32_t colour) {
         size_t at = static_cast<size_t>(top_ + y) * width_ + left_ + x;
         if (left_ + x < width_ && at < pixels_.size()) pixels_[at] = colour;
+        ++drawn_;
     }
 
     int width_;
     std::vector<uint32_t> pixels_;
     std::array<uint32_t, 256> registers_{};
     int left_ = 0, top_ = 0;
+    int drawn_ = 0;
 };

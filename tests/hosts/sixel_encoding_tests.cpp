@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "hosts/terminal/terminal_sixel.h"
+#include "sixel_canvas.h"
 
 namespace {
 
@@ -82,6 +84,57 @@ TEST(SixelEncoding, ScaledScreenCodesAsItsScaledFrame) {
             EXPECT_EQ(straight, scaled);
         }
     }
+}
+
+// Parts coded as one image draw each of their pixels as the whole covering rectangle coded
+// alone draws it, and leave every other pixel of the rectangle untouched: parts in one band,
+// parts whose edges fall inside bands, touching parts, and parts of one colour far apart.
+TEST(SixelEncoding, PartsOfOneImageDrawOnlyTheirPixels) {
+    ScaledFrame frame = lettered_frame();
+    const std::vector<std::vector<PixelRect>> cases = {
+        {{1, 1, 3, 2}, {9, 1, 4, 2}},
+        {{1, 1, 12, 4}, {2, 5, 3, 4}, {8, 5, 5, 3}},
+        {{3, 0, 4, 9}, {7, 2, 2, 7}, {9, 3, 5, 1}},
+        {{0, 0, 1, 1}, {13, 8, 1, 1}},
+    };
+    for (const std::vector<PixelRect>& parts : cases) {
+        PixelRect cover = covering_rect(parts);
+        SCOPED_TRACE(std::to_string(parts.size()) + " parts, covering " +
+                     std::to_string(cover.width) + "x" + std::to_string(cover.height));
+        std::string together, whole;
+        append_sixel(together, {frame.indices.data(), frame.width, 1, &frame.colours}, parts);
+        append_sixel(whole, frame, cover);
+        SixelCanvas drawn(2, 1), expected(2, 1);
+        EXPECT_EQ(drawn.feed(together), 1);
+        expected.feed(whole);
+        for (int y = 0; y < cover.height; ++y)
+            for (int x = 0; x < cover.width; ++x) {
+                bool in_part = false;
+                for (const PixelRect& part : parts)
+                    in_part |= cover.x + x >= part.x && cover.x + x < part.x + part.width &&
+                               cover.y + y >= part.y && cover.y + y < part.y + part.height;
+                EXPECT_EQ(drawn.at(x, y), in_part ? expected.at(x, y) : SixelCanvas::untouched)
+                    << x << "," << y;
+            }
+    }
+}
+
+// Parts join the image before them while the transparent pixels they add stay fewer than an
+// image's cost (55 000 pixels): cells of one strip far apart, strips one under the other, and
+// cells at opposite corners of a large picture, which go alone.
+TEST(SixelEncoding, PartsJoinAnImageWhileTheyCostLessThanOne) {
+    struct Case {
+        const char* what;
+        std::vector<PixelRect> parts;
+        size_t first_image;
+    } cases[] = {
+        {"one part", {{0, 0, 10, 20}}, 1},
+        {"one strip", {{0, 0, 10, 20}, {600, 0, 10, 20}, {1200, 0, 60, 20}}, 3},
+        {"strips under each other", {{0, 0, 640, 20}, {0, 20, 640, 20}, {0, 40, 640, 20}}, 3},
+        {"a strip far below", {{0, 0, 640, 20}, {0, 20, 640, 20}, {0, 200, 640, 20}}, 2},
+        {"opposite corners", {{0, 0, 10, 20}, {1910, 1420, 10, 20}}, 1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(parts_of_one_image(c.parts), c.first_image) << c.what;
 }
 
 }  // namespace

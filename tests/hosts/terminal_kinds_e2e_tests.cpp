@@ -4,7 +4,9 @@
 // sixel pixels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -298,6 +300,60 @@ TEST(TerminalSixel, XtermShowsTheGridPixelForPixel) {
         }
     }
     EXPECT_GT(digit_pixels, 10);
+}
+
+// Pixels of the shot that are not near the drawing placed at (left, top), counted up to limit.
+int64_t wrong_pixels_at(const Screenshot& shot, const PngImage& drawn, int left, int top,
+                        int64_t limit) {
+    int64_t wrong = 0;
+    for (int y = 0; y < drawn.height && wrong < limit; ++y)
+        for (int x = 0; x < drawn.width && wrong < limit; ++x) {
+            auto [r, g, b] = drawn.rgb_at(x, y);
+            wrong += !near(shot.at(left + x, top + y), Rgb{r, g, b});
+        }
+    return wrong;
+}
+
+// The procession at twenty times the rate: after the first frame every frame sends only the runs
+// of cells that changed, several to an image, transparent between them. When vortelan waits on
+// its final picture xterm shows every pixel of it, 1:1, somewhere near its top left.
+TEST(TerminalSixel, XtermEndsOnTheWholeFinalPictureAfterPartialFrames) {
+    if (std::string(VORTELAN_BINARY).empty()) GTEST_SKIP() << "vortelan is not built";
+    if (std::system("command -v xterm > /dev/null") != 0) GTEST_SKIP() << "no xterm";
+    VirtualDisplay display(1024, 768);
+    if (display.name().empty()) GTEST_SKIP() << "Xvfb cannot start";
+    TempDir dir;
+    RunResult reference = run_binary(
+        VORTELAN_BINARY,
+        {"--display=none", "--clock=virtual", "--snapshot=" + (dir / "final.png").string()});
+    ASSERT_EQ(reference.status, 0) << reference.err;
+    PngImage final_picture;
+    ASSERT_TRUE(read_png(dir / "final.png", final_picture));
+    Background xterm(display.name(), "/usr/bin/xterm",
+                     {"-ti", "vt340", "-geometry", "110x40+0+0", "-e", VORTELAN_BINARY,
+                      "--display=terminal", "--speed=20"},
+                     dir, {{"LANG", "C.UTF-8"}});
+    constexpr int places = 40;  // the picture starts within this many pixels of the corner
+    auto shown_at = [&](const Screenshot& shot) -> std::optional<std::pair<int, int>> {
+        for (int top = 0; top < places; ++top)
+            for (int left = 0; left < places; ++left)
+                if (wrong_pixels_at(shot, final_picture, left, top, 1) == 0)
+                    return std::pair{left, top};
+        return std::nullopt;
+    };
+    Screenshot shot;
+    auto deadline = std::chrono::steady_clock::now() + 60s;
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(500ms);
+        shot = take_screenshot(display.name(), dir);
+        if (shown_at(shot)) return;
+    }
+    int64_t fewest = INT64_MAX;
+    for (int top = 0; top < places; ++top)
+        for (int left = 0; left < places; ++left)
+            fewest = std::min(fewest, wrong_pixels_at(shot, final_picture, left, top, fewest));
+    ADD_FAILURE() << "xterm never showed the final picture whole: at best " << fewest << " of "
+                  << final_picture.width * final_picture.height << " pixels differ";
 }
 
 }  // namespace

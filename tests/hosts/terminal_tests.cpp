@@ -270,15 +270,15 @@ int count_of(const std::string& text, const std::string& part) {
 }
 
 // A terminal that says no pixel size is taken to have 10x20-pixel cells: 100x30 cells hold
-// 640x480 in the pixels of 29 rows, as 24 strips of one cell row, 18 columns from the left and
-// two rows from the top. A changed pixel sends its cell only; the text mode is text.
+// 640x480 in the pixels of 29 rows, 18 columns from the left and two rows from the top, sent
+// whole as one image. A changed pixel sends its cell only; the text mode is text.
 TEST_F(TerminalFrames, TerminalPicturesSendOnlyTheCellsThatChanged) {
     set_mode(ScreenMode::graphics_640x480);
     open_terminal(TerminalPixels::sixel);
     show();
     std::string first = pty.take();
-    EXPECT_EQ(count_of(first, "\x1bP"), 24);
-    EXPECT_NE(first.find("\x1b[3;19H\x1bP0;1;0q\"1;1;640;20"), std::string::npos);
+    EXPECT_EQ(count_of(first, "\x1bP"), 1);
+    EXPECT_NE(first.find("\x1b[3;19H\x1bP0;1;0q\"1;1;640;480"), std::string::npos);
     set_pixel(5, 100, 14);
     show();
     std::string second = pty.take();
@@ -305,10 +305,12 @@ void draw_stripes() {
     std::fill_n(&machine.pixels[machine.height / 2 * machine.width], machine.width / 2, 9);
 }
 
-// Each change sends only the strips it reaches, and the pixels the updates leave on the screen
-// are those one whole picture of the end shows, in 640x480 and in 320x200 (rows and columns
-// repeated).
+// Each change sends images that draw only the cells it reaches (one image, unless the cells are
+// far apart), and the pixels the updates
+// leave on the screen are those one whole picture of the end shows, in 640x480 and in 320x200
+// (rows and columns repeated).
 TEST_F(TerminalFrames, SixelUpdatesLeaveThePictureAWholeRedrawDraws) {
+    constexpr int cell_pixels = SixelCanvas::cell_width * SixelCanvas::cell_height;
     for (ScreenMode mode : {ScreenMode::graphics_640x480, ScreenMode::graphics_320x200}) {
         SCOPED_TRACE(static_cast<int>(mode));
         reset_machine();
@@ -317,25 +319,29 @@ TEST_F(TerminalFrames, SixelUpdatesLeaveThePictureAWholeRedrawDraws) {
         open_terminal(TerminalPixels::sixel);
         SixelCanvas updated(100, 30);
         show();
-        EXPECT_EQ(updated.feed(pty.take()), 24);
+        EXPECT_EQ(updated.feed(pty.take()), 1);
+        EXPECT_EQ(updated.drawn(), 640 * 480);
         int width = machine.width, height = machine.height;
         struct Step {
             const char* change;
             std::function<void()> apply;
-            int images;
+            int cells;
+            int images = 1;
         } steps[] = {
             {"one pixel", [&] { set_pixel(5, height / 4, 14); }, 1},
+            // Index 9 fills the left half of one row: 32 cells of one strip.
             {"a colour in one row",
              [&] {
                  set_colour(9, {63, 0, 40});
              },
-             1},
-            {"a colour set as it was", [&] { set_colour(3, machine.palette[3]); }, 0},
+             32},
+            {"a colour set as it was", [&] { set_colour(3, machine.palette[3]); }, 0, 0},
+            // Index 3 is the fourth of eight columns: 8 cells of every strip.
             {"a colour in every strip",
              [&] {
                  set_colour(3, {10, 20, 30});
              },
-             24},
+             8 * 24},
             {"both ends of one row",
              [&] {
                  set_pixel(0, height / 4 + 1, 12);
@@ -347,12 +353,13 @@ TEST_F(TerminalFrames, SixelUpdatesLeaveThePictureAWholeRedrawDraws) {
                  set_pixel(width - 1, 0, 12);
                  set_pixel(0, height - 1, 12);
              },
-             2},
+             2, 2},
         };
         for (const Step& step : steps) {
             step.apply();
             show();
             EXPECT_EQ(updated.feed(pty.take()), step.images) << step.change;
+            EXPECT_EQ(updated.drawn(), step.cells * cell_pixels) << step.change;
         }
         // The pixel changed first, yellow (100%, 100%, 33%), where the picture shows it.
         int x = 180 + 5 * 640 / width, y = 40 + height / 4 * 480 / height;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/clock_state.h"
 #include "platform/machine.h"
 #include "platform/reset.h"
 #include "support/host_args.h"
@@ -81,6 +82,13 @@ TEST_F(ClockTest, VirtualCountIsExactAtTheFarthestOptionTick) {
         EXPECT_EQ(ticks_since_start(), farthest);
         EXPECT_EQ(tick_counter({}), (start_tick + farthest) % ticks_per_day);
     }
+}
+
+// On the real clock the wait for the farthest tick a run can name, at the slowest speed, is held
+// to a day: its moment, some 19,000 years on, is beyond what the wall clock can count.
+TEST_F(ClockTest, RealWaitForTheFarthestTickAtTheSlowestSpeedIsADay) {
+    start_clock(false, 0, 0.1);
+    EXPECT_EQ(microseconds_to_tick(int64_t{1} << 40), int64_t{86400} * 1000000);
 }
 
 }  // namespace
