@@ -63,9 +63,14 @@ protected:
         return model;
     }
 
+    // The grid is drawn from its first row of cells to its last, and a frame may show it half
+    // drawn: it is there once cell 0 and the last row's cells are.
     ScreenModel wait_for_grid() {
         ScreenModel model = capture();
-        for (int attempt = 0; attempt < 100 && model.at(1, 0).upper() != blue; ++attempt) {
+        auto drawn = [&] {
+            return model.at(1, 0).upper() == blue && model.at(38, 0).upper() != black;
+        };
+        for (int attempt = 0; attempt < 100 && !drawn(); ++attempt) {
             std::this_thread::sleep_for(100ms);
             model = capture();
         }
