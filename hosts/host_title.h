@@ -35,3 +35,22 @@ private:
 
 // The notice of a save the program made to path: "saved tavik.cfg".
 std::string saved_notice(const std::string& path);
+
+// A host that shows a HostTitle: what the host keys changed, the notices and the saves' notices
+// go into it, and the host shows it as it can (a window's title, a terminal's).
+class TitledHost : public Host {
+public:
+    void show_status(double speed, bool frozen, bool recording) override {
+        title.set_status(speed, frozen, recording);
+        show_title();
+    }
+    void show_notice(const std::string& text) override {
+        title.set_notice(text, Steady::now());
+        show_title();
+    }
+    void file_replaced(const std::string& path) override { show_notice(saved_notice(path)); }
+
+protected:
+    virtual void show_title() = 0;
+    HostTitle title;
+};

@@ -125,7 +125,7 @@ void append_cursor_move(std::string& out, int row, int column) {
     out += "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
 }
 
-class TerminalHost final : public Host {
+class TerminalHost final : public TitledHost {
 public:
     ~TerminalHost() override { close(); }
 
@@ -194,18 +194,6 @@ public:
         return true;
     }
 
-    void show_status(double speed, bool frozen, bool recording) override {
-        title.set_status(speed, frozen, recording);
-        show_title();
-    }
-
-    void show_notice(const std::string& text) override {
-        title.set_notice(text, Steady::now());
-        show_title();
-    }
-
-    void file_replaced(const std::string& path) override { show_notice(saved_notice(path)); }
-
     bool draws_over_messages() const override { return covers_errors; }
 
     void beep() override { send("\a"); }
@@ -269,7 +257,7 @@ private:
         return true;
     }
 
-    void show_title() {
+    void show_title() override {
         if (titled && held) send(title_sequence(title.text(), caps.utf8));
     }
 
@@ -539,9 +527,8 @@ private:
     }
 
     bool active = false;
-    bool saver = false;   // the saver's rules: any key or mouse input ends the run
-    bool titled = false;  // the terminal has a title to set
-    HostTitle title;
+    bool saver = false;              // the saver's rules: any key or mouse input ends the run
+    bool titled = false;             // the terminal has a title to set
     bool held = false;               // the terminal is in the host's screen and modes
     bool suspend_character = false;  // the terminal's suspend character stops the program
     bool covers_errors = false;      // standard error goes to the terminal drawn on

@@ -136,7 +136,7 @@ std::string window_failure() {
     return "cannot open a window: " + reason + " (" + tried + ")";
 }
 
-class WindowHost final : public Host {
+class WindowHost final : public TitledHost {
 public:
     // No clean-up here: close() runs at every end, and after a lost X connection Xlib exits
     // through the destructors, where SDL calls on the dead display would never return.
@@ -315,18 +315,6 @@ public:
         return came;
     }
 
-    void show_status(double speed, bool frozen, bool recording) override {
-        title.set_status(speed, frozen, recording);
-        show_title();
-    }
-
-    void show_notice(const std::string& text) override {
-        title.set_notice(text, Steady::now());
-        show_title();
-    }
-
-    void file_replaced(const std::string& path) override { show_notice(saved_notice(path)); }
-
     void beep() override {
         if (!audio_tried) open_audio();
         if (audio == 0) return;
@@ -351,7 +339,7 @@ public:
     }
 
 private:
-    void show_title() { SDL_SetWindowTitle(window, title.text().c_str()); }
+    void show_title() override { SDL_SetWindowTitle(window, title.text().c_str()); }
 
     // Sends the rectangles drawn in the surface (or in staging) to the window.
     void send_rects(SDL_Surface* surface) {
@@ -507,7 +495,6 @@ private:
     }
 
     bool started = false;
-    HostTitle title;
     bool saver = false;                   // the saver's rules
     bool in_saver_window = false;         // drawn in an X window that already exists
     std::optional<SDL_Point> pointer_at;  // where the pointer was last seen in the window

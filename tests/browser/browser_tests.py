@@ -30,16 +30,23 @@ GRID_BLUE = (85, 85, 255)
 PRIME_GREY = (85, 85, 85)
 
 
+def run_headless(program, folder, output, options, language):
+    """Runs the native program headless on the virtual clock in folder with options, writing
+    output (an option such as --snapshot=FILE)."""
+    command = [os.path.join(NATIVE, program, program), '--display=none', '--clock=virtual',
+               output] + list(options)
+    if program == 'tavik':
+        shutil.copy(os.path.join(REPO, 'data', 'tavik.cfg'), folder)
+        command += ['--', os.path.join(REPO, 'data', language + '.txt')]
+    subprocess.run(command, cwd=folder, check=True, timeout=120, stdout=subprocess.DEVNULL)
+
+
 def headless_snapshot(program, *options, language='english'):
     """The picture the native program leaves headless on the virtual clock with options."""
     folder = tempfile.mkdtemp(prefix='tavik-browser-test-')
     try:
-        command = [os.path.join(NATIVE, program, program), '--display=none', '--clock=virtual',
-                   '--snapshot=' + os.path.join(folder, 'end.png')] + list(options)
-        if program == 'tavik':
-            shutil.copy(os.path.join(REPO, 'data', 'tavik.cfg'), folder)
-            command += ['--', os.path.join(REPO, 'data', language + '.txt')]
-        subprocess.run(command, cwd=folder, check=True, timeout=120, stdout=subprocess.DEVNULL)
+        run_headless(program, folder, '--snapshot=' + os.path.join(folder, 'end.png'), options,
+                     language)
         with Image.open(os.path.join(folder, 'end.png')) as picture:
             return picture.convert('RGB')
     finally:
@@ -459,12 +466,8 @@ def native_recording(program, *options, language='english'):
     each as an RGB image with its duration in milliseconds."""
     folder = tempfile.mkdtemp(prefix='tavik-browser-test-')
     try:
-        command = [os.path.join(NATIVE, program, program), '--display=none', '--clock=virtual',
-                   '--record=' + os.path.join(folder, 'run.gif')] + list(options)
-        if program == 'tavik':
-            shutil.copy(os.path.join(REPO, 'data', 'tavik.cfg'), folder)
-            command += ['--', os.path.join(REPO, 'data', language + '.txt')]
-        subprocess.run(command, cwd=folder, check=True, timeout=120, stdout=subprocess.DEVNULL)
+        run_headless(program, folder, '--record=' + os.path.join(folder, 'run.gif'), options,
+                     language)
         return gif_frames(os.path.join(folder, 'run.gif'))
     finally:
         shutil.rmtree(folder)
