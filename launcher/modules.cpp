@@ -1,26 +1,12 @@
 #include "launcher/modules.h"
 
 #include <dlfcn.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
+#include <system_error>
+
+#include "launcher/program_folder.h"
 
 namespace {
-
-// The folder of the running program, from the kernel's own record of it: the program's folder
-// whatever folder it was started from or by whatever name.
-std::string program_folder(std::string& failure) {
-    char path[4096];
-    ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (length < 0) {
-        failure = std::string("cannot find the program's folder: /proc/self/exe: ") +
-                  std::strerror(errno);
-        return "";
-    }
-    std::string program(path, static_cast<size_t>(length));
-    return program.substr(0, program.rfind('/') + 1);
-}
 
 // What dlerror says, without the path it begins with when it names the file.
 std::string load_failure(const std::string& path) {
@@ -33,9 +19,13 @@ std::string load_failure(const std::string& path) {
 
 ModuleEntry load_module(const std::string& name, const char* symbol) {
     ModuleEntry loaded;
-    std::string folder = program_folder(loaded.failure);
-    if (!loaded.failure.empty()) return loaded;
-    std::string path = folder + MODULES_FROM_BIN "/" + name + ".so";
+    std::error_code error;
+    std::filesystem::path folder = program_folder(error);
+    if (error) {
+        loaded.failure = "cannot find the program's folder: /proc/self/exe: " + error.message();
+        return loaded;
+    }
+    std::string path = (folder / MODULES_FROM_BIN / (name + ".so")).string();
     // Every symbol bound now: a module that does not fit the program fails here, named, and not
     // on the first call that reaches a missing name.
     void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "launcher/program_folder.h"
 #include "platform/dos_names.h"
 #include "platform/output_file.h"
 
@@ -77,9 +78,9 @@ void anchor_tail(const fs::path& start, std::vector<std::string>& tail) {
 // folder is unknown.
 std::string installed_data_file(const ProgramInfo& info, std::string_view file) {
     std::error_code error;
-    fs::path binary = fs::read_symlink("/proc/self/exe", error);
+    fs::path folder = program_folder(error);
     if (error) return "";
-    return (binary.parent_path() / DATA_FROM_BIN / info.name / file).lexically_normal().string();
+    return (folder / DATA_FROM_BIN / info.name / file).lexically_normal().string();
 }
 
 }  // namespace
