@@ -84,7 +84,7 @@ void show_host_status() {
 // A frozen machine's picture is shown before the status that names it, so that what the
 // title or status line says is already on the screen.
 void show_frozen_picture() {
-    if (!shown_by_ticks() && picture_pending()) show(Steady::now());
+    if (picture_pending()) show_screen_now();
     show_host_status();
 }
 
